@@ -1,0 +1,31 @@
+# Common settings for our own targets: strict warnings and the optional sanitizers.
+
+if(KORVEX_SANITIZE)
+  add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
+  add_link_options(-fsanitize=address,undefined)
+endif()
+
+function(korvex_strict target)
+  target_compile_options(${target} PRIVATE -Wall -Wextra -Werror)
+  target_compile_definitions(${target} PRIVATE
+    KORVEX_VERSION_TEXT="${PROJECT_VERSION}")
+endfunction()
+
+# korvex_library(name SOURCES ... LIBS ...): one static library per subsystem.
+function(korvex_library name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
+  add_library(${name} STATIC ${ARG_SOURCES})
+  korvex_strict(${name})
+  target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR}/src)
+  target_link_libraries(${name} PUBLIC ${ARG_LIBS})
+endfunction()
+
+# korvex_test(name SOURCES ... LIBS ...): one GoogleTest executable registered with CTest.
+function(korvex_test name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
+  add_executable(${name} ${ARG_SOURCES})
+  korvex_strict(${name})
+  target_link_libraries(${name} PRIVATE ${ARG_LIBS} korvex_testsupport GTest::gtest)
+  target_compile_definitions(${name} PRIVATE KORVEX_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
+  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
+endfunction()

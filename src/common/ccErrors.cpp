@@ -1,0 +1,7 @@
+#include "common/ccErrors.h"
+
+#include <QFileInfo>
+
+void RaiseInternalError(const QString& check, const char* sourceFile) {
+  throw EAssertionFailed(check, QFileInfo(QString::fromUtf8(sourceFile)).completeBaseName());
+}

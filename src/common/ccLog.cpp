@@ -1,0 +1,197 @@
+#include "common/ccLog.h"
+
+#include "common/ccErrors.h"
+#include "common/ccMessages.h"
+
+#include <QClipboard>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QLocale>
+#include <QSaveFile>
+#include <QTextStream>
+
+namespace {
+TRichLog* gAppLog = nullptr;
+std::function<QDateTime()> gClock;
+
+QDateTime Now() { return gClock ? gClock() : QDateTime::currentDateTime(); }
+
+QString LongTimeText(const QTime& time) {
+  // The locale's long format names the time zone; the log wants the clock only.
+  QString format = QLocale().timeFormat(QLocale::LongFormat);
+  format.remove(QStringLiteral(" t")).remove(QLatin1Char('t'));
+  return QLocale().toString(time, format.trimmed());
+}
+
+QString ShortDateText(const QDate& date) { return QLocale().toString(date, QLocale::ShortFormat); }
+
+constexpr TColor clImportant = 0x00AE0D3E;
+constexpr TColor clWarning = 0x000058DF;
+}  // namespace
+
+QString VerbosityToString(int level) {
+  switch (level) {
+    case lvVerbose: return QStringLiteral("Verbose");
+    case lvHints: return QStringLiteral("Hints");
+    case lvInfos: return QStringLiteral("Info");
+    case lvImportant: return QStringLiteral("Important");
+    case lvWarnings: return QStringLiteral("Warnings");
+    case lvErrors: return QStringLiteral("Errors");
+    default: return QStringLiteral("Invalid verbosity");
+  }
+}
+
+TColor VerbosityColor(TLogVerb level) {
+  switch (level) {
+    case lvVerbose:
+    case lvHints: return clGray;
+    case lvImportant: return clImportant;
+    case lvWarnings: return clWarning;
+    case lvErrors: return clRed;
+    default: return clBlack;
+  }
+}
+
+TRichLog::TRichLog(QObject* parent, const QString& name) : QObject(parent) {
+  setObjectName(name);
+  if (gAppLog) {
+    const QString form = gAppLog->parent() ? gAppLog->parent()->objectName() : QString();
+    ShowErrorBox(QStringLiteral("AppLog already assigned to ctrl ") + gAppLog->objectName() + QStringLiteral("\r\n") +
+                 QStringLiteral(" in form: ") + form);
+  }
+  gAppLog = this;
+}
+
+TRichLog::~TRichLog() {
+  if (gAppLog == this) gAppLog = nullptr;
+}
+
+void TRichLog::SetClock(std::function<QDateTime()> clock) { gClock = std::move(clock); }
+
+void TRichLog::AddMsgLvl(const QString& text, TLogVerb level) {
+  if (text.isEmpty()) return;
+  if (Verbosity <= level) AddLines(text, VerbosityColor(level), false, true);
+  if (level == lvWarnings) Q_EMIT OnWarn(this);
+  if (level == lvErrors) Q_EMIT OnError(this);
+}
+
+void TRichLog::AddVerb(const QString& text) { AddMsgLvl(text, lvVerbose); }
+void TRichLog::AddHint(const QString& text) { AddMsgLvl(text, lvHints); }
+void TRichLog::AddInfo(const QString& text) { AddMsgLvl(text, lvInfos); }
+void TRichLog::AddImpo(const QString& text) { AddMsgLvl(text, lvImportant); }
+void TRichLog::AddWarn(const QString& text) { AddMsgLvl(text, lvWarnings); }
+void TRichLog::AddError(const QString& text) { AddMsgLvl(text, lvErrors); }
+void TRichLog::AddColorMsg(const QString& text, TColor color) { AddLines(text, color, false, true); }
+void TRichLog::AddMsg(const QString& text) { AddLines(text, clBlack, false, true); }
+void TRichLog::AddBold(const QString& text) { AddLines(text, clBlack, true, true); }
+void TRichLog::AddInteger(qint64 number) { AddInfo(QString::number(number)); }
+void TRichLog::AddMsgInt(const QString& text, qint64 number) { AddInfo(text + QString::number(number)); }
+void TRichLog::AddEmptyRow() { AddLines(QStringLiteral(" "), clBlack, false, false); }
+void TRichLog::AddDateStamp() { AddLines(ShortDateText(Now().date()), clBlack, false, false); }
+
+void TRichLog::AddFromFile(const QString& fileName, TLogVerb level) {
+  QFile file(fileName);
+  if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) return;
+  QTextStream in(&file);
+  while (!in.atEnd()) AddMsgLvl(in.readLine(), level);
+}
+
+void TRichLog::AddLines(const QString& text, TColor color, bool bold, bool prefixes) {
+  QString clean = text;
+  clean.replace(QChar(0), QLatin1Char(' '));
+  clean.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(QLatin1Char('\r'), QLatin1Char('\n'));
+  const QDateTime now = (prefixes && (InsertDate || InsertTime)) ? Now() : QDateTime();
+  const QStringList lines = clean.split(QLatin1Char('\n'));
+  for (const QString& line : lines) {
+    QString row = line;
+    if (prefixes && InsertTime) row = LongTimeText(now.time()) + QStringLiteral("  ") + row;
+    if (prefixes && InsertDate) row = ShortDateText(now.date()) + QLatin1Char(' ') + row;
+    if (prefixes && Indent > 0) row = QString(Indent, QLatin1Char(' ')) + row;
+    FLines.push_back({row, color, bold});
+    Q_EMIT LineAdded(int(FLines.size()) - 1);
+  }
+}
+
+void TRichLog::Clear() {
+  FLines.clear();
+  Q_EMIT LinesReset();
+}
+
+void TRichLog::RemoveLastEmptyRows() {
+  const auto before = FLines.size();
+  while (!FLines.isEmpty() && FLines.last().Text.trimmed().isEmpty()) FLines.removeLast();
+  if (FLines.size() != before) Q_EMIT LinesReset();
+}
+
+QString TRichLog::PlainText() const {
+  QStringList rows;
+  rows.reserve(FLines.size());
+  for (const TLogLine& line : FLines) rows << line.Text;
+  return rows.join(QLatin1Char('\n'));
+}
+
+void TRichLog::CopyAll() const {
+  if (auto* app = qobject_cast<QGuiApplication*>(QCoreApplication::instance())) app->clipboard()->setText(PlainText());
+}
+
+bool TRichLog::SaveAsRtf(const QString& fullPath) const {
+  QVector<TColor> colors;
+  for (const TLogLine& line : FLines)
+    if (!colors.contains(line.Color)) colors << line.Color;
+  QByteArray rtf = "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Tahoma;}}{\\colortbl;";
+  for (TColor c : colors)
+    rtf += QStringLiteral("\\red%1\\green%2\\blue%3;").arg(c & 0xFF).arg((c >> 8) & 0xFF).arg((c >> 16) & 0xFF).toLatin1();
+  rtf += "}\n";
+  for (const TLogLine& line : FLines) {
+    rtf += "\\cf" + QByteArray::number(colors.indexOf(line.Color) + 1) + (line.Bold ? "\\b " : " ");
+    for (QChar ch : line.Text) {
+      const ushort u = ch.unicode();
+      if (u == '\\' || u == '{' || u == '}') rtf += '\\', rtf += char(u);
+      else if (u < 0x80) rtf += char(u);
+      else rtf += "\\u" + QByteArray::number(qint16(u)) + '?';
+    }
+    rtf += line.Bold ? "\\b0\\par\n" : "\\par\n";
+  }
+  rtf += "}\n";
+  QDir().mkpath(QFileInfo(fullPath).absolutePath());
+  QSaveFile file(fullPath);
+  if (!file.open(QIODevice::WriteOnly)) return false;
+  file.write(rtf);
+  return file.commit();
+}
+
+bool TRichLog::AppendToFile(const QString& fullPath) const {
+  QDir().mkpath(QFileInfo(fullPath).absolutePath());
+  QFile file(fullPath);
+  if (!file.open(QIODevice::Append)) return false;
+  const QByteArray bytes = (PlainText() + QLatin1Char('\n')).toUtf8();
+  return file.write(bytes) == bytes.size();
+}
+
+bool TRichLog::LoadFromFile(const QString& fullPath) {
+  QFile file(fullPath);
+  if (!file.open(QIODevice::ReadOnly)) return false;
+  QString text = QString::fromUtf8(file.readAll());
+  if (text.endsWith(QLatin1Char('\n'))) text.chop(1);
+  Clear();
+  if (!text.isEmpty()) AddLines(text, clBlack, false, false);
+  return true;
+}
+
+TRichLog* AppLog() { return gAppLog; }
+
+namespace {
+TRichLog& RequireAppLog() {
+  KX_ASSERT(gAppLog != nullptr, QStringLiteral("The log window is not ready yet!"));
+  return *gAppLog;
+}
+}  // namespace
+
+void AppLogVerb(const QString& text) { RequireAppLog().AddVerb(text); }
+void AppLogInfo(const QString& text) { RequireAppLog().AddInfo(text); }
+void AppLogImpo(const QString& text) { RequireAppLog().AddImpo(text); }
+void AppLogWarn(const QString& text) { RequireAppLog().AddWarn(text); }
+// The log window listens to OnError and opens itself when the user asked for that.
+void AppLogError(const QString& text) { RequireAppLog().AddError(text); }

@@ -1,0 +1,29 @@
+#include "common/ui/cuWindowHelpers.h"
+
+#include <QScreen>
+#include <QWidget>
+
+void CenterInParent(QWidget* control) {
+  QWidget* parent = control->parentWidget();
+  if (!parent) return;
+  const QRect area = parent->contentsRect();
+  control->move((area.width() - control->width()) / 2, (area.height() - control->height()) / 2);
+}
+
+void CenterOnScreen(QWidget* window) {
+  const QScreen* screen = window->screen();
+  if (!screen) return;
+  const QRect area = screen->geometry();
+  window->move(area.left() + (area.width() - window->width()) / 2, area.top() + (area.height() - window->height()) / 2);
+}
+
+void EnableContainer(QWidget* container, bool enabled) {
+  container->setEnabled(enabled);
+  for (QWidget* child : container->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
+    child->setEnabled(enabled);
+}
+
+void SetFocusIfPossible(QWidget* control) {
+  if (control && control->isEnabled() && control->isVisible() && control->focusPolicy() != Qt::NoFocus)
+    control->setFocus();
+}

@@ -1,0 +1,134 @@
+#include "common/ccErrors.h"
+#include "common/ccLog.h"
+#include "common/ccMessages.h"
+#include "support/TestSupport.h"
+
+#include <QLocale>
+#include <gtest/gtest.h>
+
+namespace {
+const QDateTime kNoon(QDate(2026, 3, 4), QTime(12, 34, 56));
+
+class LogTest : public ::testing::Test {
+protected:
+  void SetUp() override { TRichLog::SetClock([] { return kNoon; }); }
+  void TearDown() override { TRichLog::SetClock(nullptr); }
+  TScopedRecordingBoxes boxes;
+};
+}  // namespace
+
+TEST_F(LogTest, VerbosityFiltersButEventsStillFire) {
+  TRichLog log;
+  log.Verbosity = lvWarnings;
+  int errors = 0, warnings = 0;
+  QObject::connect(&log, &TRichLog::OnError, [&] { ++errors; });
+  QObject::connect(&log, &TRichLog::OnWarn, [&] { ++warnings; });
+  log.AddInfo(QStringLiteral("info"));
+  log.AddWarn(QStringLiteral("warn"));
+  log.AddError(QStringLiteral("error"));
+  log.Verbosity = lvErrors;
+  log.AddWarn(QStringLiteral("hidden warning"));
+  log.AddError(QString());  // empty texts add nothing and raise nothing
+  ASSERT_EQ(log.Lines().size(), 2);
+  EXPECT_EQ(log.Lines()[0].Text, QStringLiteral("warn"));
+  EXPECT_EQ(log.Lines()[0].Color, TColor(0x000058DF));
+  EXPECT_EQ(log.Lines()[1].Color, clRed);
+  EXPECT_EQ(errors, 1);
+  EXPECT_EQ(warnings, 2);
+}
+
+TEST_F(LogTest, LevelsHaveTheirColoursAndNames) {
+  TRichLog log;
+  log.Verbosity = lvVerbose;
+  const TLogVerb levels[] = {lvVerbose, lvHints, lvInfos, lvImportant, lvWarnings, lvErrors};
+  const TColor colours[] = {0x808080, 0x808080, 0x000000, 0x00AE0D3E, 0x000058DF, 0x0000FF};
+  const char* names[] = {"Verbose", "Hints", "Info", "Important", "Warnings", "Errors"};
+  for (int i = 0; i < 6; ++i) {
+    log.AddMsgLvl(QStringLiteral("m"), levels[i]);
+    EXPECT_EQ(log.Lines().last().Color, colours[i]) << i;
+    EXPECT_EQ(VerbosityToString(levels[i]), QString::fromUtf8(names[i]));
+  }
+  EXPECT_EQ(VerbosityToString(6), QStringLiteral("Invalid verbosity"));
+  log.Verbosity = lvErrors;
+  log.AddMsg(QStringLiteral("always"));
+  log.AddBold(QStringLiteral("bold"));
+  EXPECT_EQ(log.Lines().last().Text, QStringLiteral("bold"));
+  EXPECT_TRUE(log.Lines().last().Bold);
+}
+
+TEST_F(LogTest, MultiLineMessagesGetPrefixesOnEveryLine) {
+  TRichLog log;
+  log.InsertDate = true;
+  log.InsertTime = true;
+  log.AddInfo(QStringLiteral("one\r\ntwo\nthree"));
+  log.AddEmptyRow();
+  log.Indent = 2;
+  log.AddInfo(QString::fromLatin1("with\0zero", 9));
+  ASSERT_EQ(log.Lines().size(), 5);
+  // Date first, then the time; the date follows the locale's short format.
+  const QString prefix = QLocale().toString(kNoon.date(), QLocale::ShortFormat) + QStringLiteral(" 12:34:56  ");
+  EXPECT_EQ(log.Lines()[0].Text, prefix + QStringLiteral("one"));
+  EXPECT_EQ(log.Lines()[1].Text, prefix + QStringLiteral("two"));
+  EXPECT_EQ(log.Lines()[2].Text, prefix + QStringLiteral("three"));
+  EXPECT_EQ(log.Lines()[3].Text, QStringLiteral(" "));
+  EXPECT_EQ(log.Lines()[4].Text, QStringLiteral("  ") + prefix + QStringLiteral("with zero"));
+}
+
+TEST_F(LogTest, FilesAppendLoadAndFeedTheLog) {
+  TTestDir dir;
+  TRichLog log;
+  log.AddInfo(QStringLiteral("é first"));
+  log.AddInfo(QStringLiteral("second"));
+  const QString file = dir.Path(QStringLiteral("logs/run.log"));
+  ASSERT_TRUE(log.AppendToFile(file));
+  ASSERT_TRUE(log.AppendToFile(file));
+  EXPECT_EQ(ReadWholeFile(file), QByteArray("\xC3\xA9 first\nsecond\n\xC3\xA9 first\nsecond\n"));
+
+  TRichLog loaded;
+  EXPECT_FALSE(loaded.LoadFromFile(dir.Path(QStringLiteral("none.log"))));
+  ASSERT_TRUE(loaded.LoadFromFile(file));
+  EXPECT_EQ(loaded.Lines().size(), 4);
+
+  TRichLog fed;
+  fed.Verbosity = lvWarnings;
+  fed.AddFromFile(file, lvInfos);
+  EXPECT_TRUE(fed.Lines().isEmpty());
+  fed.AddFromFile(file, lvErrors);
+  EXPECT_EQ(fed.Lines().size(), 4);
+
+  const QString rtf = dir.Path(QStringLiteral("log.rtf"));
+  ASSERT_TRUE(fed.SaveAsRtf(rtf));
+  const QByteArray bytes = ReadWholeFile(rtf);
+  EXPECT_TRUE(bytes.startsWith("{\\rtf1"));
+  EXPECT_TRUE(bytes.contains("\\red255\\green0\\blue0;"));
+  EXPECT_TRUE(bytes.contains("\\u233?"));
+}
+
+TEST_F(LogTest, TrailingEmptyRowsCanBeRemoved) {
+  TRichLog log;
+  log.AddInfo(QStringLiteral("kept"));
+  log.AddEmptyRow();
+  log.AddEmptyRow();
+  log.RemoveLastEmptyRows();
+  ASSERT_EQ(log.Lines().size(), 1);
+  EXPECT_EQ(log.PlainText(), QStringLiteral("kept"));
+}
+
+TEST_F(LogTest, TheNewestLogIsTheApplicationLog) {
+  EXPECT_EQ(AppLog(), nullptr);
+  EXPECT_THROW(AppLogInfo(QStringLiteral("too early")), EAssertionFailed);
+  QObject form;
+  form.setObjectName(QStringLiteral("frmLog"));
+  auto* first = new TRichLog(&form, QStringLiteral("Log"));
+  EXPECT_EQ(AppLog(), first);
+  AppLogInfo(QStringLiteral("hello"));
+  EXPECT_EQ(first->Lines().size(), 1);
+  {
+    TRichLog second(nullptr, QStringLiteral("Other"));
+    EXPECT_EQ(AppLog(), &second);
+    ASSERT_EQ(boxes->Shown().size(), 1);
+    EXPECT_EQ(boxes->Shown()[0].Text, QStringLiteral("AppLog already assigned to ctrl Log\r\n in form: frmLog"));
+  }
+  EXPECT_EQ(AppLog(), nullptr);
+  delete first;
+}
