@@ -35,22 +35,43 @@ void QuitOnSignals(QCoreApplication& app) {
 }  // namespace
 #endif
 
-int main(int argc, char* argv[]) {
-  SetAppName(QStringLiteral("Korvex Wallpaper Changer"));
-  QApplication app(argc, argv);
-  QApplication::setApplicationName(QStringLiteral("korvex"));
-  QApplication::setApplicationVersion(ProgramVersion());
-  QApplication::setQuitOnLastWindowClosed(false);
+namespace {
+// --help and --version must work without a display, so they are answered before the
+// window system is touched.
+bool AsksForHelpOrVersion(int argc, char* argv[]) {
+  for (int i = 1; i < argc; ++i) {
+    const QByteArray a(argv[i]);
+    if (a == "--help" || a == "-h" || a == "-?" || a == "--version" || a == "-v") return true;
+  }
+  return false;
+}
 
-  QCommandLineParser parser;
+void SetUpParser(QCommandLineParser& parser, const QCommandLineOption& quitAfter) {
   parser.setApplicationDescription(QStringLiteral("Korvex Wallpaper: puts your pictures on the desktop."));
   parser.addHelpOption();
   parser.addVersionOption();
-  QCommandLineOption quitAfter(QStringLiteral("quit-after"), QStringLiteral("Quit after <ms> milliseconds."),
-                               QStringLiteral("ms"));
   parser.addOption(quitAfter);
   parser.addPositionalArgument(QStringLiteral("file"), QStringLiteral("A playlist (.Korvex) or an image to show."),
                                QStringLiteral("[file]"));
+}
+}  // namespace
+
+int main(int argc, char* argv[]) {
+  SetAppName(QStringLiteral("Korvex Wallpaper Changer"));
+  QCoreApplication::setApplicationName(QStringLiteral("korvex"));
+  QCoreApplication::setApplicationVersion(ProgramVersion());
+  QCommandLineParser parser;
+  const QCommandLineOption quitAfter(QStringLiteral("quit-after"), QStringLiteral("Quit after <ms> milliseconds."),
+                                     QStringLiteral("ms"));
+  SetUpParser(parser, quitAfter);
+  if (AsksForHelpOrVersion(argc, argv)) {
+    QCoreApplication app(argc, argv);
+    parser.process(app);  // prints and exits
+    return 0;
+  }
+
+  QApplication app(argc, argv);
+  QApplication::setQuitOnLastWindowClosed(false);
   parser.process(app);
 
   TQtMessageBoxes boxes;
