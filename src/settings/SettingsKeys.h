@@ -1,0 +1,37 @@
+#pragma once
+// Every key of the settings file: its section, kind, default and range. Windows are checked
+// against this table by the tests, so the designed values of their controls stay the
+// defaults users get.
+
+#include <QString>
+#include <QVector>
+
+enum TSettingKind {
+  skCheckState,  // 0 unchecked, 1 checked, 2 greyed
+  skBoolean,
+  skInteger,
+  skText,
+  skPath,
+  skPageIndex,
+  skShortcut,
+  skColor,
+  skFloat,
+  skFont,
+  skDate,
+};
+
+struct TSettingKey {
+  const char* Section;  // "@App": the general section; "@Monitor": one section per monitor
+  const char* Key;
+  TSettingKind Kind;
+  const char* Default;  // as stored in the file; empty when nothing is stored by default
+  bool IsControl;       // the value of a control of the section's window
+  int Min = 0;
+  int Max = 0;  // Min == Max == 0: no range
+  bool HasRange() const { return Min != 0 || Max != 0; }
+};
+
+const QVector<TSettingKey>& SettingsKeys();
+QVector<TSettingKey> SettingsKeysOf(const QString& section);
+// The section's name in the file ("@App" becomes the application name).
+QString SettingsSectionName(const char* section);
