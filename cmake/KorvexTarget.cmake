@@ -20,12 +20,17 @@ function(korvex_library name)
   target_link_libraries(${name} PUBLIC ${ARG_LIBS})
 endfunction()
 
-# korvex_test(name SOURCES ... LIBS ...): one GoogleTest executable registered with CTest.
+# korvex_test(name [WIDGETS] SOURCES ... LIBS ...): one GoogleTest executable registered
+# with CTest. WIDGETS: the tests create widgets (a QApplication main).
 function(korvex_test name)
-  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(ARG "WIDGETS" "" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   korvex_strict(${name})
-  target_link_libraries(${name} PRIVATE ${ARG_LIBS} korvex_testsupport GTest::gtest)
+  if(ARG_WIDGETS)
+    target_link_libraries(${name} PRIVATE ${ARG_LIBS} korvex_testsupport_ui GTest::gtest)
+  else()
+    target_link_libraries(${name} PRIVATE ${ARG_LIBS} korvex_testsupport GTest::gtest)
+  endif()
   target_compile_definitions(${name} PRIVATE KORVEX_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
   gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
 endfunction()

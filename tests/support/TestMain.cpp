@@ -1,8 +1,14 @@
-// One main for every test program: a GUI application on the offscreen platform unless a
+// One main for every test program: a GUI (or widgets) application on the offscreen platform unless a
 // display was given, a C locale so number formats are predictable, and a private home so
 // no test touches the user's settings.
 
+#ifdef KORVEX_TEST_WIDGETS
+#include <QApplication>
+using TTestApplication = QApplication;
+#else
 #include <QGuiApplication>
+using TTestApplication = QGuiApplication;
+#endif
 #include <QLocale>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -16,7 +22,7 @@ int main(int argc, char** argv) {
   qputenv("XDG_DATA_HOME", (home.path() + QStringLiteral("/.local/share")).toUtf8());
   QStandardPaths::setTestModeEnabled(false);
   QLocale::setDefault(QLocale::c());
-  QGuiApplication app(argc, argv);
+  TTestApplication app(argc, argv);
   ::testing::InitGoogleTest(&argc, argv);
   return RUN_ALL_TESTS();
 }

@@ -47,9 +47,11 @@ TZenloSpinEditD::TZenloSpinEditD(QWidget* parent) : TZenloSpinBase(parent) {
 
 void TZenloSpinEditD::TimerFired() {
   FTimer.stop();
-  const QSignalBlocker block(this);  // pulling the value back is not a new edit
-  if (value() > FMax && FMax != 0) setValue(FMax);
-  if (value() < FMin && FMin != 0) setValue(FMin);
+  {
+    const QSignalBlocker block(this);  // pulling the value back is not a new edit
+    if (value() > FMax && FMax != 0) setValue(FMax);
+    if (value() < FMin && FMin != 0) setValue(FMin);
+  }
   Q_EMIT OnChanged(value());
 }
 
