@@ -5,6 +5,11 @@ if(KORVEX_SANITIZE)
   add_link_options(-fsanitize=address,undefined)
 endif()
 
+if(KORVEX_FUZZ)
+  add_compile_options(-fsanitize=fuzzer-no-link,address,undefined -fno-omit-frame-pointer)
+  add_link_options(-fsanitize=address,undefined)
+endif()
+
 function(korvex_strict target)
   target_compile_options(${target} PRIVATE -Wall -Wextra -Werror)
   target_compile_definitions(${target} PRIVATE

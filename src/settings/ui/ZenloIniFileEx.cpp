@@ -122,16 +122,19 @@ void TZenloIniFileEx::SaveForm(QWidget* form, bool posOnly) {
 }
 
 void TZenloIniFileEx::LoadForm(QWidget* form, bool posOnly) {
+  BeginUpdate();  // one look at the file for the whole window
   ReadWindow(form);
-  if (posOnly) return;
-  for (QObject* comp : OwnedComponents(form)) {
-    try {
-      Read(comp);
-    } catch (const EIniFileError& e) {
-      // One unreadable value leaves that control as it was; the others still load.
-      qDebug().noquote() << e.Message();
+  if (!posOnly) {
+    for (QObject* comp : OwnedComponents(form)) {
+      try {
+        Read(comp);
+      } catch (const EIniFileError& e) {
+        // One unreadable value leaves that control as it was; the others still load.
+        qDebug().noquote() << e.Message();
+      }
     }
   }
+  EndUpdate();
 }
 
 void TZenloIniFileEx::WriteWindow(QWidget* form) {
