@@ -533,6 +533,19 @@ void TWriteCachedStream::Flush() {
   FCacheStart = FCacheEnd = FPosition;
 }
 
+void TWriteCachedStream::FlushToDisk() {
+  Flush();
+#ifdef _WIN32
+  const bool ok = FlushFileBuffers(FHandle);
+#else
+  const bool ok = ::fsync(FHandle) == 0;
+#endif
+  if (!ok) {
+    FLastError = LastOsError();
+    RaiseOsError(QStringLiteral("FileWrite failed for %1."));
+  }
+}
+
 qint64 TWriteCachedStream::Write(const void* buffer, qint64 count) {
   const char* in = static_cast<const char*>(buffer);
   qint64 left = count;

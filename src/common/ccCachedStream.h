@@ -207,6 +207,8 @@ public:
   qint64 Size() override { return FFileSize; }
   void SetSize(qint64 newSize) override;
   void Flush();
+  // Flush, then make the operating system put the bytes on the disk.
+  void FlushToDisk();
 
   void DisableStreamReadCache() override;
   void EnableStreamReadCache() override;

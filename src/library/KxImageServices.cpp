@@ -1,0 +1,54 @@
+#include "library/KxImageServices.h"
+
+#include "common/ccFileKinds.h"
+
+#include <QImageReader>
+#include <QSaveFile>
+
+namespace {
+IImageServices* gServices = nullptr;
+constexpr qint64 kMaxPixels = 40000LL * 20000;  // beyond this a picture is not a wallpaper
+}  // namespace
+
+IImageServices& ImageServices() {
+  static TQtImageServices fallback;
+  return gServices ? *gServices : fallback;
+}
+
+void SetImageServices(IImageServices* services) { gServices = services; }
+
+bool TQtImageServices::GetImageResolution(const QString& file, int& width, int& height) {
+  QImageReader reader(file);
+  const QSize size = reader.size();
+  if (!size.isValid()) return false;
+  width = size.width();
+  height = size.height();
+  return true;
+}
+
+bool TQtImageServices::IsValidGraph(const QString& file) {
+  QImageReader reader(file);
+  const QSize size = reader.size();
+  if (size.isValid() && qint64(size.width()) * size.height() > kMaxPixels) return false;
+  return !reader.read().isNull();
+}
+
+QImage TQtImageServices::LoadThumbnail(const QString& file, int width, int& resX, int& resY, int& frameCount) {
+  QImageReader reader(file);
+  reader.setAutoTransform(true);
+  const QSize size = reader.size();
+  if (!size.isValid() || size.isEmpty() || qint64(size.width()) * size.height() > kMaxPixels) return QImage();
+  resX = size.width();
+  resY = size.height();
+  frameCount = IsGif(file) ? qMax(1, reader.imageCount()) : 1;
+  if (IsGif(file) && frameCount > 2) reader.jumpToImage(frameCount / 2);  // the middle frame shows the animation best
+  if (width > 0 && size.width() > width) reader.setScaledSize(QSize(width, qMax(1, int(qint64(size.height()) * width / size.width()))));
+  return reader.read();
+}
+
+bool TQtImageServices::SaveJpeg(const QImage& image, const QString& file) {
+  QSaveFile out(file);
+  if (!out.open(QIODevice::WriteOnly)) return false;
+  if (!image.save(&out, "JPG", 85)) return false;
+  return out.commit();
+}

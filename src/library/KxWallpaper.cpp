@@ -1,0 +1,476 @@
+#include "library/KxWallpaper.h"
+
+#include "common/ccAppData.h"
+#include "common/ccCachedStream.h"
+#include "common/ccCursor.h"
+#include "common/ccErrors.h"
+#include "common/ccFileKinds.h"
+#include "common/ccFolders.h"
+#include "common/ccLog.h"
+#include "common/ccMessages.h"
+#include "common/ccText.h"
+#include "library/KxImageServices.h"
+#include "online/HttpClient.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QPainter>
+#include <QRandomGenerator>
+#include <QUrl>
+#include <QUuid>
+
+namespace {
+const QString kReport = QStringLiteral("\nPlease report the steps that led to this error.");
+
+void LogWarn(const QString& text) {
+  if (AppLog()) AppLog()->AddWarn(text);
+}
+void LogVerb(const QString& text) {
+  if (AppLog()) AppLog()->AddVerb(text);
+}
+
+QString WithSlash(const QString& folder) {
+  return folder.endsWith(QLatin1Char('/')) ? folder : folder + QLatin1Char('/');
+}
+
+// Whole minutes / seconds between a stored day count and now.
+qint64 SecondsSince(double days) { return DaysToDateTime(days).secsTo(LibraryEnv().CurrentTime()); }
+}  // namespace
+
+TLibraryEnv& LibraryEnv() {
+  static TLibraryEnv env;
+  return env;
+}
+
+quint32 TLibraryEnv::RandomBelow(quint32 n) const {
+  if (n == 0) return 0;
+  return Random ? Random(n) % n : QRandomGenerator::global()->bounded(n);
+}
+
+QString TLibraryEnv::Thumbs() const {
+  return ThumbFolder.isEmpty() ? DataFolder() + QStringLiteral("Thumbs/") : WithSlash(ThumbFolder);
+}
+
+QString TLibraryEnv::Downloads() const {
+  return DownloadFolder.isEmpty() ? DataFolder() + QStringLiteral("Downloaded wallpapers/") : WithSlash(DownloadFolder);
+}
+
+bool IsWebAddress(const QString& address) {
+  if (address.startsWith(QLatin1String("http://"), Qt::CaseInsensitive) ||
+      address.startsWith(QLatin1String("https://"), Qt::CaseInsensitive))
+    return true;
+  const qsizetype www = address.indexOf(QLatin1String("www."), 0, Qt::CaseInsensitive);
+  return www >= 0 && www <= 8;
+}
+
+bool HasInvalidPathChars(const QString& text) {
+  for (QChar c : text) {
+    const ushort u = c.unicode();
+    if (u < 32 || u == '"' || u == '*' || u == '/' || u == '<' || u == '>' || u == '?' || u == '|') return true;
+  }
+  return false;
+}
+
+QString DownloadNameOf(const QString& address) {
+  QString clean = address.section(QLatin1Char('?'), 0, 0);
+  clean.replace(QStringLiteral("%20"), QStringLiteral(" "));
+  const QString last = clean.section(QLatin1Char('/'), -1);
+  const int dot = int(last.lastIndexOf(QLatin1Char('.')));
+  const QString ext = dot >= 0 ? last.mid(dot) : QString();
+  const QString base = dot >= 0 ? last.left(dot) : last;
+  QString host = QUrl::fromUserInput(clean).host();
+  if (host.isEmpty()) host = clean.section(QLatin1Char('/'), 0, 0);
+  QString name = host + QLatin1Char('_') + base + QLatin1Char('_') + RandomText(6) + ext;
+  for (QChar& c : name)
+    if (HasInvalidPathChars(QString(c)) || c == QLatin1Char(':') || c == QLatin1Char('\\')) c = QLatin1Char('_');
+  return name;
+}
+
+TImageScale RGraphProp::GetImageScale(QSize image, QSize desktop) const {
+  KX_ASSERT(TileThreshold < 100, QStringLiteral("TinyThreshold cannot be 100% !"));
+  const qint64 desktopArea = qint64(desktop.width()) * desktop.height();
+  KX_ASSERT(desktopArea != 0, QStringLiteral("Percent error. 0 divider."));
+  const double p = double(qint64(image.width()) * image.height()) * 100.0 / double(desktopArea);
+  TImageScale scale = p < TileThreshold ? isTiny : p >= 100 ? isLarge : isSmall;
+  if (scale == isTiny && (image.width() >= desktop.width() || image.height() >= desktop.height())) scale = isSmall;
+  if (image.height() >= desktop.height()) scale = isSmall;
+  return scale;
+}
+
+void RWallpaper::Reset() {
+  const QString keep = LocalFile;
+  *this = RWallpaper();
+  LocalFile = keep;
+}
+
+QString RWallpaper::URL() const {
+  KX_ASSERT(IsOnline(), QStringLiteral("Trying to get the URL for a local wallpaper! ") + LocalFile);
+  return FURL;
+}
+
+void RWallpaper::SetURL(const QString& url) {
+  KX_ASSERT(IsOnline(), QStringLiteral("Trying to set the URL for a local wallpaper! ") + LocalFile);
+  FURL = url;
+}
+
+PWallpaper MakeWallpaper(const QString& itemAddress, bool isDynamic) {
+  auto* w = new RWallpaper;
+  w->Reset();
+  if (isDynamic || IsWebAddress(itemAddress)) {
+    w->Location = isDynamic ? flDynamic : flOnline;
+    w->FURL = itemAddress;
+    w->LocalFile = LibraryEnv().Downloads() + DownloadNameOf(itemAddress);
+    // A generated name must be clean; anything else is our fault.
+    if (HasInvalidPathChars(QFileInfo(w->LocalFile).fileName())) {
+      const QString file = w->LocalFile;
+      delete w;
+      KX_INTERNAL_ERROR(QStringLiteral("Invalid chars in ") + file + QStringLiteral(".   URL: ") + itemAddress + kReport);
+    }
+  } else {
+    w->Location = flLocal;
+    w->LocalFile = itemAddress;
+  }
+  return w;
+}
+
+QString RWallpaper::ItemName() const { return IsOnline() ? FURL : LocalFile; }
+
+QString RWallpaper::ItemNameShort() const {
+  if (!IsOnline()) {
+    KX_ASSERT(!LocalFile.isEmpty(), QStringLiteral("LocalFile is empty!"));
+    return QFileInfo(LocalFile).fileName();
+  }
+  QString name = FURL;
+  const int cut = int(qMax(name.lastIndexOf(QLatin1Char('/')), name.lastIndexOf(QLatin1Char(':'))));
+  name = name.mid(cut + 1);
+  const int query = int(name.indexOf(QLatin1Char('?')));
+  return query >= 0 ? name.left(query) : name;
+}
+
+QString RWallpaper::LocationText() const {
+  switch (Location) {
+    case flOnline: return QStringLiteral("Online file");
+    case flDynamic: return QStringLiteral("Online webcam");
+    default: return QStringLiteral("Local file");
+  }
+}
+
+QString RWallpaper::ResolutionAsText() const {
+  return QString::number(ResolutionX) + QLatin1Char('x') + QString::number(ResolutionY);
+}
+
+void RWallpaper::IncPlayed() {
+  if (Played <= 65534) ++Played;
+}
+
+void RWallpaper::acquireImageResolution() {
+  if (ResolutionX != 0 || IsVideo(LocalFile) || !QFileInfo(LocalFile).isFile()) return;
+  int w = 0, h = 0;
+  if (ImageServices().GetImageResolution(LocalFile, w, h)) {
+    ResolutionX = w;
+    ResolutionY = h;
+  }
+}
+
+void RWallpaper::acquireFileSize() {
+  if (FileSize == 0 && QFileInfo(LocalFile).isFile()) FileSize = QFileInfo(LocalFile).size();
+}
+
+bool RWallpaper::CanRetryFailedDown() const { return !FailedDownload || SecondsSince(DownloadTime) / 60 > 3; }
+
+bool RWallpaper::WebcamIsObsolete() const { return Location == flDynamic && SecondsSince(DownloadTime) > 3; }
+
+bool RWallpaper::DownloadFile() {
+  TBusyCursor busy;
+  if (LocalFile.isEmpty()) LocalFile = LibraryEnv().Downloads() + DownloadNameOf(FURL);
+  KX_ASSERT(!LocalFile.isEmpty(), QStringLiteral("LocalFile is empty!"));
+  DeleteThumb();
+  ResolutionX = ResolutionY = 0;
+  bool success = DownloadToFile(FURL, QString(), LocalFile, true);
+  if (success) {
+    QFile file(LocalFile);
+    FileSize = file.size();
+    QByteArray text;
+    if (file.open(QIODevice::ReadOnly)) text = file.readAll().toLower();
+    // A web page where an image was expected.
+    const bool page = text.size() < 500 ||
+                      (text.size() < 30720 && text.contains("<html") && text.contains("<body")) ||
+                      text.contains("<!doctype ") || text.contains("<meta name");
+    success = !page;
+  }
+  if (!success) {
+    LogVerb(QStringLiteral("Failed to download: ") + FURL);
+    if (QFileInfo(LocalFile).isFile()) QFile::remove(LocalFile);  // nothing half-right stays behind
+    LocalFile.clear();
+  }
+  FailedDownload = !success;
+  DownloadTime = DateTimeToDays(LibraryEnv().CurrentTime());
+  return success;
+}
+
+bool RWallpaper::IsAnimated() {
+  if (IsInvalid) return false;
+  const QString name = ItemName();
+  if (IsGif(name)) {
+    if (FrameCount <= 0) {
+      if (ThumbExists()) {
+        LogWarn(QStringLiteral("If the FrameCount is missing but the Thumb is present then something is wrong!"));
+        DeleteThumb();
+      }
+      GenerateThumbnail();
+    }
+    return FrameCount > 1;
+  }
+  if (IsVideo(name)) {
+    if (FrameCount <= 0) {
+      KX_ASSERT(!ThumbExists(),
+                QStringLiteral("If the FrameCount is missing but the Thumb is present then something is wrong!"));
+      GenerateThumbnail();
+      if (FrameCount < 2) IsInvalid = true;
+    }
+    return !IsInvalid && FrameCount > 1;
+  }
+  return false;
+}
+
+bool RWallpaper::IsDark() const {
+  static const char* const kWords[] = {"afterglow", "afterlight", "bedtime", "black", "brink", "crepuscular",
+                                       "dark", "dimness", "dusk", "ebb", "evening", "gloaming", "gloom",
+                                       "half-light", "late-afternoon", "night", "obscur", "shadow", "sleep",
+                                       "sundown", "sunset", "twilight", "witch"};
+  const QString name = ItemNameShort();
+  for (const char* w : kWords)
+    if (name.contains(QLatin1String(w), Qt::CaseInsensitive)) return true;
+  return false;
+}
+
+QString RWallpaper::GetProperties() {
+  const QString br = sLineBreak;
+  QString t = QStringLiteral("  Location: ") + LocationText() + br;
+  t += QStringLiteral("  LocalFile: ") + ShortenText(LocalFile, 50) + br;
+  if (!LocalFile.isEmpty() && !QFileInfo::exists(LocalFile)) t += QStringLiteral(" File not found!") + br;
+  t += QStringLiteral("  File size: ") + FileSizeText(FileSize, 1) + br;
+  if (IsOnline()) {
+    t += QStringLiteral("  URL: ") + FURL + br;
+    t += QStringLiteral("  Webcam: ") + BoolToYesNo(Location == flDynamic) + br;
+  }
+  if (IsInvalid) return t + QStringLiteral("  Image is invalid!") + br;
+  const bool hasThumb = !ThumbID.isEmpty() && ThumbExists();
+  t += QStringLiteral("  Has thumbnail: ") + (hasThumb ? QStringLiteral("True") : QStringLiteral("False")) + br;
+  if (hasThumb) t += QStringLiteral("  Thumbnail: ") + ShortenText(ThumbFullPath(), 50) + br;
+  t += QStringLiteral("  Resolution: ") + ResolutionAsText() + br;
+  t += QStringLiteral("  Played: ") + QString::number(Played) + br;
+  if (FrameCount > 1 && (IsGif(ItemName()) || IsVideo(ItemName())))
+    t += QStringLiteral("  Is animated") + br + QStringLiteral("  FrameCount: ") + QString::number(FrameCount) + br;
+  return t;
+}
+
+QString RWallpaper::AsText() {
+  return GetProperties() + sLineBreak + QStringLiteral(" Downloaded at: ") +
+         QLocale().toString(DaysToDateTime(DownloadTime), QLocale::ShortFormat) + sLineBreak +
+         QStringLiteral(" Location: ") + LocationText();
+}
+
+void RWallpaper::GenerateThumbID() { ThumbID = QUuid::createUuid().toString(QUuid::Id128).toUpper().toLatin1(); }
+
+QString RWallpaper::ThumbName() {
+  if (ThumbID.isEmpty()) GenerateThumbID();
+  return QString::fromLatin1(ThumbID) + QStringLiteral(".jpg");
+}
+
+QString RWallpaper::ThumbFullPath() { return LibraryEnv().Thumbs() + ThumbName(); }
+
+bool RWallpaper::ThumbExists() { return QFileInfo(ThumbFullPath()).isFile(); }
+
+void RWallpaper::DeleteThumb() {
+  if (!ThumbID.isEmpty()) QFile::remove(ThumbFullPath());
+}
+
+QImage TextPlaceholder(int width, const QString& text) {
+  width = qMax(width, 16);
+  QImage image(width, qMax(1, int(width * 0.6)), QImage::Format_RGB32);
+  image.fill(Qt::black);
+  QPainter painter(&image);
+  painter.setPen(Qt::white);
+  QFont font = painter.font();
+  font.setPixelSize(qMax(8, width / 14));
+  painter.setFont(font);
+  painter.drawText(image.rect().adjusted(4, 4, -4, -4), Qt::AlignCenter | Qt::TextWordWrap, text);
+  return image;
+}
+
+QImage RWallpaper::LoadPreviewImg(const QString& fileName) {
+  if (QFileInfo(fileName).isFile()) {
+    QImage image(fileName);
+    if (!image.isNull()) return image;
+  }
+  return TextPlaceholder(LibraryEnv().ThumbWidth, QFileInfo(fileName).completeBaseName());
+}
+
+namespace {
+bool SaveThumb(const QImage& image, const QString& path) {
+  const QString folder = QFileInfo(path).absolutePath();
+  if (ForceDirectories(folder) < 0) {
+    ShowErrorBox(QStringLiteral("Cannot create folder: ") + folder);
+    return false;
+  }
+  return ImageServices().SaveJpeg(image, path);
+}
+}  // namespace
+
+bool RWallpaper::GenerateThumbnail() {
+  const QString system = SystemFolder();
+  const int width = LibraryEnv().ThumbWidth;
+  if (IsWB1(LocalFile)) {
+    SaveThumb(TextPlaceholder(width, QStringLiteral("WB1 only partially supported!")), ThumbFullPath());
+    return false;
+  }
+  if (!IsOnline() && !QFileInfo(LocalFile).isFile()) return false;  // shown as "not found"
+  if (IsInvalid || FailedThumbnail) return false;                    // shown as "broken"
+  if (IsOnline() && FailedDownload) return false;
+  if (IsOnline() && !QFileInfo(LocalFile).isFile()) return false;
+  KX_ASSERT(!ThumbExists(), QStringLiteral("Invalid status in ExtractThumb!"));
+  if (FileSize == 0) acquireFileSize();
+  int x = 0, y = 0, frames = 0;
+  QImage thumb = ImageServices().LoadThumbnail(LocalFile, width, x, y, frames);
+  if (thumb.isNull()) {
+    FailedThumbnail = true;
+    SaveThumb(LoadPreviewImg(system + QStringLiteral("PrevLogo_Broken.jpg")), ThumbFullPath());
+    return false;
+  }
+  ResolutionX = x;
+  ResolutionY = y;
+  FrameCount = frames;
+  SaveThumb(thumb, ThumbFullPath());
+  return true;
+}
+
+QImage RWallpaper::GetThumb() {
+  KX_ASSERT(ThumbExists(), QStringLiteral("Thumbnail for wallpaper should exist: ") + ItemName());
+  QImage image(ThumbFullPath());
+  if (!image.isNull()) return image;
+  LogWarn(QStringLiteral("Invalid cached image. Please clear your cache!"));
+  return TextPlaceholder(LibraryEnv().ThumbWidth, QStringLiteral("Invalid thumbnail image!"));
+}
+
+// ---------------------------------------------------------------- playlist file layout
+
+namespace {
+void WriteProps(TBaseCachedFileStream& s, const RGraphProp& g, bool full) {
+  s.WriteSmallInt(g.Brightness);
+  s.WriteSmallInt(g.Contrast);
+  s.WriteSmallInt(g.Saturation);
+  s.WriteShortInt(g.Darkness);
+  s.WriteBoolean(g.Flip);
+  s.WriteBoolean(g.Mirror);
+  s.WriteByte(g.Rotate);
+  s.WriteBoolean(g.Smooth);
+  s.WriteBoolean(false);
+  s.WriteInteger(0);
+  s.WriteBoolean(g.TileAuto);
+  s.WriteInteger(0);
+  s.WriteBoolean(g.TileType.Horizon);
+  s.WriteBoolean(g.TileType.OneRow);
+  s.WriteBoolean(g.TileType.Vertical);
+  s.WriteInteger(g.TileThreshold);
+  s.WriteInteger(g.ZoomMaxValue);
+  s.WriteInteger(g.ZoomCustom);
+  s.WriteByte(g.ZoomType);
+  if (!full) return;
+  s.WriteByte(g.FillType);
+  s.WriteBoolean(g.ZoomMaxEnlarge);
+  s.WritePadding(15);
+}
+
+// Enumerations from a file are kept inside their range.
+template <typename E>
+E EnumFrom(quint8 v, E last) {
+  return v <= quint8(last) ? E(v) : E(0);
+}
+
+void ReadProps(TBaseCachedFileStream& s, RGraphProp& g, bool full) {
+  g.Brightness = s.ReadSmallInt();
+  g.Contrast = s.ReadSmallInt();
+  g.Saturation = s.ReadSmallInt();
+  g.Darkness = s.ReadShortInt();
+  g.Flip = s.ReadBoolean();
+  g.Mirror = s.ReadBoolean();
+  g.Rotate = EnumFrom(s.ReadByte(), roExif);
+  g.Smooth = s.ReadBoolean();
+  s.ReadBoolean();
+  s.ReadInteger();
+  g.TileAuto = s.ReadBoolean();
+  s.ReadInteger();
+  g.TileType.Horizon = s.ReadBoolean();
+  g.TileType.OneRow = s.ReadBoolean();
+  g.TileType.Vertical = s.ReadBoolean();
+  g.TileThreshold = s.ReadInteger();
+  g.ZoomMaxValue = s.ReadInteger();
+  g.ZoomCustom = s.ReadInteger();
+  g.ZoomType = EnumFrom(s.ReadByte(), rsCustom);
+  if (!full) return;
+  g.FillType = EnumFrom(s.ReadByte(), ftFit);
+  g.ZoomMaxEnlarge = s.ReadBoolean();
+  s.ReadPadding(15);
+}
+
+void ReadCommon(TBaseCachedFileStream& s, RWallpaper& w) {
+  w.FURL = s.ReadStringU();
+  w.LocalFile = s.ReadStringU();
+  w.Location = EnumFrom(s.ReadByte(), flDynamic);
+  w.Category = s.ReadWord();
+  w.ResolutionX = s.ReadInteger();
+  w.ResolutionY = s.ReadInteger();
+  w.FileSize = s.ReadCardinal();
+  w.IsInvalid = s.ReadBoolean();
+  w.ThumbID = s.ReadStringA();
+  // A thumbnail name from a file names a file in our thumbnail folder, nothing else.
+  if (w.ThumbID.contains('/') || w.ThumbID.contains('\\') || w.ThumbID.contains("..")) w.ThumbID.clear();
+  w.FrameCount = s.ReadInteger();
+  w.DownloadTime = s.ReadDate();
+  w.FailedDownload = s.ReadBoolean();
+  w.Played = s.ReadInteger();
+  w.Rating = s.ReadByte();
+  w.InheritProp = s.ReadBoolean();
+}
+}  // namespace
+
+void RWallpaper::SaveToStream(TBaseCachedFileStream& s) const {
+  s.WriteStringU(FURL);
+  s.WriteStringU(LocalFile);
+  s.WriteByte(Location);
+  s.WriteWord(Category);
+  s.WriteInteger(ResolutionX);
+  s.WriteInteger(ResolutionY);
+  // The field has 32 bits; 0 means "not known yet", so a larger size is read again later.
+  s.WriteCardinal(FileSize > 0 && FileSize <= 0xFFFFFFFFLL ? quint32(FileSize) : 0);
+  s.WriteBoolean(IsInvalid);
+  s.WriteStringA(ThumbID);
+  s.WriteInteger(FrameCount);
+  s.WriteDate(DownloadTime);
+  s.WriteBoolean(FailedDownload);
+  s.WriteInteger(Played);
+  s.WriteByte(Rating);
+  s.WriteBoolean(InheritProp);
+  if (!InheritProp) WriteProps(s, GraphProp, true);
+  s.WriteBoolean(FailedThumbnail);
+  s.WritePadding(15);
+}
+
+void RWallpaper::LoadFromStream(TBaseCachedFileStream& s) {
+  ReadCommon(s, *this);
+  if (!InheritProp) ReadProps(s, GraphProp, true);
+  FailedThumbnail = s.ReadBoolean();
+  s.ReadPadding(15);
+}
+
+void RWallpaper::LoadFromStream1113(TBaseCachedFileStream& s) {
+  ReadCommon(s, *this);
+  if (!InheritProp) {
+    ReadProps(s, GraphProp, false);
+    GraphProp.FillType = ftAuto;
+  }
+  s.ReadPadding(60);
+  FailedThumbnail = false;
+}

@@ -1,0 +1,130 @@
+#pragma once
+// One playlist entry: a local file, an online image or a webcam image, with what we learned
+// about it, its counters, its thumbnail and its rendering properties.
+
+#include <QDateTime>
+#include <QImage>
+#include <QString>
+#include <functional>
+
+class TBaseCachedFileStream;
+
+enum TFileLocation : quint8 { flLocal, flOnline, flDynamic };
+enum TResizeOpp : quint8 { rsAutoDetect, rsResizeUp, rsResizeDown, rsForceWidth, rsForceHeight, rsForceWH, rsOrig_, rsCustom };
+enum TFillType : quint8 { ftAuto, ftFill, ftFit };
+enum TRotateSense : quint8 { roNone, roLeft, roRight, roExif };
+enum TImageScale { isTiny, isSmall, isLarge };
+
+struct RTileType {
+  bool Horizon = true;
+  bool Vertical = false;
+  bool OneRow = true;
+  bool operator==(const RTileType&) const = default;
+};
+
+struct RGraphProp {
+  qint32 ZoomCustom = 50;
+  TResizeOpp ZoomType = rsAutoDetect;
+  TFillType FillType = ftAuto;
+  qint32 ZoomMaxValue = 30;
+  bool ZoomMaxEnlarge = true;
+  bool Flip = false;
+  bool Mirror = false;
+  TRotateSense Rotate = roExif;
+  bool TileAuto = true;
+  RTileType TileType;
+  qint32 TileThreshold = 40;
+  qint8 Darkness = 0;
+  qint16 Brightness = 0;
+  qint16 Contrast = 0;
+  qint16 Saturation = 255;
+  bool Smooth = false;
+
+  void Reset() { *this = RGraphProp(); }
+  TImageScale GetImageScale(QSize image, QSize desktop) const;
+  bool operator==(const RGraphProp&) const = default;
+};
+
+// Values the records share: where thumbnails and downloads go, how wide thumbnails are, and
+// the clock (tests pin it).
+struct TLibraryEnv {
+  QString ThumbFolder;     // empty: data folder + "Thumbs/"
+  QString DownloadFolder;  // empty: data folder + "Downloaded wallpapers/"
+  int ThumbWidth = 192;
+  std::function<QDateTime()> Now;
+  std::function<quint32(quint32)> Random;  // uniform in [0, n)
+  QString Thumbs() const;
+  QString Downloads() const;
+  QDateTime CurrentTime() const { return Now ? Now() : QDateTime::currentDateTime(); }
+  quint32 RandomBelow(quint32 n) const;
+};
+TLibraryEnv& LibraryEnv();
+
+// "http://", "https://" at the start, or "www." within the first 9 characters.
+bool IsWebAddress(const QString& address);
+// Control characters and  " * / < > ? |  are invalid (colon and backslash are allowed).
+bool HasInvalidPathChars(const QString& text);
+// host + "_" + name + "_" + 6 random characters + extension, with invalid characters as "_".
+QString DownloadNameOf(const QString& address);
+
+struct RWallpaper {
+  QString FURL;
+  bool FailedThumbnail = false;
+  bool FailedDownload = false;
+  double DownloadTime = 0;
+  quint16 Category = 0;
+  qint64 FileSize = 0;
+  qint32 Played = 0;
+  quint8 Rating = 1;
+  qint32 FrameCount = -1;
+  bool ToBeDeleted = false;
+  RGraphProp GraphProp;
+  bool InheritProp = true;
+  bool IsDefault = false;
+  QByteArray ThumbID;
+  TFileLocation Location = flLocal;
+  QString LocalFile;
+  qint32 ResolutionX = 0;
+  qint32 ResolutionY = 0;
+  bool IsInvalid = false;
+
+  void Reset();
+  QString URL() const;
+  void SetURL(const QString& url);
+  bool IsOnline() const { return Location == flOnline || Location == flDynamic; }
+  QString ItemName() const;
+  QString ItemNameShort() const;
+  QString LocationText() const;
+  QString ResolutionAsText() const;
+  void IncPlayed();
+  void acquireImageResolution();
+  void acquireFileSize();
+  bool CanRetryFailedDown() const;
+  bool WebcamIsObsolete() const;
+  bool DownloadFile();
+  bool IsAnimated();
+  bool IsDark() const;
+  QString GetProperties();
+  QString AsText();
+
+  void GenerateThumbID();
+  QString ThumbName();
+  QString ThumbFullPath();
+  bool ThumbExists();
+  void DeleteThumb();
+  bool GenerateThumbnail();
+  QImage GetThumb();
+  static QImage LoadPreviewImg(const QString& fileName);
+
+  // Byte layout of a record in a playlist file.
+  void SaveToStream(TBaseCachedFileStream& stream) const;
+  void LoadFromStream(TBaseCachedFileStream& stream);
+  void LoadFromStream1113(TBaseCachedFileStream& stream);
+};
+
+using PWallpaper = RWallpaper*;
+
+PWallpaper MakeWallpaper(const QString& itemAddress, bool isDynamic);
+
+// A black placeholder `width` wide and 0.6 × width high showing the text.
+QImage TextPlaceholder(int width, const QString& text);

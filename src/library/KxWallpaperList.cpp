@@ -1,0 +1,435 @@
+#include "library/KxWallpaperList.h"
+
+#include "common/ccErrors.h"
+#include "common/ccFileKinds.h"
+#include "common/ccLog.h"
+#include "common/ccMessages.h"
+#include "common/ccText.h"
+#include "library/KxImageServices.h"
+#include "platform/Trash.h"
+
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+#include <QHash>
+#include <QSet>
+#include <algorithm>
+
+namespace {
+const QString kReport = QStringLiteral("\nPlease report the steps that led to this error.");
+
+void LogWarn(const QString& text) {
+  if (AppLog()) AppLog()->AddWarn(text);
+}
+
+// File names compare with ASCII letters folded, as the platform's file systems do.
+QString AsciiFolded(const QString& text) {
+  QString folded = text;
+  for (QChar& c : folded)
+    if (c.unicode() >= 'A' && c.unicode() <= 'Z') c = QChar(c.unicode() + 32);
+  return folded;
+}
+
+const QStringList& FolderMask() {
+  static const QStringList mask =
+      QStringLiteral("*.jpg;*.jpeg;*.jpe;*.jp;*.jfif;*.J2K;*JPC;*.JP2;*.BMP;*.PNG;*.GIF;*.WB1;*.AVI;*.MKV;*.MPEG;*.MP4;"
+                     "*.MP;*.MPG;*.WMV;*.VOB;*.ASF;*.OGM;*.AVS;*.MOV;*.3GP;*.RM;*.RMVB;*.NSV;*.TP;*.TS;*.FLV;*.DAT;*.AVM")
+          .split(QLatin1Char(';'));
+  return mask;
+}
+}  // namespace
+
+TWallpaperList::TWallpaperList() : FDefault(std::make_unique<RWallpaper>()) { ResetDefault(); }
+
+TWallpaperList::~TWallpaperList() = default;
+
+void TWallpaperList::ResetDefault() {
+  FDefault->Reset();
+  FDefault->IsDefault = true;
+  FDefault->InheritProp = false;
+  FDefault->LocalFile = QStringLiteral("<DEFAULT>");
+}
+
+void TWallpaperList::Clear() {
+  ResetDefault();
+  FItems.clear();
+  FMinPlayed = 0;
+  CountChanged();
+}
+
+void TWallpaperList::ClearOnlyList() {
+  FItems.clear();
+  FMinPlayed = 0;
+  CountChanged();
+}
+
+void TWallpaperList::CountChanged() {
+  if (OnChanged) OnChanged();
+}
+
+void TWallpaperList::Append(PWallpaper wallpaper) { FItems.emplace_back(wallpaper); }
+
+PWallpaper TWallpaperList::GetWallpaper(int index) {
+  KX_ASSERT(!IsEmpty(), QStringLiteral("TWallpaperList.GetWallpaper -> Paylist is empty!") + kReport);
+  if (index < 0 || index >= Count()) return nullptr;
+  PWallpaper w = Items(index);
+  if ((w->Location == flOnline && !QFileInfo(w->LocalFile).isFile() && w->CanRetryFailedDown()) ||
+      w->WebcamIsObsolete())
+    DownloadWall(w);
+  if (!w->IsInvalid && !w->ThumbExists()) w->GenerateThumbnail();
+  return w;
+}
+
+PWallpaper TWallpaperList::CurrentWallpaperGet(int index) { return IsEmpty() ? nullptr : GetWallpaper(index); }
+
+int TWallpaperList::RandomPos() const { return int(LibraryEnv().RandomBelow(quint32(Count()))); }
+
+int TWallpaperList::NextPos(int index) {
+  if (!Shuffle) return index + 1 >= Count() ? 0 : index + 1;
+  if (!PlayJustOnce) return RandomPos();
+  const int start = RandomPos();
+  for (int i = 0; i < Count(); ++i) {
+    const int pos = (start + i) % Count();
+    if (Items(pos)->Played <= FMinPlayed) return pos;
+  }
+  ++FMinPlayed;  // every item was shown at this level: the next round begins
+  return RandomPos();
+}
+
+int TWallpaperList::NextPosTry(int index, bool download) {
+  KX_ASSERT(!IsEmpty(), QStringLiteral("TWallpaperList.NextPosTry -> Paylist is empty!") + kReport);
+  int pos = index;
+  for (int step = 0; step < 50; ++step) {
+    pos = NextPos(pos);
+    PWallpaper w = download ? GetWallpaper(pos) : Items(pos);
+    if (w && QFileInfo(w->LocalFile).isFile()) return pos;
+  }
+  return -1;
+}
+
+PWallpaper TWallpaperList::NextWallpaperTry(int index, bool download) {
+  const int pos = NextPosTry(index, download);
+  return pos < 0 ? nullptr : Items(pos);
+}
+
+int TWallpaperList::FindItem(const QString& part) const {
+  for (int i = 0; i < Count(); ++i)
+    if (Items(i)->LocalFile.contains(part, Qt::CaseInsensitive)) return i;
+  return -1;
+}
+
+int TWallpaperList::FindFile(const QString& fileName) const {
+  for (int i = 0; i < Count(); ++i)
+    if (Items(i)->ItemName().compare(fileName, Qt::CaseInsensitive) == 0) return i;
+  return -1;
+}
+
+int TWallpaperList::FindItemExact(const QString& itemAddress) const {
+  for (int i = 0; i < Count(); ++i)
+    if (Items(i)->ItemName() == itemAddress) return i;
+  return -1;
+}
+
+int TWallpaperList::FindWallpaper(PWallpaper wallpaper) const {
+  for (int i = 0; i < Count(); ++i)
+    if (Items(i) == wallpaper) return i;
+  return -1;
+}
+
+void TWallpaperList::AppendFile(const QString& newFile) {
+  QStringList names{newFile};
+  AppendFiles(names, false);
+  CountChanged();
+}
+
+void TWallpaperList::RemoveUnsupported(QStringList& names) const {
+  names.removeIf([](const QString& n) {
+    if (IsWebAddress(n) || IsImage(n) || IsVideo(n)) return false;
+    LogWarn(QStringLiteral("File not supported: ") + n);
+    return true;
+  });
+}
+
+void TWallpaperList::RemoveIgnored(QStringList& names) const {
+  if (!IgnoreList || IgnoreList->isEmpty() || !(IgnoreFiles || IgnoreFolders)) return;
+  QStringList words;
+  for (const QString& w : *IgnoreList)
+    if (!w.trimmed().isEmpty()) words << w.trimmed();
+  if (words.isEmpty()) return;
+  names.removeIf([&](const QString& n) {
+    const QString file = QFileInfo(n).fileName();
+    for (const QString& w : words)
+      if (file.contains(w, Qt::CaseInsensitive)) return true;
+    return false;
+  });
+}
+
+void TWallpaperList::RemoveBySize(QStringList& names) const {
+  if (FileThreshSmall == 0 && FileThreshBig == 0) return;
+  for (int i = int(names.size()) - 1; i >= 0; --i) {
+    const QString& n = names[i];
+    if (IsWebAddress(n) || IsVideo(n)) continue;
+    const QFileInfo info(n);
+    if (!info.exists()) {
+      LogWarn(n + QStringLiteral(" - Cannot add file!"));
+      names.removeAt(i);
+      continue;
+    }
+    const qint64 size = info.size();
+    if (size < 0) return;  // sizes cannot be read here: the filter stops
+    const bool under = FileThreshSmall != 0 && size < qint64(FileThreshSmall);
+    const bool over = FileThreshBig != 0 && size > qint64(FileThreshBig);
+    if (under || over) {
+      LogWarn(n + QStringLiteral(" - Ignored because its size is ") + (under ? QStringLiteral("under") : QStringLiteral("over")) +
+              QStringLiteral(" the (") + FileSizeText(under ? FileThreshSmall : FileThreshBig, 1) +
+              QStringLiteral(") threshold. Change threshold in 'Settings->Playlist' tab."));
+      names.removeAt(i);
+    }
+  }
+}
+
+void TWallpaperList::RemoveDuplicates(QStringList& names) const {
+  // Each item already listed cancels one equal new name, the last one first.
+  QHash<QString, int> listed;
+  listed.reserve(Count());
+  for (const auto& w : FItems) ++listed[AsciiFolded(w->ItemName())];
+  if (listed.isEmpty()) return;
+  for (int i = int(names.size()) - 1; i >= 0; --i) {
+    auto it = listed.find(AsciiFolded(names[i]));
+    if (it == listed.end() || it.value() == 0) continue;
+    --it.value();
+    names.removeAt(i);
+  }
+}
+
+void TWallpaperList::RemoveInvalid(QStringList& names) const {
+  if (!RejectInvalidFiles) return;
+  names.removeIf([this](const QString& n) {
+    if (IsWebAddress(n) || ImageServices().IsValidGraph(n)) return false;
+    if (DeleteInvalidFiles && MoveToTrash(n)) LogWarn(QStringLiteral("Invalid file moved to Recycle Bin: ") + n);
+    else LogWarn(QStringLiteral("Invalid file not added in the playlist: ") + n);
+    return true;
+  });
+}
+
+int TWallpaperList::AppendFiles(QStringList& newFiles, bool isDynamic) {
+  KX_ASSERT(!newFiles.isEmpty(), QStringLiteral("NewFiles.Count <= 0!") + kReport);
+  RemoveUnsupported(newFiles);
+  RemoveIgnored(newFiles);
+  RemoveBySize(newFiles);
+  RemoveDuplicates(newFiles);
+  RemoveInvalid(newFiles);
+  FItems.reserve(FItems.size() + size_t(newFiles.size()));
+  for (const QString& n : newFiles) Append(MakeWallpaper(n, isDynamic));
+  CountChanged();
+  return int(newFiles.size());
+}
+
+void TWallpaperList::AppendFolder(const QString& folder, bool appendSubfolders) {
+  if (!QFileInfo(folder).isDir()) {
+    ShowErrorBox(QStringLiteral("Folder does not exist:") + sLineBreak + folder);
+    return;
+  }
+  QStringList files;
+  QDirIterator it(folder, FolderMask(), QDir::Files | QDir::NoDotAndDotDot,
+                  appendSubfolders ? QDirIterator::Subdirectories : QDirIterator::NoIteratorFlags);
+  while (it.hasNext()) {
+    const QString file = it.next();
+    if (QFileInfo(file).absolutePath().length() + 1 >= 248) continue;  // folder paths this long are not listed
+    files << file;
+  }
+  // The file system's order is arbitrary; users expect names in order.
+  std::sort(files.begin(), files.end(), [](const QString& a, const QString& b) {
+    return QString::compare(a, b, Qt::CaseInsensitive) < 0;
+  });
+  if (!files.isEmpty()) AppendFiles(files, false);
+}
+
+void TWallpaperList::DeleteItem(int index) {
+  KX_ASSERT(!IsEmpty(), QStringLiteral("TWallpaperList.DeleteItem -> Paylist is empty!") + kReport);
+  KX_ASSERT(index >= 0, QStringLiteral("Index too low: ") + QString::number(index) + kReport);
+  KX_ASSERT(index < Count(), QStringLiteral("Index too high: ") + QString::number(index) + QStringLiteral(". Count: ") +
+                                 QString::number(Count()) + kReport);
+  PWallpaper w = Items(index);
+  const QString thumb = w->ThumbID.isEmpty() ? QString() : w->ThumbFullPath();
+  if (!thumb.isEmpty()) QFile::remove(thumb);
+  if (OnDeletingItem) OnDeletingItem(thumb);
+  FItems.erase(FItems.begin() + index);
+}
+
+bool TWallpaperList::DeleteFilesFromDisk(const QStringList& files) {
+  if (files.isEmpty()) return true;
+  if (DeleteConfirmation &&
+      !MesajYesNo((ToRecycle ? QStringLiteral("Move to the trash?") : QStringLiteral("Delete for good?")) + sLineBreak +
+                  files.join(sLineBreak)))
+    return false;
+  bool all = true;
+  for (const QString& f : files) {
+    if (!QFileInfo::exists(f)) continue;
+    const bool ok = ToRecycle ? MoveToTrash(f) : QFile::remove(f);
+    if (!ok) {
+      LogWarn(QStringLiteral("Cannot delete ") + f);
+      all = false;
+    }
+  }
+  return all;
+}
+
+void TWallpaperList::DeleteItem(PWallpaper wallpaper, bool physically) {
+  if (physically && !wallpaper->IsOnline()) DeleteFilesFromDisk({wallpaper->LocalFile});
+  for (int i = Count() - 1; i >= 0; --i) {
+    if (Items(i) == wallpaper) {
+      DeleteItem(i);
+      break;
+    }
+  }
+  CountChanged();
+}
+
+void TWallpaperList::DeleteRange(const QRect& selection, int colCount, bool physically) {
+  QStringList files;
+  for (int row = selection.bottom(); row >= selection.top(); --row) {
+    for (int col = selection.right(); col >= selection.left(); --col) {
+      const int pos = col + colCount * row;
+      if (pos < 0 || pos >= Count()) continue;
+      if (physically && !Items(pos)->IsOnline()) files << Items(pos)->LocalFile;
+      DeleteItem(pos);
+    }
+  }
+  if (physically) DeleteFilesFromDisk(files);
+  CountChanged();
+}
+
+void TWallpaperList::DeleteByFileName(const QString& fileName) {
+  const int pos = FindFile(fileName);
+  if (pos < 0) return;
+  DeleteItem(pos);
+  CountChanged();
+}
+
+void TWallpaperList::DeleteDuplicates() {
+  // The last copy of each name stays; one pass from the end with a set of names seen.
+  QSet<QString> seen;
+  std::vector<int> drop;
+  for (int i = Count() - 1; i >= 0; --i) {
+    if (seen.contains(Items(i)->ItemName())) drop.push_back(i);
+    else seen.insert(Items(i)->ItemName());
+  }
+  for (int i : drop) DeleteItem(i);  // descending, so the indexes stay right
+  CountChanged();
+}
+
+void TWallpaperList::DeleteDeadFiles() {
+  for (int i = Count() - 1; i >= 0; --i)
+    if (!Items(i)->IsOnline() && !QFileInfo(Items(i)->LocalFile).exists()) DeleteItem(i);
+  CountChanged();
+}
+
+void TWallpaperList::ResetPlayed() {
+  for (auto& w : FItems) w->Played = 0;
+}
+
+void TWallpaperList::RemovePlayed() {
+  for (int i = Count() - 1; i >= 0; --i)
+    if (Items(i)->Played > 0) DeleteItem(i);
+  CountChanged();
+}
+
+void TWallpaperList::SwapRows(int r1, int r2) {
+  KX_ASSERT(r1 >= 0 && r1 < Count(), QStringLiteral("R1: ") + QString::number(r1));
+  KX_ASSERT(r2 >= 0 && r2 < Count(), QStringLiteral("R2: ") + QString::number(r2));
+  std::swap(FItems[size_t(r1)], FItems[size_t(r2)]);
+}
+
+template <typename Key>
+void TWallpaperList::SortBy(Key key) {
+  std::sort(FItems.begin(), FItems.end(), [&](const auto& a, const auto& b) { return key(*a) < key(*b); });
+  CountChanged();
+}
+
+void TWallpaperList::SortByFilename() {
+  SortBy([](const RWallpaper& w) { return w.ItemNameShort(); });
+}
+void TWallpaperList::SortByPath() { SortBy([](const RWallpaper& w) { return w.ItemName(); }); }
+void TWallpaperList::SortByRating() { SortBy([](const RWallpaper& w) { return w.Rating; }); }
+void TWallpaperList::SortBySize() { SortBy([](const RWallpaper& w) { return w.FileSize; }); }
+
+void TWallpaperList::SortByWidth() {
+  if (!AcquireImageRes) {
+    AcquireImageRes = true;
+    ShowInfoBox(QStringLiteral("Image resolution aquisition was turned on so the playlist can be sorted."));
+  }
+  for (auto& w : FItems) w->acquireImageResolution();
+  SortBy([](const RWallpaper& w) { return w.ResolutionX; });
+}
+
+void TWallpaperList::SortByHeight() {
+  if (!AcquireImageRes) {
+    AcquireImageRes = true;
+    ShowInfoBox(QStringLiteral("Image resolution aquisition was turned on so the playlist can be sorted."));
+  }
+  for (auto& w : FItems) w->acquireImageResolution();
+  SortBy([](const RWallpaper& w) { return w.ResolutionY; });
+}
+
+int TWallpaperList::ReverseOrder(int index) {
+  std::reverse(FItems.begin(), FItems.end());
+  CountChanged();
+  return index >= 0 && index < Count() ? Count() - 1 - index : index;
+}
+
+int TWallpaperList::Randomize(int index) {
+  if (Count() > 2) {
+    for (int i = 0; i < Count() / 2 + 1; ++i) {
+      const int a = RandomPos();
+      const int b = RandomPos();
+      std::swap(FItems[size_t(a)], FItems[size_t(b)]);
+      if (index == a) index = b;
+      else if (index == b) index = a;
+    }
+  }
+  CountChanged();
+  return index;
+}
+
+bool TWallpaperList::DownloadWall(PWallpaper wallpaper) {
+  if (!wallpaper->IsOnline())
+    throw EKorvexError(QStringLiteral("This function should be applied only on online wallpapers! ") +
+                       wallpaper->ItemName());
+  if (OnBeforeDownload) OnBeforeDownload(wallpaper);
+  const bool ok = wallpaper->DownloadFile();
+  if (OnAfterDownload) OnAfterDownload(wallpaper);
+  return ok;
+}
+
+int TWallpaperList::DownloadAll(const std::function<void(const QString&)>& progress) {
+  const int total = OnlineWallpaperCount();
+  int done = 0;
+  for (auto& w : FItems) {
+    if (w->Location != flOnline || QFileInfo(w->LocalFile).isFile() || !w->CanRetryFailedDown()) continue;
+    if (DownloadWall(w.get())) ++done;
+    if (progress) progress(QString::number(done + 1) + QStringLiteral(" of ") + QString::number(total));
+  }
+  return done;
+}
+
+int TWallpaperList::OnlineWallpaperCount() const {
+  return int(std::count_if(FItems.begin(), FItems.end(), [](const auto& w) { return w->Location == flOnline; }));
+}
+
+void TWallpaperList::ResetDownloadInfo() {
+  for (auto& w : FItems) {
+    if (w->Location != flOnline) continue;
+    w->DownloadTime = 0;
+    w->LocalFile.clear();
+    w->ResolutionX = w->ResolutionY = 0;
+    w->FileSize = 0;
+    w->IsInvalid = false;
+  }
+}
+
+void TWallpaperList::AppendTest(int howMany) {
+  for (int i = 0; i < howMany; ++i)
+    Append(MakeWallpaper(QStringLiteral("/test/%1.jpg").arg(LibraryEnv().RandomBelow(10000)), false));
+  CountChanged();
+}

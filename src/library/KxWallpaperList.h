@@ -1,0 +1,106 @@
+#pragma once
+// The ordered list of wallpaper records behind a playlist: it admits new files through a
+// chain of filters, removes and reorders items, and chooses what comes next.
+
+#include "library/KxWallpaper.h"
+
+#include <QRect>
+#include <QStringList>
+#include <QTime>
+#include <memory>
+#include <vector>
+
+class TWallpaperList {
+public:
+  TWallpaperList();
+  virtual ~TWallpaperList();
+  TWallpaperList(const TWallpaperList&) = delete;
+  TWallpaperList& operator=(const TWallpaperList&) = delete;
+
+  PWallpaper DefaultWallpaper() const { return FDefault.get(); }
+  int Count() const { return int(FItems.size()); }
+  bool IsEmpty() const { return FItems.empty(); }
+  // The raw record, no downloads or thumbnails.
+  PWallpaper Items(int index) const { return FItems.at(size_t(index)).get(); }
+
+  bool Shuffle = false;
+  bool AcquireImageRes = true;
+  bool AcquireFileSize = true;
+  bool RejectInvalidFiles = false;
+  bool DeleteInvalidFiles = false;
+  bool PlayJustOnce = false;
+  qint32 FMinPlayed = 0;
+  QTime SunriseTime{7, 0};
+  QTime SunsetTime{20, 0};
+  bool ToRecycle = true;
+  bool DeleteConfirmation = false;
+  quint32 FileThreshSmall = 15360;
+  quint32 FileThreshBig = 51200000;
+  const QStringList* IgnoreList = nullptr;  // borrowed
+  bool IgnoreFolders = false;
+  bool IgnoreFiles = false;
+  bool IgnoreMinute = true;
+
+  std::function<void()> OnChanged;
+  std::function<void(const QString& thumbFile)> OnDeletingItem;
+  std::function<void(PWallpaper)> OnBeforeDownload;
+  std::function<void(PWallpaper)> OnAfterDownload;
+  std::function<void()> OnLoaded;
+
+  void Clear();
+  void ClearOnlyList();
+  PWallpaper GetWallpaper(int index);
+  PWallpaper CurrentWallpaperGet(int index);
+  int RandomPos() const;
+  int NextPos(int index);
+  int NextPosTry(int index, bool download);
+  PWallpaper NextWallpaperTry(int index, bool download);
+  int FindItem(const QString& partialLocalFilename) const;
+  int FindFile(const QString& fileName) const;
+  int FindItemExact(const QString& itemAddress) const;
+  int FindWallpaper(PWallpaper wallpaper) const;
+  void AppendFile(const QString& newFile);
+  int AppendFiles(QStringList& newFiles, bool isDynamic);
+  void AppendFolder(const QString& folder, bool appendSubfolders);
+  void DeleteItem(int index);
+  void DeleteItem(PWallpaper wallpaper, bool physically);
+  void DeleteRange(const QRect& selection, int colCount, bool physically);
+  void DeleteByFileName(const QString& fileName);
+  void DeleteDuplicates();
+  void DeleteDeadFiles();
+  void ResetPlayed();
+  void RemovePlayed();
+  void SwapRows(int r1, int r2);
+  void SortByFilename();
+  void SortByPath();
+  void SortByRating();
+  void SortByWidth();
+  void SortByHeight();
+  void SortBySize();
+  int ReverseOrder(int index);
+  int Randomize(int index);
+  bool DownloadWall(PWallpaper wallpaper);
+  int DownloadAll(const std::function<void(const QString&)>& progress = nullptr);
+  int OnlineWallpaperCount() const;
+  void ResetDownloadInfo();
+  void CountChanged();
+  void AppendTest(int howMany);
+
+protected:
+  // Takes ownership.
+  void Append(PWallpaper wallpaper);
+  void ResetDefault();
+
+private:
+  void RemoveUnsupported(QStringList& names) const;
+  void RemoveIgnored(QStringList& names) const;
+  void RemoveBySize(QStringList& names) const;
+  void RemoveDuplicates(QStringList& names) const;
+  void RemoveInvalid(QStringList& names) const;
+  bool DeleteFilesFromDisk(const QStringList& files);
+  template <typename Key>
+  void SortBy(Key key);
+
+  std::unique_ptr<RWallpaper> FDefault;
+  std::vector<std::unique_ptr<RWallpaper>> FItems;
+};

@@ -1,0 +1,33 @@
+#pragma once
+// A wallpaper list bound to a playlist file (".Korvex"): reads versions 12.37.00, 11.40.00
+// and 11.13.00, writes 12.37.00.
+
+#include "library/KxWallpaperList.h"
+
+class TWallpaperListIO : public TWallpaperList {
+public:
+  static constexpr const char* Magic = "*KorvexPlaylist";
+  static constexpr const char* CurrentVersion = "12.37.00";
+  static constexpr int HeaderSize = 1078;
+
+  QByteArray sVersion;
+  QString FileName;
+
+  void NewPlaylist(const QString& fileName = QString());
+  bool Load(const QString& fileName, int& lastCursPos);
+  bool Save(int lastCursorPos);
+  bool SaveAs(const QString& fileName, int lastCursorPos);
+  QString GetScreenName() const;
+  void LoadDefaultPlaylist(bool loadMyPictures);
+  void LoadFromMyPictures();
+  bool LoadFolder(const QString& folder, const QString& saveAs);
+  void LockOnFolder(const QString& folder, const QString& playlistName);
+  void BuildPredefinedPlaylist(const QString& txtFile);
+
+private:
+  bool ReadFile(const QString& fileName, int& lastCursPos);
+};
+
+// Every character of a path that is invalid in paths becomes a blank (the folder
+// separators stay).
+QString CleanPlaylistPath(const QString& path);

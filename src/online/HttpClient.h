@@ -1,0 +1,32 @@
+#pragma once
+// The HTTP(S) client: one request at a time, on the calling thread. Answers are bounded in
+// size and time, so a hostile or dead server can neither fill the disk nor hang us forever.
+
+#include <QByteArray>
+#include <QString>
+
+struct TWebLimits {
+  qint64 MaxBytes = 64 * 1024 * 1024;
+  int ConnectTimeoutMs = 15000;
+  int TotalTimeoutMs = 180000;
+  int StallSeconds = 30;  // abort when nothing arrives for this long
+};
+
+struct TWebAnswer {
+  bool Ok = false;       // a complete answer arrived (any status)
+  long Status = 0;       // the HTTP status, 0 when none
+  QByteArray Body;
+  QString Error;         // why it failed, for the log
+};
+
+// GET, or POST when postData is not empty. Only http and https, also across redirects.
+TWebAnswer WebRequest(const QString& url, const QString& referer = QString(),
+                      const QByteArray& postData = QByteArray(), const TWebLimits& limits = TWebLimits());
+// The answer as text (any status counts); empty when the request failed.
+QString DownloadText(const QString& url, const QString& referer = QString());
+// The answer into a file, replacing it only when the whole answer arrived with a 2xx status
+// (an error page is not the file asked for). Creates the folder when asked.
+bool DownloadToFile(const QString& url, const QString& referer, const QString& fileName, bool createFolder,
+                    const TWebLimits& limits = TWebLimits());
+// -1: no network; 0: the test page did not come; 1: connected.
+int InternetTest(bool showSuccess, const QString& testUrl = QStringLiteral("https://www.debian.org/"));
