@@ -57,6 +57,7 @@ QString TLibraryEnv::Downloads() const {
 }
 
 bool IsWebAddress(const QString& address) {
+  if (address.startsWith(QLatin1Char('/'))) return false;  // an absolute local path, whatever its folders are called
   if (address.startsWith(QLatin1String("http://"), Qt::CaseInsensitive) ||
       address.startsWith(QLatin1String("https://"), Qt::CaseInsensitive))
     return true;
@@ -187,7 +188,7 @@ bool RWallpaper::DownloadFile() {
   KX_ASSERT(!LocalFile.isEmpty(), QStringLiteral("LocalFile is empty!"));
   DeleteThumb();
   ResolutionX = ResolutionY = 0;
-  bool success = DownloadToFile(FURL, QString(), LocalFile, true);
+  bool success = DownloadToFile(FURL, QString(), LocalFile, true, LibraryEnv().DownloadLimits);
   if (success) {
     QFile file(LocalFile);
     FileSize = file.size();

@@ -2,6 +2,8 @@
 // One playlist entry: a local file, an online image or a webcam image, with what we learned
 // about it, its counters, its thumbnail and its rendering properties.
 
+#include "online/HttpClient.h"
+
 #include <QDateTime>
 #include <QImage>
 #include <QString>
@@ -53,6 +55,7 @@ struct TLibraryEnv {
   int ThumbWidth = 192;
   std::function<QDateTime()> Now;
   std::function<quint32(quint32)> Random;  // uniform in [0, n)
+  TWebLimits DownloadLimits;
   QString Thumbs() const;
   QString Downloads() const;
   QDateTime CurrentTime() const { return Now ? Now() : QDateTime::currentDateTime(); }

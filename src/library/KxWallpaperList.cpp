@@ -205,7 +205,8 @@ void TWallpaperList::RemoveDuplicates(QStringList& names) const {
 void TWallpaperList::RemoveInvalid(QStringList& names) const {
   if (!RejectInvalidFiles) return;
   names.removeIf([this](const QString& n) {
-    if (IsWebAddress(n) || ImageServices().IsValidGraph(n)) return false;
+    // Videos are checked by their frame count when first used; the decoders here are for images.
+    if (IsWebAddress(n) || IsVideo(n) || ImageServices().IsValidGraph(n)) return false;
     if (DeleteInvalidFiles && MoveToTrash(n)) LogWarn(QStringLiteral("Invalid file moved to Recycle Bin: ") + n);
     else LogWarn(QStringLiteral("Invalid file not added in the playlist: ") + n);
     return true;

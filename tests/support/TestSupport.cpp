@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
 #include <stdexcept>
 
 TTestDir::TTestDir() {
@@ -26,4 +27,39 @@ QByteArray ReadWholeFile(const QString& path) {
   QFile file(path);
   if (!file.open(QIODevice::ReadOnly)) return QByteArray();
   return file.readAll();
+}
+
+QString SourcePath(const QString& relative) {
+#ifdef KORVEX_SOURCE_DIR
+  return QStringLiteral(KORVEX_SOURCE_DIR "/") + relative;
+#else
+  return relative;
+#endif
+}
+
+bool RunPython(const QStringList& arguments, QString* output) {
+  QProcess p;
+  p.setProcessChannelMode(QProcess::MergedChannels);
+  p.start(QStringLiteral("python3"), arguments);
+  const bool finished = p.waitForFinished(60000);
+  if (output) *output = QString::fromUtf8(p.readAll());
+  return finished && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
+}
+
+THttpTestServer::THttpTestServer(const QString& root) : FProcess(new QProcess) {
+  FProcess->start(QStringLiteral("python3"), {SourcePath(QStringLiteral("tests/support/http_server.py")), root});
+  if (!FProcess->waitForStarted(10000) || !FProcess->waitForReadyRead(10000))
+    throw std::runtime_error("the test HTTP server did not start");
+  FPort = FProcess->readLine().trimmed().toInt();
+  if (FPort <= 0) throw std::runtime_error("the test HTTP server gave no port");
+}
+
+THttpTestServer::~THttpTestServer() {
+  FProcess->kill();
+  FProcess->waitForFinished(5000);
+  delete FProcess;
+}
+
+QString THttpTestServer::Url(const QString& path) const {
+  return QStringLiteral("http://127.0.0.1:%1%2").arg(FPort).arg(path);
 }

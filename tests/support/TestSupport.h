@@ -18,6 +18,25 @@ private:
 
 QByteArray ReadWholeFile(const QString& path);
 
+// The project's own file (scripts, fixtures) by its path inside the repository.
+QString SourcePath(const QString& relative);
+
+// Runs one of our Python helper scripts; false (with its output in *output) when it failed.
+bool RunPython(const QStringList& arguments, QString* output = nullptr);
+
+// tests/support/http_server.py on a free loopback port, serving `root`; stopped on destruction.
+class QProcess;
+class THttpTestServer {
+public:
+  explicit THttpTestServer(const QString& root);
+  ~THttpTestServer();
+  QString Url(const QString& path) const;
+
+private:
+  QProcess* FProcess;
+  int FPort = 0;
+};
+
 // Readable QString values in failure messages.
 #include <ostream>
 inline void PrintTo(const QString& text, std::ostream* os) { *os << '"' << text.toStdString() << '"'; }

@@ -1,0 +1,200 @@
+#include "support/TestSupport.h"
+
+#include "common/ccErrors.h"
+#include "common/ccLog.h"
+#include "common/ccMessages.h"
+#include "library/KxWallpaperList.h"
+
+#include <QImage>
+#include <QStandardPaths>
+#include <gtest/gtest.h>
+
+namespace {
+class ListTest : public ::testing::Test {
+protected:
+  void SetUp() override {
+    LibraryEnv().ThumbFolder = dir.Path(QStringLiteral("Thumbs"));
+    LibraryEnv().DownloadFolder = dir.Path(QStringLiteral("Downloads"));
+  }
+  void TearDown() override { LibraryEnv() = TLibraryEnv(); }
+  // A real image file of about `bytes` bytes (a PNG with noise does not compress).
+  QString Image(const QString& name, int side = 64) {
+    QImage image(side, side, QImage::Format_RGB32);
+    for (int y = 0; y < side; ++y)
+      for (int x = 0; x < side; ++x) image.setPixel(x, y, qRgb((x * 37 + y * 11) & 255, (x * y) & 255, (x ^ y) & 255));
+    const QString path = dir.Path(name);
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    image.save(path);
+    return path;
+  }
+  TTestDir dir;
+};
+
+void Add(TWallpaperList& list, std::initializer_list<const char*> names) {
+  QStringList l;
+  for (const char* n : names) l << QString::fromUtf8(n);
+  list.FileThreshSmall = 0;
+  list.FileThreshBig = 0;
+  list.AppendFiles(l, false);
+}
+}  // namespace
+
+TEST_F(ListTest, AdmissionChainFiltersInOrder) {
+  TRichLog log;
+  log.Verbosity = lvVerbose;
+  TWallpaperList list;
+  const QString a = Image(QStringLiteral("a.png"));
+  const QString b = Image(QStringLiteral("PrivatePicture-b.png"));
+  const QString c = Image(QStringLiteral("privatepicture/c.png"));  // only the folder has the word
+  const QString small = dir.Write(QStringLiteral("small.jpg"), "tiny");
+  const QString broken = dir.Write(QStringLiteral("broken.jpg"), QByteArray(20000, 'x'));
+  const QStringList ignore{QStringLiteral("PRIVATEPICTURE")};
+  list.IgnoreList = &ignore;
+  list.IgnoreFiles = true;
+  list.FileThreshSmall = 100;
+  list.RejectInvalidFiles = true;
+  int changed = 0;
+  list.OnChanged = [&] { ++changed; };
+  QStringList names{a, b, c, small, broken, dir.Path(QStringLiteral("notes.txt")), dir.Path(QStringLiteral("gone.jpg")),
+                    QStringLiteral("https://example.org/x.jpg"), QStringLiteral("/videos/clip.mkv")};
+  EXPECT_EQ(list.AppendFiles(names, false), 4);
+  EXPECT_EQ(changed, 1);
+  ASSERT_EQ(list.Count(), 4);
+  EXPECT_EQ(list.Items(0)->LocalFile, a);
+  EXPECT_EQ(list.Items(1)->LocalFile, c);
+  EXPECT_EQ(list.Items(2)->Location, flOnline);
+  EXPECT_EQ(list.Items(3)->LocalFile, QStringLiteral("/videos/clip.mkv"));
+  const QString text = log.PlainText();
+  EXPECT_TRUE(text.contains(QStringLiteral("File not supported: ") + dir.Path(QStringLiteral("notes.txt"))));
+  EXPECT_TRUE(text.contains(dir.Path(QStringLiteral("gone.jpg")) + QStringLiteral(" - Cannot add file!")));
+  EXPECT_TRUE(text.contains(small + QStringLiteral(" - Ignored because its size is under the (100 bytes) threshold.")));
+  EXPECT_TRUE(text.contains(QStringLiteral("Invalid file not added in the playlist: ") + broken));
+
+  // Names already listed are dropped, comparing ASCII letters without case.
+  QStringList again{a, QStringLiteral("HTTPS://EXAMPLE.ORG/X.JPG"), Image(QStringLiteral("d.png"))};
+  EXPECT_EQ(list.AppendFiles(again, false), 1);
+  EXPECT_THROW(list.AppendFiles(again = QStringList(), false), EAssertionFailed);
+}
+
+TEST_F(ListTest, NextPositionInOrderAndPlayOnceShuffle) {
+  TWallpaperList list;
+  Add(list, {"/p/1.jpg", "/p/2.jpg", "/p/3.jpg"});
+  EXPECT_EQ(list.NextPos(2), 0);
+  EXPECT_EQ(list.NextPos(0), 1);
+
+  list.Shuffle = true;
+  list.PlayJustOnce = true;
+  list.Items(0)->Played = 2;
+  list.Items(1)->Played = 1;
+  list.Items(2)->Played = 1;
+  list.FMinPlayed = 1;
+  for (quint32 r = 0; r < 3; ++r) {
+    LibraryEnv().Random = [r](quint32) { return r; };
+    const int next = list.NextPos(0);
+    EXPECT_NE(next, 0) << "random start " << r;
+  }
+  for (int i = 0; i < 3; ++i) list.Items(i)->Played = 2;
+  LibraryEnv().Random = [](quint32) { return 0u; };
+  EXPECT_EQ(list.NextPos(1), 0);
+  EXPECT_EQ(list.FMinPlayed, 2);
+}
+
+TEST_F(ListTest, NextPosTryGivesUpAfterFiftySteps) {
+  TWallpaperList list;
+  for (int i = 0; i < 60; ++i) {
+    QStringList one{QStringLiteral("/missing/%1.jpg").arg(i)};
+    list.FileThreshSmall = list.FileThreshBig = 0;
+    list.AppendFiles(one, false);
+  }
+  list.Shuffle = true;
+  int draws = 0;
+  LibraryEnv().Random = [&](quint32 n) { return quint32(draws++) % n; };
+  EXPECT_EQ(list.NextPosTry(0, false), -1);
+  EXPECT_EQ(draws, 50);
+  const QString real = Image(QStringLiteral("real.png"));
+  QStringList one{real};
+  list.AppendFiles(one, false);
+  list.Shuffle = false;
+  EXPECT_EQ(list.NextPosTry(55, false), 60);
+  EXPECT_EQ(list.NextWallpaperTry(55, false)->LocalFile, real);
+}
+
+TEST_F(ListTest, DeletesKeepTheLastCopyAndRangesStopAtTheEnd) {
+  TWallpaperList list;
+  Add(list, {"/p/a.jpg", "/p/b.jpg", "/p/a.jpg", "/p/c.jpg", "/p/a.jpg"});
+  PWallpaper last = list.Items(4);
+  list.DeleteDuplicates();
+  ASSERT_EQ(list.Count(), 3);
+  EXPECT_EQ(list.Items(2), last);
+  EXPECT_EQ(list.Items(0)->LocalFile, QStringLiteral("/p/b.jpg"));
+
+  QStringList deleted;
+  list.OnDeletingItem = [&](const QString& thumb) { deleted << thumb; };
+  list.DeleteRange(QRect(QPoint(0, 0), QPoint(3, 1)), 4, false);  // 8 cells, 3 items
+  EXPECT_TRUE(list.IsEmpty());
+  EXPECT_EQ(deleted.size(), 3);
+  EXPECT_THROW(list.DeleteItem(0), EAssertionFailed);
+}
+
+TEST_F(ListTest, DeletingFromDiskGoesToTheTrashAfterAsking) {
+  TScopedRecordingBoxes boxes;
+  TWallpaperList list;
+  const QString a = Image(QStringLiteral("a.png"));
+  QStringList names{a};
+  list.FileThreshSmall = 0;
+  list.AppendFiles(names, false);
+  list.DeleteConfirmation = true;
+  list.DeleteItem(list.Items(0), true);  // answered No: the file stays, the item goes
+  EXPECT_TRUE(QFileInfo::exists(a));
+  EXPECT_TRUE(list.IsEmpty());
+  names = QStringList{a};
+  list.AppendFiles(names, false);
+  boxes->QueueAnswer(true);
+  list.DeleteItem(list.Items(0), true);
+  EXPECT_FALSE(QFileInfo::exists(a));
+  EXPECT_TRUE(QFileInfo::exists(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) +
+                                QStringLiteral("/Trash/files/a.png")));
+}
+
+TEST_F(ListTest, SortsAndReorders) {
+  TWallpaperList list;
+  Add(list, {"/p/c.jpg", "/p/a.jpg", "/p/B.jpg"});
+  list.Items(0)->FileSize = 300;
+  list.Items(1)->FileSize = 0;
+  list.Items(2)->FileSize = 100;
+  list.SortBySize();
+  EXPECT_EQ(list.Items(0)->LocalFile, QStringLiteral("/p/a.jpg"));  // unknown size first
+  EXPECT_EQ(list.Items(2)->LocalFile, QStringLiteral("/p/c.jpg"));
+  list.SortByFilename();
+  EXPECT_EQ(list.Items(0)->LocalFile, QStringLiteral("/p/B.jpg"));  // ordinal: capitals first
+  EXPECT_EQ(list.ReverseOrder(0), 2);
+  EXPECT_EQ(list.Items(0)->LocalFile, QStringLiteral("/p/c.jpg"));
+
+  TWallpaperList two;
+  Add(two, {"/p/1.jpg", "/p/2.jpg"});
+  EXPECT_EQ(two.Randomize(1), 1);
+  EXPECT_EQ(two.Items(0)->LocalFile, QStringLiteral("/p/1.jpg"));
+
+  LibraryEnv().Random = [n = 0](quint32 m) mutable { return quint32(n++ * 7) % m; };
+  PWallpaper followed = list.Items(1);
+  const int moved = list.Randomize(1);
+  EXPECT_EQ(list.Items(moved), followed);
+}
+
+TEST_F(ListTest, FoldersAreAddedWithTheirSubfolders) {
+  TScopedRecordingBoxes boxes;
+  Image(QStringLiteral("pics/one.png"));
+  Image(QStringLiteral("pics/deeper/two.PNG"));
+  dir.Write(QStringLiteral("pics/readme.txt"), "x");
+  TWallpaperList list;
+  list.FileThreshSmall = 0;
+  list.AppendFolder(dir.Path(QStringLiteral("pics")), true);
+  ASSERT_EQ(list.Count(), 2);
+  EXPECT_TRUE(list.Items(0)->LocalFile.endsWith(QStringLiteral("deeper/two.PNG")));
+  list.Clear();
+  list.AppendFolder(dir.Path(QStringLiteral("pics")), false);
+  EXPECT_EQ(list.Count(), 1);
+  list.AppendFolder(dir.Path(QStringLiteral("nope")), true);
+  ASSERT_EQ(boxes->Shown().size(), 1);
+  EXPECT_TRUE(boxes->Shown()[0].Text.startsWith(QStringLiteral("Folder does not exist:")));
+}

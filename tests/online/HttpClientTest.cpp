@@ -1,0 +1,80 @@
+#include "support/TestSupport.h"
+
+#include "common/ccMessages.h"
+#include "online/HttpClient.h"
+
+#include <QElapsedTimer>
+#include <gtest/gtest.h>
+
+namespace {
+class HttpTest : public ::testing::Test {
+protected:
+  static void SetUpTestSuite() {
+    root = new TTestDir;
+    QByteArray image(5000, '\0');
+    for (int i = 0; i < image.size(); ++i) image[i] = char(i * 31);
+    root->Write(QStringLiteral("good.jpg"), image);
+    server = new THttpTestServer(root->Path());
+  }
+  static void TearDownTestSuite() {
+    delete server;
+    delete root;
+  }
+  static TTestDir* root;
+  static THttpTestServer* server;
+  TTestDir out;
+};
+TTestDir* HttpTest::root = nullptr;
+THttpTestServer* HttpTest::server = nullptr;
+}  // namespace
+
+TEST_F(HttpTest, DownloadsFilesAndRefusesErrorStatuses) {
+  const QString file = out.Path(QStringLiteral("sub/good.jpg"));
+  ASSERT_TRUE(DownloadToFile(server->Url(QStringLiteral("/good.jpg")), QString(), file, true));
+  EXPECT_EQ(ReadWholeFile(file), ReadWholeFile(root->Path(QStringLiteral("good.jpg"))));
+
+  // A 404 is not the file, and an old file of that name stays as it was.
+  ASSERT_FALSE(DownloadToFile(server->Url(QStringLiteral("/missing.jpg")), QString(), file, true));
+  EXPECT_EQ(ReadWholeFile(file), ReadWholeFile(root->Path(QStringLiteral("good.jpg"))));
+  EXPECT_FALSE(DownloadToFile(server->Url(QStringLiteral("/x.jpg")), QString(), out.Path(QStringLiteral("nofolder/x.jpg")), false));
+
+  ASSERT_TRUE(DownloadToFile(server->Url(QStringLiteral("/redirect")), QString(), out.Path(QStringLiteral("r.jpg")), true));
+  EXPECT_EQ(ReadWholeFile(out.Path(QStringLiteral("r.jpg"))).size(), 5000);
+  // Redirects may not leave http and https.
+  EXPECT_FALSE(DownloadToFile(server->Url(QStringLiteral("/to-file-scheme")), QString(), out.Path(QStringLiteral("p")), true));
+  EXPECT_FALSE(QFileInfo::exists(out.Path(QStringLiteral("p"))));
+  EXPECT_FALSE(WebRequest(QStringLiteral("file:///etc/hostname")).Ok);
+}
+
+TEST_F(HttpTest, AnyBodyCountsForTextAndHeadersAreSent) {
+  EXPECT_TRUE(DownloadText(server->Url(QStringLiteral("/missing"))).contains(QStringLiteral("404 Not Found")));
+  const QString headers = DownloadText(server->Url(QStringLiteral("/echo-headers")), QStringLiteral("http://ref.example/"));
+  EXPECT_TRUE(headers.contains(QStringLiteral("User-Agent: Mozilla/5.0 (Windows; U; Windows NT 5.1; en-US; rv:1.9.0.10)")));
+  EXPECT_TRUE(headers.contains(QStringLiteral("Referer: http://ref.example/")));
+  EXPECT_TRUE(headers.contains(QStringLiteral("Accept-Language: en-us,en;q=0.5")));
+  const TWebAnswer posted = WebRequest(server->Url(QStringLiteral("/echo-post")), QString(), "a=1&b=2");
+  EXPECT_EQ(posted.Body, QByteArray("posted:a=1&b=2"));
+  EXPECT_EQ(posted.Status, 200);
+  EXPECT_TRUE(DownloadText(QStringLiteral("http://127.0.0.1:1/")).isEmpty());  // nobody listens there
+}
+
+TEST_F(HttpTest, SilentAndEndlessServersAreCutOff) {
+  TWebLimits limits;
+  limits.TotalTimeoutMs = 1500;
+  QElapsedTimer timer;
+  timer.start();
+  const TWebAnswer hung = WebRequest(server->Url(QStringLiteral("/hang")), QString(), QByteArray(), limits);
+  EXPECT_FALSE(hung.Ok);
+  EXPECT_LT(timer.elapsed(), 10000);
+  EXPECT_FALSE(hung.Error.isEmpty());
+
+  limits.TotalTimeoutMs = 60000;
+  limits.MaxBytes = 1024 * 1024;
+  const QString file = out.Path(QStringLiteral("endless.bin"));
+  EXPECT_FALSE(DownloadToFile(server->Url(QStringLiteral("/endless")), QString(), file, true, limits));
+  EXPECT_FALSE(QFileInfo::exists(file));
+  const TWebAnswer big = WebRequest(server->Url(QStringLiteral("/endless")), QString(), QByteArray(), limits);
+  EXPECT_FALSE(big.Ok);
+  EXPECT_TRUE(big.Body.isEmpty());
+  EXPECT_TRUE(big.Error.startsWith(QStringLiteral("The answer is larger than"))) << big.Error.toStdString();
+}
