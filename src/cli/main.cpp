@@ -1,32 +1,49 @@
 // korvexctl: the program's core without its windows, for scripts and for checking the
-// core from outside. Message boxes become log lines on stderr.
+// core from outside. Message boxes and warnings go to stderr.
 
+#include "cli/PlaylistCommands.h"
 #include "common/ccAppData.h"
 #include "common/ccLog.h"
 
 #include <QCommandLineParser>
-#include <QCoreApplication>
+#include <QGuiApplication>
 #include <cstdio>
+
+namespace {
+const char* const kCommands =
+    "Commands:\n"
+    "  playlist info FILE                          version, items, cursor, shuffle, min played\n"
+    "  playlist list FILE                          one line per item\n"
+    "  playlist create FILE [FOLDER|IMAGE|URL...]  a new playlist through the admission filters\n"
+    "  playlist add FILE PATH...                   add files, folders or addresses\n";
+}
 
 int main(int argc, char* argv[]) {
   SetAppName(QStringLiteral("Korvex Wallpaper Changer"));
-  QCoreApplication app(argc, argv);
+  // Thumbnails and placeholders draw text, which needs a GUI application; no display is used.
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  QGuiApplication app(argc, argv);
   QCoreApplication::setApplicationName(QStringLiteral("korvexctl"));
   QCoreApplication::setApplicationVersion(ProgramVersion());
 
   QCommandLineParser parser;
-  parser.setApplicationDescription(
-      QStringLiteral("Korvex Wallpaper from the command line.\n\nCommands:\n"
-                     "  (none yet; playlists, images and the desktop join as they land)"));
+  parser.setApplicationDescription(QStringLiteral("Korvex Wallpaper from the command line.\n\n") +
+                                   QString::fromLatin1(kCommands));
   parser.addHelpOption();
   parser.addVersionOption();
   parser.addPositionalArgument(QStringLiteral("command"), QStringLiteral("What to do."), QStringLiteral("<command>"));
+  parser.setOptionsAfterPositionalArgumentsMode(QCommandLineParser::ParseAsPositionalArguments);
   parser.process(app);
 
+  TRichLog log(nullptr, QStringLiteral("Log"));
+  log.Verbosity = lvWarnings;
+  QObject::connect(&log, &TRichLog::LineAdded, [&log](int index) {
+    std::fprintf(stderr, "%s\n", qPrintable(log.Lines()[index].Text));
+  });
+
   const QStringList args = parser.positionalArguments();
-  if (args.isEmpty()) {
-    parser.showHelp(0);
-  }
+  if (args.isEmpty()) parser.showHelp(0);
+  if (args.first() == QLatin1String("playlist")) return RunPlaylistCommand(args.mid(1));
   std::fprintf(stderr, "korvexctl: unknown command \"%s\" (see --help)\n", qPrintable(args.first()));
   return 2;
 }

@@ -1,0 +1,102 @@
+#include "cli/PlaylistCommands.h"
+
+#include "common/ccErrors.h"
+#include "common/ccText.h"
+#include "library/KxWallpaperListIO.h"
+
+#include <QFileInfo>
+#include <cstdio>
+
+namespace {
+void Out(const QString& text) { std::printf("%s\n", qPrintable(text)); }
+void Err(const QString& text) { std::fprintf(stderr, "korvexctl: %s\n", qPrintable(text)); }
+
+const char* const kUsage =
+    "usage: korvexctl playlist info FILE\n"
+    "       korvexctl playlist list FILE\n"
+    "       korvexctl playlist create FILE [FOLDER|IMAGE|URL ...]\n"
+    "       korvexctl playlist add FILE PATH ...\n";
+
+bool LoadOrFail(TWallpaperListIO& list, const QString& file, int& cursor) {
+  if (!QFileInfo(file).isFile()) {
+    Err(QStringLiteral("no such playlist: ") + file);
+    return false;
+  }
+  if (!list.Load(file, cursor)) {
+    Err(QStringLiteral("cannot load the playlist: ") + file);
+    return false;
+  }
+  return true;
+}
+
+// Folders go in with their subfolders; everything else through the admission chain.
+int AppendAll(TWallpaperListIO& list, const QStringList& paths) {
+  const int before = list.Count();
+  QStringList names;
+  for (const QString& p : paths) {
+    if (QFileInfo(p).isDir()) list.AppendFolder(QFileInfo(p).absoluteFilePath(), true);
+    else names << (IsWebAddress(p) ? p : QFileInfo(p).absoluteFilePath());
+  }
+  if (!names.isEmpty()) list.AppendFiles(names, false);
+  return list.Count() - before;
+}
+}  // namespace
+
+int RunPlaylistCommand(const QStringList& args) {
+  if (args.size() < 2) {
+    std::fputs(kUsage, stderr);
+    return 2;
+  }
+  const QString verb = args[0];
+  const QString file = QFileInfo(args[1]).absoluteFilePath();
+  const QStringList rest = args.mid(2);
+  TWallpaperListIO list;
+  int cursor = 0;
+  try {
+    if (verb == QLatin1String("info")) {
+      if (!LoadOrFail(list, file, cursor)) return 1;
+      Out(QStringLiteral("Version: ") + QString::fromLatin1(list.sVersion));
+      Out(QStringLiteral("Items: ") + QString::number(list.Count()));
+      Out(QStringLiteral("Cursor: ") + QString::number(cursor));
+      Out(QStringLiteral("Shuffle: ") + BoolToYesNo(list.Shuffle));
+      Out(QStringLiteral("Min played: ") + QString::number(list.FMinPlayed));
+      return 0;
+    }
+    if (verb == QLatin1String("list")) {
+      if (!LoadOrFail(list, file, cursor)) return 1;
+      for (int i = 0; i < list.Count(); ++i) {
+        const RWallpaper& w = *list.Items(i);
+        Out(QStringLiteral("%1\t%2\t%3\t%4\t%5")
+                .arg(i)
+                .arg(w.LocationText(), w.ResolutionAsText())
+                .arg(w.Played)
+                .arg(w.ItemName()));
+      }
+      return 0;
+    }
+    if (verb == QLatin1String("create")) {
+      list.NewPlaylist(file);
+      const int added = rest.isEmpty() ? 0 : AppendAll(list, rest);
+      if (!list.SaveAs(file, 0)) return 1;
+      Out(QStringLiteral("Created %1 with %2 items").arg(list.FileName).arg(added));
+      return 0;
+    }
+    if (verb == QLatin1String("add")) {
+      if (rest.isEmpty()) {
+        std::fputs(kUsage, stderr);
+        return 2;
+      }
+      if (!LoadOrFail(list, file, cursor)) return 1;
+      const int added = AppendAll(list, rest);
+      if (!list.Save(qMin(cursor, list.Count()))) return 1;
+      Out(QStringLiteral("Added %1 items; %2 now holds %3").arg(added).arg(list.FileName).arg(list.Count()));
+      return 0;
+    }
+  } catch (const EKorvexError& e) {
+    Err(e.Message());
+    return 1;
+  }
+  Err(QStringLiteral("unknown playlist command \"") + verb + QStringLiteral("\""));
+  std::fputs(kUsage, stderr);
+  return 2;
+}
