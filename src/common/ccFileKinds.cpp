@@ -1,22 +1,43 @@
 #include "common/ccFileKinds.h"
 
-#include <QFileInfo>
-#include <QSet>
+#include <string_view>
+#include <unordered_set>
 
 namespace {
-bool ExtIn(const QString& file, const QSet<QString>& exts) { return exts.contains(UpperExt(file)); }
+using TExtSet = std::unordered_set<std::string_view>;
 
-QSet<QString> Exts(std::initializer_list<const char*> list) {
-  QSet<QString> set;
-  for (const char* e : list) set.insert(QString::fromLatin1(e));
+// The extension in upper case in a small buffer: no allocation for the many names of a folder.
+std::string_view UpperExtView(const QString& file, char (&buffer)[16]) {
+  const qsizetype slash = qMax(file.lastIndexOf(QLatin1Char('/')), file.lastIndexOf(QLatin1Char('\\')));
+  const qsizetype dot = file.lastIndexOf(QLatin1Char('.'));
+  if (dot <= slash || file.size() - dot > qsizetype(sizeof(buffer))) return {};
+  size_t n = 0;
+  for (qsizetype i = dot; i < file.size(); ++i) {
+    const char16_t c = file[i].unicode();
+    if (c > 127) return {};
+    buffer[n++] = char(c >= 'a' && c <= 'z' ? c - 32 : c);
+  }
+  return std::string_view(buffer, n);
+}
+
+bool ExtIn(const QString& file, const TExtSet& exts) {
+  char buffer[16];
+  const std::string_view ext = UpperExtView(file, buffer);
+  return !ext.empty() && exts.count(ext) > 0;
+}
+
+TExtSet Exts(std::initializer_list<const char*> list) {
+  TExtSet set;
+  for (const char* e : list) set.insert(std::string_view(e));
   return set;
 }
 }  // namespace
 
 QString UpperExt(const QString& file) {
-  const QString name = QFileInfo(file).fileName();
-  const int dot = int(name.lastIndexOf(QLatin1Char('.')));
-  return dot < 0 ? QString() : name.mid(dot).toUpper();
+  // Called for every name of large folders: no file-system object, just the text.
+  const qsizetype slash = qMax(file.lastIndexOf(QLatin1Char('/')), file.lastIndexOf(QLatin1Char('\\')));
+  const qsizetype dot = file.lastIndexOf(QLatin1Char('.'));
+  return dot <= slash ? QString() : file.mid(dot).toUpper();
 }
 
 bool IsJpeg(const QString& file) {
@@ -29,13 +50,26 @@ bool IsJpeg2000(const QString& file) {
   return ExtIn(file, exts);
 }
 
-bool IsBmp(const QString& file) { return UpperExt(file) == QLatin1String(".BMP"); }
-bool IsGif(const QString& file) { return UpperExt(file) == QLatin1String(".GIF"); }
-bool IsPng(const QString& file) { return UpperExt(file) == QLatin1String(".PNG"); }
-bool IsWB1(const QString& file) { return UpperExt(file) == QLatin1String(".WB1"); }
+bool IsBmp(const QString& file) {
+  static const auto exts = Exts({".BMP"});
+  return ExtIn(file, exts);
+}
+bool IsGif(const QString& file) {
+  static const auto exts = Exts({".GIF"});
+  return ExtIn(file, exts);
+}
+bool IsPng(const QString& file) {
+  static const auto exts = Exts({".PNG"});
+  return ExtIn(file, exts);
+}
+bool IsWB1(const QString& file) {
+  static const auto exts = Exts({".WB1"});
+  return ExtIn(file, exts);
+}
 
 bool IsImage(const QString& file) {
-  return IsJpeg(file) || IsJpeg2000(file) || IsBmp(file) || IsGif(file) || IsPng(file);
+  static const auto exts = Exts({".JPG", ".JPEG", ".JPE", ".JFIF", ".JP", ".J2K", ".JPC", ".JP2", ".BMP", ".GIF", ".PNG"});
+  return ExtIn(file, exts);
 }
 
 bool IsVideo(const QString& file) {

@@ -135,7 +135,6 @@ PWallpaper MakeWallpaper(const QString& itemAddress, bool isDynamic) {
   return w;
 }
 
-QString RWallpaper::ItemName() const { return IsOnline() ? FURL : LocalFile; }
 
 QString RWallpaper::ItemNameShort() const {
   if (!IsOnline()) {

@@ -95,7 +95,8 @@ struct RWallpaper {
   QString URL() const;
   void SetURL(const QString& url);
   bool IsOnline() const { return Location == flOnline || Location == flDynamic; }
-  QString ItemName() const;
+  QString ItemName() const { return ItemNameRef(); }
+  const QString& ItemNameRef() const { return IsOnline() ? FURL : LocalFile; }
   QString ItemNameShort() const;
   QString LocationText() const;
   QString ResolutionAsText() const;

@@ -22,13 +22,26 @@ void LogWarn(const QString& text) {
   if (AppLog()) AppLog()->AddWarn(text);
 }
 
-// File names compare with ASCII letters folded, as the platform's file systems do.
-QString AsciiFolded(const QString& text) {
-  QString folded = text;
-  for (QChar& c : folded)
-    if (c.unicode() >= 'A' && c.unicode() <= 'Z') c = QChar(c.unicode() + 32);
-  return folded;
-}
+// File names compare with ASCII letters folded, as the platform's file systems do. Hashing
+// and comparing fold on the fly, so large folders need no folded copies.
+char16_t Fold(char16_t c) { return c >= 'A' && c <= 'Z' ? char16_t(c + 32) : c; }
+
+struct TFoldedHash {
+  size_t operator()(QStringView s) const {
+    size_t h = 1469598103934665603ull;
+    for (QChar c : s) h = (h ^ Fold(c.unicode())) * 1099511628211ull;
+    return h;
+  }
+};
+
+struct TFoldedEqual {
+  bool operator()(QStringView a, QStringView b) const {
+    if (a.size() != b.size()) return false;
+    for (qsizetype i = 0; i < a.size(); ++i)
+      if (Fold(a[i].unicode()) != Fold(b[i].unicode())) return false;
+    return true;
+  }
+};
 
 const QStringList& FolderMask() {
   static const QStringList mask =
@@ -166,40 +179,69 @@ void TWallpaperList::RemoveIgnored(QStringList& names) const {
 
 void TWallpaperList::RemoveBySize(QStringList& names) const {
   if (FileThreshSmall == 0 && FileThreshBig == 0) return;
+  // From the last name to the first; removals are marked and made in one pass, so large
+  // folders stay linear.
+  std::vector<bool> drop(size_t(names.size()), false);
   for (int i = int(names.size()) - 1; i >= 0; --i) {
     const QString& n = names[i];
     if (IsWebAddress(n) || IsVideo(n)) continue;
     const QFileInfo info(n);
     if (!info.exists()) {
       LogWarn(n + QStringLiteral(" - Cannot add file!"));
-      names.removeAt(i);
+      drop[size_t(i)] = true;
       continue;
     }
     const qint64 size = info.size();
-    if (size < 0) return;  // sizes cannot be read here: the filter stops
+    if (size < 0) break;  // sizes cannot be read here: the filter stops
     const bool under = FileThreshSmall != 0 && size < qint64(FileThreshSmall);
     const bool over = FileThreshBig != 0 && size > qint64(FileThreshBig);
     if (under || over) {
       LogWarn(n + QStringLiteral(" - Ignored because its size is ") + (under ? QStringLiteral("under") : QStringLiteral("over")) +
               QStringLiteral(" the (") + FileSizeText(under ? FileThreshSmall : FileThreshBig, 1) +
               QStringLiteral(") threshold. Change threshold in 'Settings->Playlist' tab."));
-      names.removeAt(i);
+      drop[size_t(i)] = true;
     }
   }
+  qsizetype i = 0;
+  names.removeIf([&](const QString&) { return drop[size_t(i++)]; });
 }
 
 void TWallpaperList::RemoveDuplicates(QStringList& names) const {
-  // Each item already listed cancels one equal new name, the last one first.
-  QHash<QString, int> listed;
-  listed.reserve(Count());
-  for (const auto& w : FItems) ++listed[AsciiFolded(w->ItemName())];
-  if (listed.isEmpty()) return;
-  for (int i = int(names.size()) - 1; i >= 0; --i) {
-    auto it = listed.find(AsciiFolded(names[i]));
-    if (it == listed.end() || it.value() == 0) continue;
-    --it.value();
-    names.removeAt(i);
+  // Each item already listed cancels one equal new name, the last one first. An open
+  // addressing table of hashes keeps this linear and light on memory for large folders.
+  if (FItems.empty() || names.isEmpty()) return;
+  struct TSlot {
+    size_t Hash = 0;
+    qint32 Item = -1;  // an item with this name, for the final comparison
+    qint32 Left = 0;   // how many listed items of this name may still cancel a new one
+  };
+  size_t capacity = 16;
+  while (capacity < FItems.size() * 2) capacity <<= 1;
+  std::vector<TSlot> table(capacity);
+  const TFoldedHash hash;
+  const TFoldedEqual equal;
+  auto probe = [&](QStringView name, size_t h) -> TSlot& {
+    for (size_t i = h & (capacity - 1);; i = (i + 1) & (capacity - 1)) {
+      TSlot& slot = table[i];
+      if (slot.Item < 0 || (slot.Hash == h && equal(FItems[size_t(slot.Item)]->ItemNameRef(), name))) return slot;
+    }
+  };
+  for (size_t i = 0; i < FItems.size(); ++i) {
+    const QString& name = FItems[i]->ItemNameRef();
+    const size_t h = hash(name);
+    TSlot& slot = probe(name, h);
+    if (slot.Item < 0) slot = {h, qint32(i), 0};
+    ++slot.Left;
   }
+  std::vector<bool> drop(size_t(names.size()), false);
+  for (int i = int(names.size()) - 1; i >= 0; --i) {
+    TSlot& slot = probe(names[i], hash(names[i]));
+    if (slot.Item < 0 || slot.Left == 0) continue;
+    --slot.Left;
+    drop[size_t(i)] = true;
+  }
+  qsizetype i = 0;
+  names.removeIf([&](const QString&) { return drop[size_t(i++)]; });
 }
 
 void TWallpaperList::RemoveInvalid(QStringList& names) const {
