@@ -41,9 +41,11 @@ QImage TQtImageServices::LoadThumbnail(const QString& file, int width, int& resX
   resX = size.width();
   resY = size.height();
   frameCount = IsGif(file) ? qMax(1, reader.imageCount()) : 1;
-  if (IsGif(file) && frameCount > 2) reader.jumpToImage(frameCount / 2);  // the middle frame shows the animation best
   if (width > 0 && size.width() > width) reader.setScaledSize(QSize(width, qMax(1, int(qint64(size.height()) * width / size.width()))));
-  return reader.read();
+  QImage image;
+  // The middle frame of an animation shows it best; GIF frames can only be read in order.
+  for (int i = 0; i <= (frameCount > 2 ? frameCount / 2 : 0); ++i) image = reader.read();
+  return image;
 }
 
 bool TQtImageServices::SaveJpeg(const QImage& image, const QString& file) {

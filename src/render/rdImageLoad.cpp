@@ -1,0 +1,517 @@
+#include "render/rdImageLoad.h"
+
+#include "common/ccErrors.h"
+#include "common/ccFileKinds.h"
+#include "common/ccFolders.h"
+#include "common/ccLog.h"
+#include "common/ccMessages.h"
+#include "render/rdBitmap.h"
+#include "render/rdExif.h"
+#include "render/rdResample.h"
+#include "render/rdWb1.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QImageReader>
+#include <QPainter>
+#include <cmath>
+#include <openjpeg.h>
+#include <turbojpeg.h>
+
+namespace {
+constexpr qint64 kMaxJpegFileBytes = 512LL * 1024 * 1024;
+
+void LogError(const QString& text) {
+  if (AppLog()) AppLog()->AddError(text);
+}
+void LogWarn(const QString& text) {
+  if (AppLog()) AppLog()->AddWarn(text);
+}
+
+void RequireFile(const QString& fileName) {
+  if (!QFileInfo(fileName).isFile()) throw EKorvexError(QStringLiteral("File does not exist: ") + fileName);
+}
+
+QImage ToWorking(QImage image) {
+  if (image.isNull()) return image;
+  if (image.format() == WorkingFormat) return image;
+  if (image.hasAlphaChannel()) {
+    // Transparent parts show black, as on a bitmap without alpha.
+    QImage flat(image.size(), WorkingFormat);
+    flat.fill(Qt::black);
+    QPainter p(&flat);
+    p.drawImage(0, 0, image);
+    return flat;
+  }
+  return image.convertToFormat(WorkingFormat);
+}
+
+// One of Qt's readers, refusing sizes outside the window before decoding.
+QImage ReadWithQt(const QString& fileName, const QByteArray& format, bool sizeWindow, int* frames = nullptr) {
+  QImageReader reader(fileName, format);
+  reader.setAutoTransform(false);
+  const QSize size = reader.size();
+  if (size.isValid() && qint64(size.width()) * size.height() > MaxDecodePixels) return QImage();
+  if (sizeWindow && size.isValid() && !InSizeWindow(size)) return QImage();
+  if (frames) *frames = qMax(1, reader.imageCount());
+  QImage image = reader.read();
+  if (image.isNull() || (sizeWindow && !InSizeWindow(image.size()))) return QImage();
+  return ToWorking(image);
+}
+
+QString JpegResultText(TJpegResult r) {
+  switch (r) {
+    case JPEG_EOF: return QStringLiteral("JPEG_EOF!");
+    case JPEG_OUTOFMEM: return QStringLiteral("JPEG_OUTOFMEM!");
+    case JPEG_CPUNOTSUPPORTED: return QStringLiteral("JPEG_CPUNOTSUPPORTED!");
+    case JPEG_BADFILE: return QStringLiteral("JPEG_BADFILE!");
+    case JPEG_FORMATNOTSUPPORTED: return QStringLiteral("JPEG_FORMATNOTSUPPORTED!");
+    default: return QString();
+  }
+}
+
+struct TTurbo {
+  tjhandle Handle = tjInitDecompress();
+  ~TTurbo() {
+    if (Handle) tjDestroy(Handle);
+  }
+};
+
+// Decodes JPEG bytes with TurboJPEG, reduced by `scale` (1, 2, 4, 8) in the DCT.
+QImage DecodeTurbo(const QByteArray& bytes, int scale, TJpegResult& result) {
+  TTurbo tj;
+  if (!tj.Handle) {
+    result = JPEG_OUTOFMEM;
+    return QImage();
+  }
+  int w = 0, h = 0, subsamp = 0, colorspace = 0;
+  const auto* data = reinterpret_cast<const unsigned char*>(bytes.constData());
+  if (tjDecompressHeader3(tj.Handle, data, static_cast<unsigned long>(bytes.size()), &w, &h, &subsamp, &colorspace) != 0) {
+    result = JPEG_BADFILE;
+    return QImage();
+  }
+  if (colorspace == TJCS_CMYK || colorspace == TJCS_YCCK) {
+    result = JPEG_FORMATNOTSUPPORTED;  // the general decoder converts CMYK
+    return QImage();
+  }
+  const int sw = TJSCALED(w, (tjscalingfactor{1, scale}));
+  const int sh = TJSCALED(h, (tjscalingfactor{1, scale}));
+  if (w <= 0 || h <= 0 || sw <= 0 || sh <= 0) {
+    result = JPEG_BADFILE;
+    return QImage();
+  }
+  if (qint64(sw) * sh > MaxDecodePixels) {
+    result = JPEG_OUTOFMEM;
+    return QImage();
+  }
+  QImage image(sw, sh, WorkingFormat);
+  if (image.isNull()) {
+    result = JPEG_OUTOFMEM;
+    return QImage();
+  }
+  const int rc = tjDecompress2(tj.Handle, data, static_cast<unsigned long>(bytes.size()), image.bits(), sw,
+                               int(image.bytesPerLine()), sh, TJPF_BGRX, TJFLAG_FASTDCT);
+  if (rc != 0) {
+    const QByteArray why = tjGetErrorStr2(tj.Handle);
+    // A truncated file decodes as far as it goes; we want whole pictures only.
+    if (tjGetErrorCode(tj.Handle) == TJERR_WARNING && !why.contains("Premature end")) {
+      result = JPEG_SUCCESS;
+      return image;
+    }
+    result = why.contains("Premature end") ? JPEG_EOF : JPEG_BADFILE;
+    return QImage();
+  }
+  result = JPEG_SUCCESS;
+  return image;
+}
+
+QByteArray ReadWhole(const QString& fileName, qint64 limit) {
+  QFile file(fileName);
+  if (!file.open(QIODevice::ReadOnly) || file.size() > limit) return QByteArray();
+  return file.readAll();
+}
+
+// ---- JPEG 2000 through OpenJPEG
+
+QImage DecodeOpenJpeg(const QString& fileName) {
+  QFile probe(fileName);
+  if (!probe.open(QIODevice::ReadOnly)) return QImage();
+  const QByteArray head = probe.read(12);
+  probe.close();
+  OPJ_CODEC_FORMAT codec = OPJ_CODEC_J2K;
+  if (head.size() >= 12 && head.mid(4, 4) == "jP  ") codec = OPJ_CODEC_JP2;
+  else if (!(head.size() >= 4 && quint8(head[0]) == 0xFF && quint8(head[1]) == 0x4F)) return QImage();
+
+  opj_codec_t* codecHandle = opj_create_decompress(codec);
+  opj_dparameters_t params;
+  opj_set_default_decoder_parameters(&params);
+  opj_stream_t* stream = opj_stream_create_default_file_stream(QFile::encodeName(fileName).constData(), OPJ_TRUE);
+  opj_image_t* img = nullptr;
+  QImage out;
+  auto quiet = [](const char*, void*) {};
+  opj_set_error_handler(codecHandle, quiet, nullptr);
+  opj_set_warning_handler(codecHandle, quiet, nullptr);
+  opj_set_info_handler(codecHandle, quiet, nullptr);
+  if (stream && opj_setup_decoder(codecHandle, &params) && opj_read_header(stream, codecHandle, &img) && img) {
+    const qint64 w = qint64(img->x1) - img->x0, h = qint64(img->y1) - img->y0;
+    if (w >= 1 && h >= 1 && w <= MaxSide && h <= MaxSide && w * h <= MaxDecodePixels && img->numcomps >= 1 &&
+        opj_decode(codecHandle, stream, img) && opj_end_decompress(codecHandle, stream)) {
+      const int n = int(img->numcomps) >= 3 ? 3 : 1;
+      bool usable = true;
+      for (int c = 0; c < n; ++c) usable = usable && img->comps[c].data && img->comps[c].w > 0 && img->comps[c].h > 0;
+      if (usable) {
+        out = QImage(int(w), int(h), WorkingFormat);
+        auto sample = [&](int c, int x, int y) {
+          const opj_image_comp_t& comp = img->comps[c];
+          const int cx = qMin(int(comp.w) - 1, x * int(comp.w) / int(w));
+          const int cy = qMin(int(comp.h) - 1, y * int(comp.h) / int(h));
+          int v = comp.data[qint64(cy) * comp.w + cx];
+          if (comp.sgnd) v += 1 << (comp.prec - 1);
+          if (comp.prec > 8) v >>= (comp.prec - 8);
+          else if (comp.prec < 8) v <<= (8 - comp.prec);
+          return qBound(0, v, 255);
+        };
+        for (int y = 0; y < int(h); ++y) {
+          auto* line = reinterpret_cast<QRgb*>(out.scanLine(y));
+          for (int x = 0; x < int(w); ++x) {
+            const int r = sample(0, x, y);
+            line[x] = n == 3 ? qRgb(r, sample(1, x, y), sample(2, x, y)) : qRgb(r, r, r);
+          }
+        }
+      }
+    }
+  }
+  if (img) opj_image_destroy(img);
+  if (stream) opj_stream_destroy(stream);
+  opj_destroy_codec(codecHandle);
+  return out;
+}
+
+// ---- header probes
+
+struct TProbe {
+  QFile File;
+  bool Get(quint8& b) {
+    char c;
+    if (!File.getChar(&c)) return false;
+    b = quint8(c);
+    return true;
+  }
+  bool BE16(int& v) {
+    quint8 a, b;
+    if (!Get(a) || !Get(b)) return false;
+    v = (a << 8) | b;
+    return true;
+  }
+  bool Skip(qint64 n) { return File.seek(File.pos() + n); }
+};
+
+void ProbeJpeg(TProbe& p, int& width, int& height) {
+  width = height = -1;
+  const qint64 size = p.File.size();
+  quint8 b0, b1;
+  if (size <= 8 || !p.Get(b0) || !p.Get(b1) || b0 != 0xFF || b1 != 0xD8) return;
+  quint8 c;
+  if (!p.Get(c)) return;
+  while (p.File.pos() < size - 8 && c == 0xFF) {
+    quint8 marker;
+    if (!p.Get(marker)) return;
+    if (marker >= 0xC0 && marker <= 0xC3) {
+      int h = 0, w = 0;
+      if (!p.Skip(3) || !p.BE16(h) || !p.BE16(w)) return;
+      height = h;
+      width = w;
+      return;
+    }
+    if (marker == 0xFF) continue;  // fill byte: the marker code is next
+    if (marker == 0x01 || (marker >= 0xD0 && marker <= 0xD9)) {
+      if (!p.Get(c)) return;
+      continue;
+    }
+    int length = 0;
+    if (!p.BE16(length) || length < 2 || !p.Skip(length - 2) || !p.Get(c)) return;
+  }
+}
+
+void ProbePng(TProbe& p, int& width, int& height) {
+  const QByteArray head = p.File.read(26);
+  if (head.size() < 8 || head.left(8) != QByteArray("\x89PNG\r\n\x1A\n", 8)) {
+    width = height = -1;
+    return;
+  }
+  if (head.size() < 26) return;
+  width = (quint8(head[18]) << 8) | quint8(head[19]);
+  height = (quint8(head[22]) << 8) | quint8(head[23]);
+}
+
+void ProbeGif(TProbe& p, int& width, int& height) {
+  width = height = -1;
+  const QByteArray head = p.File.read(13);
+  if (head.size() < 13 || !head.startsWith("GIF")) return;
+  const quint8 flags = quint8(head[10]);
+  if (flags & 0x80) {
+    const qint64 table = 3LL << ((flags & 7) + 1);
+    if (table >= p.File.size() || !p.Skip(table)) return;
+  }
+  quint8 b;
+  while (p.Get(b)) {
+    if (b != 0x2C) continue;
+    const QByteArray desc = p.File.read(10);
+    if (desc.size() < 10) return;
+    width = quint8(desc[4]) | (quint8(desc[5]) << 8);
+    height = quint8(desc[6]) | (quint8(desc[7]) << 8);
+    return;
+  }
+}
+
+void ProbeBmp(TProbe& p, int& width, int& height) {
+  const QByteArray head = p.File.read(26);
+  if (head.size() < 26) return;
+  auto le32 = [&](int at) {
+    return qint32(quint32(quint8(head[at])) | quint32(quint8(head[at + 1])) << 8 | quint32(quint8(head[at + 2])) << 16 |
+                  quint32(quint8(head[at + 3])) << 24);
+  };
+  width = le32(18);
+  height = le32(22);
+}
+
+QImage VideoPlaceholder() {
+  QImage image(234, 174, WorkingFormat);
+  image.fill(Qt::black);
+  QPainter painter(&image);
+  painter.setPen(Qt::white);
+  painter.drawText(image.rect(), Qt::AlignCenter, QStringLiteral("Video"));
+  return image;
+}
+
+QImage ScaleToWidth(const QImage& image, int thumbWidth) {
+  const int h = qMax(1, int(std::lround(double(thumbWidth) * image.height() / image.width())));
+  return StretchBitmap(image, thumbWidth, h);
+}
+}  // namespace
+
+QString GraphFormatName(int code) {
+  switch (code) {
+    case gfUnreadable: return QStringLiteral("unreadable");
+    case gfBmp: return QStringLiteral("BMP");
+    case gfPng: return QStringLiteral("PNG");
+    case gfGif: return QStringLiteral("GIF");
+    case gfJpeg: return QStringLiteral("JPEG");
+    case gfJpeg2000: return QStringLiteral("JPEG 2000");
+    case gfWb1: return QStringLiteral("WB1");
+    default: return QStringLiteral("unknown");
+  }
+}
+
+int DetectGraphFormat(const QString& fileName) {
+  if (IsJpeg2000(fileName)) return gfJpeg2000;
+  if (IsWB1(fileName)) return gfWb1;
+  QFile file(fileName);
+  if (!file.open(QIODevice::ReadOnly))
+    throw EStreamError(QStringLiteral("Cannot open %1.").arg(fileName) + QLatin1Char('\n') + file.errorString());
+  const QByteArray head = file.read(8);
+  if (head.size() < 8) return gfUnreadable;
+  if (head.startsWith("BM")) return gfBmp;
+  if (head == QByteArray("\x89PNG\r\n\x1A\n", 8)) return gfPng;
+  if (head.startsWith("GIF")) return gfGif;
+  if (quint8(head[0]) == 0xFF && quint8(head[1]) == 0xD8) return gfJpeg;
+  return gfUnknown;
+}
+
+QImage LoadGraphWic(const QString& fileName) { return ReadWithQt(fileName, QByteArray(), false); }
+
+QImage LoadBmpFile(const QString& fileName) {
+  RequireFile(fileName);
+  QImage image = ReadWithQt(fileName, "bmp", false);
+  return image.width() > 0 && image.height() > 0 ? image : QImage();
+}
+
+QImage LoadPngFile(const QString& fileName) {
+  RequireFile(fileName);
+  return ReadWithQt(fileName, "png", true);
+}
+
+QImage LoadGifFile(const QString& fileName, int& frameCount) {
+  RequireFile(fileName);
+  frameCount = 0;
+  return ReadWithQt(fileName, "gif", true, &frameCount);
+}
+
+QImage LoadJpegFile(const QString& fileName, int scale) {
+  RequireFile(fileName);
+  QImageReader reader(fileName, "jpeg");
+  reader.setAutoTransform(false);
+  const QSize full = reader.size();
+  if (!full.isValid() || qint64(full.width()) * full.height() > MaxDecodePixels * 4) return QImage();
+  if (scale > 1) reader.setScaledSize(QSize((full.width() + scale - 1) / scale, (full.height() + scale - 1) / scale));
+  QImage image = reader.read();
+  if (image.isNull() || !InSizeWindow(image.size())) return QImage();
+  return ToWorking(image);
+}
+
+QImage LoadJpeg2000File(const QString& fileName) {
+  RequireFile(fileName);
+  QImage image = DecodeOpenJpeg(fileName);
+  return InSizeWindow(image.size()) ? image : QImage();
+}
+
+QImage LoadWb1File(const QString& fileName) {
+  RequireFile(fileName);
+  TWb1Obj wb1;
+  if (!wb1.LoadFromFile(fileName) || !InSizeWindow(wb1.InternalJPG.size())) return QImage();
+  return ToWorking(wb1.InternalJPG);
+}
+
+QImage LoadJpegFast(const QString& fileName, TJpegResult* result, QString* failure) {
+  TJpegResult r = JPEG_BADFILE;
+  QString why;
+  QImage image;
+#ifdef _WIN32
+  constexpr int kMaxPath = 260;
+#else
+  constexpr int kMaxPath = 4096;
+#endif
+  if (fileName.length() > kMaxPath) {
+    why = QStringLiteral("File name too long!");
+  } else {
+    const QByteArray bytes = ReadWhole(fileName, kMaxJpegFileBytes);
+    if (bytes.size() < 10) {
+      why = bytes.isEmpty() ? QStringLiteral("Cannot read the file!") : QStringLiteral("File is too small!");
+    } else {
+      image = DecodeTurbo(bytes, 1, r);
+      why = JpegResultText(r);
+    }
+  }
+  if (result) *result = r;
+  if (failure) *failure = why;
+  return r == JPEG_SUCCESS ? image : QImage();
+}
+
+QImage LoadGraph(const QString& fileName, bool exifRotate, bool useWic) {
+  if (!FileExistsMsg(fileName)) KX_INTERNAL_ERROR(QStringLiteral("LoadGraph: the file does not exist: ") + fileName);
+  int code = gfUnknown;
+  try {
+    code = DetectGraphFormat(fileName);
+  } catch (const EKorvexError& e) {
+    LogError(QStringLiteral("EStreamError: ") + e.Message());
+    return QImage();
+  }
+  if (IsJpeg(fileName) && code == gfPng) {
+    LogWarn(fileName + QStringLiteral("\r\n") +
+            QStringLiteral(" is a PNG file with invalid file extension (jpg). You can fix this by changing the "
+                           "extension from JPG to PNG."));
+    return QImage();
+  }
+  try {
+    switch (code) {
+      case gfBmp: return LoadBmpFile(fileName);
+      case gfPng: return useWic ? LoadGraphWic(fileName) : LoadPngFile(fileName);
+      case gfGif: {
+        int frames = 0;
+        return useWic ? LoadGraphWic(fileName) : LoadGifFile(fileName, frames);
+      }
+      case gfJpeg: {
+        QImage image = LoadJpegFast(fileName);
+        if (image.isNull()) image = useWic ? LoadGraphWic(fileName) : LoadJpegFile(fileName, 1);
+        if (!image.isNull() && exifRotate) RotateExif(image, LoadExifData(fileName));
+        return image;
+      }
+      case gfJpeg2000: return LoadJpeg2000File(fileName);
+      case gfWb1: return LoadWb1File(fileName);
+      default: return LoadGraphWic(fileName);
+    }
+  } catch (const EKorvexError&) {
+    return QImage();  // decoders never report; the caller shows its stand-in
+  }
+}
+
+void GetImageResolution(const QString& fileName, int& width, int& height) {
+  width = height = -1;
+  TProbe p;
+  p.File.setFileName(fileName);
+  const bool jpeg = IsJpeg(fileName), png = IsPng(fileName), gif = IsGif(fileName), bmp = IsBmp(fileName);
+  if (!(jpeg || png || gif || bmp) || !p.File.open(QIODevice::ReadOnly)) return;
+  if (jpeg) ProbeJpeg(p, width, height);
+  else if (png) ProbePng(p, width, height);
+  else if (gif) ProbeGif(p, width, height);
+  else ProbeBmp(p, width, height);
+}
+
+int JpegThumbScale(int width, int height, int thumbWidth, int thumbHeight) {
+  const double byWidth = double(width) / thumbWidth;
+  const int factor = int(thumbHeight <= 0 ? byWidth : qMin(double(height) / thumbHeight, byWidth));
+  return factor < 2 ? 1 : factor < 4 ? 2 : factor < 8 ? 4 : 8;
+}
+
+QImage ExtractThumbnailJpg(const QString& fileName, int thumbWidth, int thumbHeight, int& width, int& height) {
+  KX_ASSERT(AppLog() != nullptr, QStringLiteral("The log window is not ready yet!"));
+  RequireFile(fileName);
+  GetImageResolution(fileName, width, height);
+  if (width <= 0 || height <= 0 || thumbWidth <= 0) {
+    LogError(QStringLiteral("ExtractThumbnailJpg. Invalid file: ") + fileName);
+    return QImage();
+  }
+  const int scale = JpegThumbScale(width, height, thumbWidth, thumbHeight);
+  const QByteArray bytes = ReadWhole(fileName, kMaxJpegFileBytes);
+  TJpegResult r = JPEG_BADFILE;
+  QImage image = bytes.size() >= 10 ? DecodeTurbo(bytes, scale, r) : QImage();
+  if (image.isNull()) image = LoadJpegFile(fileName, scale);  // CMYK and other rarities
+  if (image.isNull()) {
+    LogError(QStringLiteral("ExtractThumbnailJpg. Invalid file: ") + fileName);
+    return QImage();
+  }
+  if (!InSizeWindow(image.size())) return QImage();
+  RotateExif(image, ExifFromBytes(bytes.left(256 * 1024)));
+  if (thumbHeight == -1) thumbHeight = int(std::lround(thumbWidth / (double(width) / height)));
+  int boxW = thumbWidth, boxH = qMax(1, thumbHeight);
+  const double boxAspect = double(boxW) / boxH, picAspect = double(image.width()) / image.height();
+  if (boxAspect > picAspect) boxW = int(qint64(boxH) * image.width() / image.height());
+  else if (boxAspect < picAspect) boxH = int(qint64(boxW) * image.height() / image.width());
+  return StretchBitmap(image, qMax(1, boxW), qMax(1, boxH));
+}
+
+int FrameCountOf(const QString& fileName) {
+  QImageReader reader(fileName);
+  return reader.canRead() ? qMax(1, reader.imageCount()) : 0;
+}
+
+QImage LoadThumbnail(const QString& fileName, int thumbWidth, int& width, int& height, int& frameCount) {
+  frameCount = 1;
+  if (IsVideo(fileName)) {
+    frameCount = 2;  // the video frame server reports two frames for its stand-in
+    QImage stand = VideoPlaceholder();
+    width = stand.width();
+    height = stand.height();
+    return ScaleToWidth(stand, thumbWidth);
+  }
+  if (IsGif(fileName)) {
+    QImageReader reader(fileName, "gif");
+    const int frames = reader.imageCount();
+    if (frames > 1 && InSizeWindow(reader.size())) {
+      frameCount = frames;
+      // The middle frame shows the animation best; GIF frames can only be read in order.
+      QImage frame;
+      for (int i = 0; i <= frames / 2; ++i) frame = reader.read();
+      frame = ToWorking(frame);
+      if (!frame.isNull()) {
+        width = frame.width();
+        height = frame.height();
+        return ScaleToWidth(frame, thumbWidth);
+      }
+    }
+  }
+  if (IsJpeg(fileName) && DetectGraphFormat(fileName) == gfJpeg) return ExtractThumbnailJpg(fileName, thumbWidth, -1, width, height);
+  QImage image = QFileInfo(fileName).isFile() ? LoadGraph(fileName, true, true) : QImage();
+  if (image.width() > 0 && image.height() > 0) {
+    width = image.width();
+    height = image.height();
+    return ScaleToWidth(image, thumbWidth);
+  }
+  width = height = -1;
+  frameCount = 0;
+  return QImage();
+}
+
+bool IsValidGraph(const QString& fileName) {
+  return QFileInfo(fileName).isFile() && !LoadGraph(fileName, true, true).isNull();
+}

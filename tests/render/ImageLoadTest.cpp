@@ -1,0 +1,256 @@
+#include "support/TestSupport.h"
+
+#include "common/ccErrors.h"
+#include "common/ccLog.h"
+#include "common/ccMessages.h"
+#include "render/rdBitmap.h"
+#include "render/rdExif.h"
+#include "render/rdImageLoad.h"
+#include "render/rdWb1.h"
+
+#include <QFile>
+#include <array>
+#include <gtest/gtest.h>
+
+namespace {
+enum TColour { Red, Lime, Blue, White, Other };
+
+TColour ColourAt(const QImage& image, double fx, double fy) {
+  const QColor c = image.pixelColor(int(fx * image.width()), int(fy * image.height()));
+  auto hi = [](int v) { return v > 180; };
+  auto lo = [](int v) { return v < 80; };
+  if (hi(c.red()) && lo(c.green()) && lo(c.blue())) return Red;
+  if (lo(c.red()) && hi(c.green()) && lo(c.blue())) return Lime;
+  if (lo(c.red()) && lo(c.green()) && hi(c.blue())) return Blue;
+  if (hi(c.red()) && hi(c.green()) && hi(c.blue())) return White;
+  return Other;
+}
+
+// Top-left, top-right, bottom-left, bottom-right.
+std::array<TColour, 4> Quarters(const QImage& image) {
+  return {ColourAt(image, 0.25, 0.25), ColourAt(image, 0.75, 0.25), ColourAt(image, 0.25, 0.75), ColourAt(image, 0.75, 0.75)};
+}
+
+class ImageLoadTest : public ::testing::Test {
+protected:
+  static void SetUpTestSuite() {
+    fixtures = new TTestDir;
+    QString output;
+    ASSERT_TRUE(RunPython({SourcePath(QStringLiteral("tests/fixtures/make_images.py")), fixtures->Path()}, &output))
+        << output.toStdString();
+  }
+  static void TearDownTestSuite() { delete fixtures; }
+  static QString F(const char* name) { return fixtures->Path(QString::fromLatin1(name)); }
+  static TTestDir* fixtures;
+  TScopedRecordingBoxes boxes;
+  TRichLog log;
+  TTestDir dir;
+};
+TTestDir* ImageLoadTest::fixtures = nullptr;
+const std::array<TColour, 4> kUpright{Red, Lime, Blue, White};
+}  // namespace
+
+TEST_F(ImageLoadTest, FormatIsDetectedByContentAndTwoExtensions) {
+  const QString shortFile = dir.Write(QStringLiteral("short.bin"), "BM12");
+  const QString wb1 = dir.Write(QStringLiteral("x.WB1"), "anything");
+  const struct {
+    QString file;
+    int code;
+  } cases[] = {{F("quarters.bmp"), gfBmp},   {F("quarters.png"), gfPng},    {F("still.gif"), gfGif},
+               {F("quarters.jpg"), gfJpeg},  {F("quarters.jp2"), gfJpeg2000}, {F("quarters.j2k"), gfJpeg2000},
+               {wb1, gfWb1},                 {F("notes.txt"), gfUnknown},   {F("png_named.jpg"), gfPng},
+               {shortFile, gfUnreadable}};
+  for (const auto& c : cases) EXPECT_EQ(DetectGraphFormat(c.file), c.code) << c.file.toStdString();
+  EXPECT_THROW(DetectGraphFormat(dir.Path(QStringLiteral("missing.png"))), EStreamError);
+}
+
+TEST_F(ImageLoadTest, EveryFormatLoadsUpright) {
+  for (const char* name : {"quarters.jpg", "quarters.png", "quarters.bmp", "quarters.jp2", "quarters.j2k"}) {
+    const QImage image = LoadGraph(F(name));
+    ASSERT_FALSE(image.isNull()) << name;
+    EXPECT_EQ(image.size(), QSize(64, 48)) << name;
+    EXPECT_EQ(image.format(), WorkingFormat) << name;
+    EXPECT_EQ(Quarters(image), kUpright) << name;
+  }
+  for (bool wic : {true, false}) {
+    const QImage gif = LoadGraph(F("still.gif"), true, wic);
+    EXPECT_EQ(gif.size(), QSize(40, 30));
+    EXPECT_EQ(ColourAt(gif, 0.5, 0.5), Red);
+  }
+  EXPECT_TRUE(boxes->Shown().isEmpty());
+  EXPECT_THROW(LoadGraph(dir.Path(QStringLiteral("gone.jpg"))), EAssertionFailed);
+  ASSERT_EQ(boxes->Shown().size(), 1);
+  EXPECT_TRUE(boxes->Shown()[0].Text.startsWith(QStringLiteral("File does not exist!")));
+}
+
+TEST_F(ImageLoadTest, APngNamedJpegIsRefusedWithOneWarning) {
+  log.Verbosity = lvVerbose;
+  EXPECT_TRUE(LoadGraph(F("png_named.jpg")).isNull());
+  ASSERT_EQ(log.Lines().size(), 2);  // the message holds a line break
+  EXPECT_TRUE(log.Lines()[1].Text.startsWith(QStringLiteral(" is a PNG file with invalid file extension (jpg).")));
+  EXPECT_EQ(log.Lines()[0].Color, TColor(0x000058DF));
+  const QString renamed = dir.Path(QStringLiteral("renamed.png"));
+  QFile::copy(F("png_named.jpg"), renamed);
+  EXPECT_EQ(LoadGraph(renamed).size(), QSize(64, 48));
+}
+
+TEST_F(ImageLoadTest, ExifOrientationTurnsPhotosUpright) {
+  const struct {
+    const char* file;
+    QSize size;
+    std::array<TColour, 4> quarters;
+  } cases[] = {
+      {"orient1.jpg", {64, 48}, {Red, Lime, Blue, White}},
+      {"orient3.jpg", {64, 48}, {White, Blue, Lime, Red}},
+      {"orient5.jpg", {64, 48}, {Red, Lime, Blue, White}},  // left as it is
+      {"orient6.jpg", {48, 64}, {Blue, Red, White, Lime}},  // a quarter turn clockwise
+      {"orient8.jpg", {48, 64}, {Lime, White, Red, Blue}},  // three quarters
+  };
+  for (const auto& c : cases) {
+    const QImage image = LoadGraph(F(c.file));
+    EXPECT_EQ(image.size(), c.size) << c.file;
+    EXPECT_EQ(Quarters(image), c.quarters) << c.file;
+    EXPECT_EQ(LoadGraph(F(c.file), false).size(), QSize(64, 48)) << c.file;
+  }
+  const TExifData exif = LoadExifData(F("orient6.jpg"));
+  EXPECT_EQ(exif.Orientation, 6);
+  EXPECT_EQ(exif.DateTaken, QDateTime(QDate(2021, 7, 14), QTime(9, 30)));
+  EXPECT_EQ(LoadExifData(F("quarters.png")).Orientation, 0);
+
+  QImage tilted = LoadGraph(F("quarters.png"));
+  RotateBitmap(tilted, 30);
+  EXPECT_NEAR(tilted.width(), 64 * 0.866 + 48 * 0.5, 2);
+  EXPECT_NEAR(tilted.height(), 64 * 0.5 + 48 * 0.866, 2);
+  EXPECT_EQ(ColourAt(tilted, 0.02, 0.02), Other);  // the uncovered corner is black
+}
+
+TEST_F(ImageLoadTest, HeaderProbesNeverDecode) {
+  const struct {
+    const char* file;
+    int w, h;
+  } cases[] = {{"quarters.jpg", 64, 48}, {"orient6.jpg", 64, 48}, {"quarters.png", 64, 48}, {"quarters.bmp", 64, 48},
+               {"still.gif", 40, 30},    {"anim.gif", 40, 30},    {"big4000.jpg", 4000, 3000},
+               {"wide40000.png", 40000, 1}, {"notes.txt", -1, -1}, {"nosof.jpg", -1, -1}, {"quarters.jp2", -1, -1}};
+  for (const auto& c : cases) {
+    int w = 0, h = 0;
+    GetImageResolution(F(c.file), w, h);
+    EXPECT_EQ(QSize(w, h), QSize(c.w, c.h)) << c.file;
+  }
+  int w = 0, h = 0;
+  GetImageResolution(dir.Path(QStringLiteral("missing.jpg")), w, h);
+  EXPECT_EQ(QSize(w, h), QSize(-1, -1));
+}
+
+TEST_F(ImageLoadTest, ThumbnailsDecodeReducedAndShowTheMiddleFrame) {
+  EXPECT_EQ(JpegThumbScale(4000, 3000, 400, -1), 8);  // factor 10
+  EXPECT_EQ(JpegThumbScale(4000, 3000, 1000, -1), 4);
+  EXPECT_EQ(JpegThumbScale(4000, 3000, 1500, -1), 2);
+  EXPECT_EQ(JpegThumbScale(4000, 3000, 3000, -1), 1);
+  int w = 0, h = 0, frames = 0;
+  QImage thumb = LoadThumbnail(F("big4000.jpg"), 400, w, h, frames);
+  EXPECT_EQ(thumb.size(), QSize(400, 300));
+  EXPECT_EQ(QSize(w, h), QSize(4000, 3000));
+  EXPECT_EQ(frames, 1);
+
+  thumb = LoadThumbnail(F("anim.gif"), 80, w, h, frames);
+  EXPECT_EQ(frames, 3);
+  EXPECT_EQ(thumb.size(), QSize(80, 60));
+  EXPECT_EQ(ColourAt(thumb, 0.5, 0.5), Lime);
+
+  thumb = LoadThumbnail(QStringLiteral("/videos/clip.mp4"), 117, w, h, frames);
+  EXPECT_EQ(QSize(w, h), QSize(234, 174));
+  EXPECT_EQ(frames, 2);
+  EXPECT_EQ(thumb.size(), QSize(117, 87));
+
+  thumb = LoadThumbnail(F("quarters.png"), 32, w, h, frames);
+  EXPECT_EQ(thumb.size(), QSize(32, 24));
+  EXPECT_EQ(Quarters(thumb), kUpright);
+
+  thumb = LoadThumbnail(F("notes.txt"), 32, w, h, frames);
+  EXPECT_TRUE(thumb.isNull());
+  EXPECT_EQ(QSize(w, h), QSize(-1, -1));
+  EXPECT_EQ(frames, 0);
+}
+
+TEST_F(ImageLoadTest, SizeWindowAndMemoryBound) {
+  EXPECT_TRUE(LoadPngFile(F("wide40000.png")).isNull());         // outside the window
+  EXPECT_EQ(LoadGraphWic(F("wide40000.png")).size(), QSize(40000, 1));  // the general decoder has none
+  EXPECT_TRUE(LoadGraphWic(F("bomb.png")).isNull());             // 1.6 billion pixels: refused
+  EXPECT_TRUE(LoadGraph(F("bomb.png")).isNull());
+  EXPECT_FALSE(IsValidGraph(F("bomb.png")));
+  EXPECT_TRUE(IsValidGraph(F("quarters.jpg")));
+  EXPECT_FALSE(IsValidGraph(F("garbage.jpg")));
+}
+
+TEST_F(ImageLoadTest, FastJpegDecoderOutcomes) {
+  QByteArray big = ReadWholeFile(F("big4000.jpg"));
+  const QString truncated = dir.Write(QStringLiteral("truncated.jpg"), big.left(big.size() / 2));
+  const QString tiny = dir.Write(QStringLiteral("tiny.jpg"), "\xFF\xD8\xFF");
+  const struct {
+    QString file;
+    TJpegResult result;
+    const char* text;
+  } cases[] = {{F("quarters.jpg"), JPEG_SUCCESS, ""},
+               {F("garbage.jpg"), JPEG_BADFILE, "JPEG_BADFILE!"},
+               {truncated, JPEG_EOF, "JPEG_EOF!"},
+               {tiny, JPEG_BADFILE, "File is too small!"}};
+  for (const auto& c : cases) {
+    TJpegResult r = JPEG_SUCCESS;
+    QString why;
+    const QImage image = LoadJpegFast(c.file, &r, &why);
+    EXPECT_EQ(r, c.result) << c.file.toStdString();
+    EXPECT_EQ(why, QString::fromLatin1(c.text)) << c.file.toStdString();
+    EXPECT_EQ(image.isNull(), c.result != JPEG_SUCCESS);
+  }
+}
+
+TEST_F(ImageLoadTest, Wb1ContainersBothWays) {
+  const QByteArray jpeg = ReadWholeFile(F("quarters.jpg"));
+  for (bool variant : {false, true}) {
+    const QByteArray wb1 = MakeWb1(jpeg, variant);
+    ASSERT_EQ(wb1.size(), jpeg.size() + 8);
+    EXPECT_NE(wb1.mid(8, 100), jpeg.left(100));  // the head really is scrambled
+    const QString file = dir.Write(QStringLiteral("photo.wb1"), wb1);
+    TWb1Obj obj;
+    ASSERT_TRUE(obj.LoadFromFile(file));
+    EXPECT_EQ(obj.JpgStream, jpeg);
+    EXPECT_EQ(LoadGraph(file).size(), QSize(64, 48));
+    ASSERT_TRUE(obj.SaveAsJpg(dir.Path(QStringLiteral("back.jpg"))));
+    EXPECT_EQ(ReadWholeFile(dir.Path(QStringLiteral("back.jpg"))), jpeg);
+  }
+  QByteArray foreign = MakeWb1(jpeg);
+  foreign.replace(0, 8, "WWBB2222");
+  TWb1Obj obj;
+  EXPECT_FALSE(obj.LoadFromFile(dir.Write(QStringLiteral("foreign.wb1"), foreign)));
+  EXPECT_FALSE(obj.LoadFromFile(dir.Write(QStringLiteral("short.wb1"), "WWBB0000")));
+  QByteArray lower = MakeWb1(jpeg);
+  lower.replace(0, 8, "wwbb0000");
+  EXPECT_TRUE(obj.LoadFromFile(dir.Write(QStringLiteral("lower.wb1"), lower)));
+}
+
+TEST_F(ImageLoadTest, BitmapUtilities) {
+  QImage image(1, 1, WorkingFormat);
+  EXPECT_EQ(BitmapRamSize(image, 100, 50), 100 * 50 * 4);
+  EXPECT_THROW(SetLargeSize(image, 0, 10), EKorvexError);
+  EXPECT_THROW(SetLargeSize(image, 10, -1), EKorvexError);
+  SetLargeSize(image, 12500, 12000);  // 600,000,000 bytes: a warning, and it still tries
+  EXPECT_EQ(image.size(), QSize(12500, 12000));
+  ASSERT_EQ(boxes->Shown().size(), 1);
+  EXPECT_EQ(boxes->Shown()[0].Text, QStringLiteral("Image to be created is very large: 12500 x 12000. Required RAM: 572.20 MB"));
+  image = QImage();
+
+  QImage text = CreateTextBitmap(200, 50, QStringLiteral("Hello"), Qt::black);
+  EXPECT_EQ(text.size(), QSize(200, 50));
+  bool lime = false;
+  for (int y = 0; y < 50 && !lime; ++y)
+    for (int x = 0; x < 200 && !lime; ++x) lime = text.pixelColor(x, y).green() > 200 && text.pixelColor(x, y).red() < 60;
+  EXPECT_TRUE(lime);
+  FillBitmap(text, Qt::blue);
+  EXPECT_EQ(text.pixelColor(0, 0), QColor(Qt::blue));
+
+  const QString out = dir.Path(QStringLiteral("deep/folder/out.jpg"));
+  ASSERT_TRUE(SaveBitmapAsJpeg(LoadGraph(F("quarters.png")), out, 90));
+  const QImage back = LoadGraph(out);
+  EXPECT_EQ(back.size(), QSize(64, 48));
+  EXPECT_EQ(Quarters(back), kUpright);
+}
