@@ -4,6 +4,7 @@
 #include "common/ccAppData.h"
 #include "common/ccLog.h"
 #include "common/ui/cuMessageBoxes.h"
+#include "render/rdImageServices.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
@@ -76,6 +77,7 @@ int main(int argc, char* argv[]) {
 
   TQtMessageBoxes boxes;
   SetMessageBoxes(&boxes);
+  UseRenderImageServices();
   TRichLog log(&app, QStringLiteral("Log"));
   log.AddInfo(AppName() + ProgramVersionShort() + QStringLiteral(" started."));
 

@@ -1,9 +1,11 @@
 // korvexctl: the program's core without its windows, for scripts and for checking the
 // core from outside. Message boxes and warnings go to stderr.
 
+#include "cli/ImageCommands.h"
 #include "cli/PlaylistCommands.h"
 #include "common/ccAppData.h"
 #include "common/ccLog.h"
+#include "render/rdImageServices.h"
 
 #include <QCommandLineParser>
 #include <QGuiApplication>
@@ -15,7 +17,9 @@ const char* const kCommands =
     "  playlist info FILE                          version, items, cursor, shuffle, min played\n"
     "  playlist list FILE                          one line per item\n"
     "  playlist create FILE [FOLDER|IMAGE|URL...]  a new playlist through the admission filters\n"
-    "  playlist add FILE PATH...                   add files, folders or addresses\n";
+    "  playlist add FILE PATH...                   add files, folders or addresses\n"
+    "  image info FILE                             format, header size, decoded size, frames\n"
+    "  image thumb FILE --width N --out OUT.jpg    a thumbnail as the playlist makes it\n";
 }
 
 int main(int argc, char* argv[]) {
@@ -41,9 +45,11 @@ int main(int argc, char* argv[]) {
     std::fprintf(stderr, "%s\n", qPrintable(log.Lines()[index].Text));
   });
 
+  UseRenderImageServices();
   const QStringList args = parser.positionalArguments();
   if (args.isEmpty()) parser.showHelp(0);
   if (args.first() == QLatin1String("playlist")) return RunPlaylistCommand(args.mid(1));
+  if (args.first() == QLatin1String("image")) return RunImageCommand(args.mid(1));
   std::fprintf(stderr, "korvexctl: unknown command \"%s\" (see --help)\n", qPrintable(args.first()));
   return 2;
 }

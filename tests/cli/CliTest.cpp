@@ -65,3 +65,27 @@ TEST(KorvexctlPlaylist, CreateAddInfoAndList) {
   run = Korvexctl({QStringLiteral("playlist"), QStringLiteral("frobnicate"), list}, home);
   EXPECT_EQ(run.Code, 2);
 }
+
+TEST(KorvexctlImage, InfoAndThumb) {
+  TTestDir dir;
+  QString output;
+  ASSERT_TRUE(RunPython({SourcePath(QStringLiteral("tests/fixtures/make_images.py")), dir.Path(QStringLiteral("fx"))}, &output))
+      << output.toStdString();
+  const QString home = dir.Path(QStringLiteral("home"));
+  TRun run = Korvexctl({QStringLiteral("image"), QStringLiteral("info"), dir.Path(QStringLiteral("fx/orient6.jpg"))}, home);
+  ASSERT_EQ(run.Code, 0) << run.Err.toStdString();
+  EXPECT_EQ(run.Out, QStringLiteral("Format: 4 JPEG\nHeader resolution: 64x48\nDecoded: 48x64\nFrames: 1\n"));
+  run = Korvexctl({QStringLiteral("image"), QStringLiteral("info"), dir.Path(QStringLiteral("fx/anim.gif"))}, home);
+  EXPECT_TRUE(run.Out.endsWith(QStringLiteral("Frames: 3\n")));
+  run = Korvexctl({QStringLiteral("image"), QStringLiteral("info"), dir.Path(QStringLiteral("fx/notes.txt"))}, home);
+  EXPECT_EQ(run.Code, 1);
+
+  const QString thumb = dir.Path(QStringLiteral("out/thumb.jpg"));
+  run = Korvexctl({QStringLiteral("image"), QStringLiteral("thumb"), dir.Path(QStringLiteral("fx/big4000.jpg")),
+                   QStringLiteral("--width"), QStringLiteral("192"), QStringLiteral("--out"), thumb},
+                  home);
+  ASSERT_EQ(run.Code, 0) << run.Err.toStdString();
+  EXPECT_EQ(QImage(thumb).size(), QSize(192, 144));
+  run = Korvexctl({QStringLiteral("image"), QStringLiteral("thumb"), dir.Path(QStringLiteral("fx/big4000.jpg"))}, home);
+  EXPECT_EQ(run.Code, 2);
+}

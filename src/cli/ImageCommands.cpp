@@ -1,0 +1,75 @@
+#include "cli/ImageCommands.h"
+
+#include "common/ccErrors.h"
+#include "render/rdBitmap.h"
+#include "render/rdImageLoad.h"
+
+#include <QFileInfo>
+#include <cstdio>
+
+namespace {
+void Out(const QString& text) { std::printf("%s\n", qPrintable(text)); }
+void Err(const QString& text) { std::fprintf(stderr, "korvexctl: %s\n", qPrintable(text)); }
+
+const char* const kUsage =
+    "usage: korvexctl image info FILE\n"
+    "       korvexctl image thumb FILE --width N --out OUT.jpg\n";
+}  // namespace
+
+int RunImageCommand(const QStringList& args) {
+  if (args.size() < 2) {
+    std::fputs(kUsage, stderr);
+    return 2;
+  }
+  const QString verb = args[0];
+  const QString file = args[1];
+  if (!QFileInfo(file).isFile()) {
+    Err(QStringLiteral("no such file: ") + file);
+    return 1;
+  }
+  try {
+    if (verb == QLatin1String("info")) {
+      int code = gfUnknown;
+      code = DetectGraphFormat(file);
+      int w = -1, h = -1;
+      GetImageResolution(file, w, h);
+      const QImage image = LoadGraph(file);
+      Out(QStringLiteral("Format: %1 %2").arg(code).arg(GraphFormatName(code)));
+      Out(QStringLiteral("Header resolution: %1x%2").arg(w).arg(h));
+      Out(image.isNull() ? QStringLiteral("Decoded: no") : QStringLiteral("Decoded: %1x%2").arg(image.width()).arg(image.height()));
+      Out(QStringLiteral("Frames: %1").arg(image.isNull() ? 0 : FrameCountOf(file)));
+      return image.isNull() ? 1 : 0;
+    }
+    if (verb == QLatin1String("thumb")) {
+      int width = 0;
+      QString out;
+      for (int i = 2; i + 1 < args.size(); i += 2) {
+        if (args[i] == QLatin1String("--width")) width = args[i + 1].toInt();
+        else if (args[i] == QLatin1String("--out")) out = args[i + 1];
+      }
+      if (width <= 0 || width > 8192 || out.isEmpty()) {
+        std::fputs(kUsage, stderr);
+        return 2;
+      }
+      int w = 0, h = 0, frames = 0;
+      const QImage thumb = LoadThumbnail(file, width, w, h, frames);
+      if (thumb.isNull()) {
+        Err(QStringLiteral("cannot make a thumbnail of ") + file);
+        return 1;
+      }
+      if (!SaveBitmapAsJpeg(thumb, out, 85)) {
+        Err(QStringLiteral("cannot write ") + out);
+        return 1;
+      }
+      Out(QStringLiteral("%1x%2 thumbnail of a %3x%4 picture written to %5")
+              .arg(thumb.width()).arg(thumb.height()).arg(w).arg(h).arg(out));
+      return 0;
+    }
+  } catch (const EKorvexError& e) {
+    Err(e.Message());
+    return 1;
+  }
+  Err(QStringLiteral("unknown image command \"") + verb + QStringLiteral("\""));
+  std::fputs(kUsage, stderr);
+  return 2;
+}
