@@ -5,6 +5,10 @@
 #include "render/rdImageLoad.h"
 
 #include <QFileInfo>
+#include <QThread>
+#include <atomic>
+#include <thread>
+#include <vector>
 #include <cstdio>
 
 namespace {
@@ -13,7 +17,39 @@ void Err(const QString& text) { std::fprintf(stderr, "korvexctl: %s\n", qPrintab
 
 const char* const kUsage =
     "usage: korvexctl image info FILE\n"
-    "       korvexctl image thumb FILE --width N --out OUT.jpg\n";
+    "       korvexctl image thumb FILE --width N --out OUT.jpg\n"
+    "       korvexctl image thumbs OUTDIR --width N FILE...\n";
+
+// Thumbnails of many files on every core, as the playlist grid makes them.
+int Thumbs(const QStringList& args) {
+  if (args.size() < 4 || args[1] != QLatin1String("--width")) {
+    std::fputs(kUsage, stderr);
+    return 2;
+  }
+  const QString outDir = args[0];
+  const int width = args[2].toInt();
+  const QStringList files = args.mid(3);
+  if (width <= 0 || width > 8192) {
+    std::fputs(kUsage, stderr);
+    return 2;
+  }
+  std::atomic<int> next{0}, failed{0};
+  auto work = [&] {
+    for (int i = next++; i < files.size(); i = next++) {
+      int w = 0, h = 0, frames = 0;
+      const QImage thumb = LoadThumbnail(files[i], width, w, h, frames);
+      const QString out = outDir + QLatin1Char('/') + QFileInfo(files[i]).completeBaseName() + QStringLiteral(".jpg");
+      if (thumb.isNull() || !SaveBitmapAsJpeg(thumb, out, 85)) ++failed;
+    }
+  };
+  std::vector<std::thread> threads;
+  const int n = qBound(1, QThread::idealThreadCount(), 16);
+  for (int t = 1; t < n; ++t) threads.emplace_back(work);
+  work();
+  for (auto& t : threads) t.join();
+  Out(QStringLiteral("%1 thumbnails, %2 failed").arg(files.size() - failed).arg(int(failed)));
+  return failed > 0 ? 1 : 0;
+}
 }  // namespace
 
 int RunImageCommand(const QStringList& args) {
@@ -22,6 +58,14 @@ int RunImageCommand(const QStringList& args) {
     return 2;
   }
   const QString verb = args[0];
+  if (verb == QLatin1String("thumbs")) {
+    try {
+      return Thumbs(args.mid(1));
+    } catch (const EKorvexError& e) {
+      Err(e.Message());
+      return 1;
+    }
+  }
   const QString file = args[1];
   if (!QFileInfo(file).isFile()) {
     Err(QStringLiteral("no such file: ") + file);

@@ -19,7 +19,8 @@ const char* const kCommands =
     "  playlist create FILE [FOLDER|IMAGE|URL...]  a new playlist through the admission filters\n"
     "  playlist add FILE PATH...                   add files, folders or addresses\n"
     "  image info FILE                             format, header size, decoded size, frames\n"
-    "  image thumb FILE --width N --out OUT.jpg    a thumbnail as the playlist makes it\n";
+    "  image thumb FILE --width N --out OUT.jpg    a thumbnail as the playlist makes it\n"
+    "  image thumbs OUTDIR --width N FILE...       thumbnails of many files, on every core\n";
 }
 
 int main(int argc, char* argv[]) {

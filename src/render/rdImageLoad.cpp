@@ -13,6 +13,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QImageReader>
+#include <QMutex>
 #include <QPainter>
 #include <cmath>
 #include <openjpeg.h>
@@ -21,10 +22,15 @@
 namespace {
 constexpr qint64 kMaxJpegFileBytes = 512LL * 1024 * 1024;
 
+// Thumbnails are made on several threads at once; the log takes one line at a time.
+QMutex gLogLock;
+
 void LogError(const QString& text) {
+  QMutexLocker lock(&gLogLock);
   if (AppLog()) AppLog()->AddError(text);
 }
 void LogWarn(const QString& text) {
+  QMutexLocker lock(&gLogLock);
   if (AppLog()) AppLog()->AddWarn(text);
 }
 
