@@ -397,21 +397,21 @@ void TWallpaperList::SortByPath() { SortBy([](const RWallpaper& w) { return w.It
 void TWallpaperList::SortByRating() { SortBy([](const RWallpaper& w) { return w.Rating; }); }
 void TWallpaperList::SortBySize() { SortBy([](const RWallpaper& w) { return w.FileSize; }); }
 
-void TWallpaperList::SortByWidth() {
+void TWallpaperList::AcquireAllResolutions() {
   if (!AcquireImageRes) {
     AcquireImageRes = true;
     ShowInfoBox(QStringLiteral("Image resolution aquisition was turned on so the playlist can be sorted."));
   }
   for (auto& w : FItems) w->acquireImageResolution();
+}
+
+void TWallpaperList::SortByWidth() {
+  AcquireAllResolutions();
   SortBy([](const RWallpaper& w) { return w.ResolutionX; });
 }
 
 void TWallpaperList::SortByHeight() {
-  if (!AcquireImageRes) {
-    AcquireImageRes = true;
-    ShowInfoBox(QStringLiteral("Image resolution aquisition was turned on so the playlist can be sorted."));
-  }
-  for (auto& w : FItems) w->acquireImageResolution();
+  AcquireAllResolutions();
   SortBy([](const RWallpaper& w) { return w.ResolutionY; });
 }
 

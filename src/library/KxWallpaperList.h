@@ -98,6 +98,7 @@ private:
   void RemoveDuplicates(QStringList& names) const;
   void RemoveInvalid(QStringList& names) const;
   bool DeleteFilesFromDisk(const QStringList& files);
+  void AcquireAllResolutions();
   template <typename Key>
   void SortBy(Key key);
 

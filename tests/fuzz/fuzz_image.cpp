@@ -1,33 +1,16 @@
 // Any bytes as an image file under every extension the loader knows: detection, the header
 // probe and the full load must give a picture, null or -1, never a crash.
 
-#include "common/ccMessages.h"
+#include "FuzzSupport.h"
 #include "render/rdImageLoad.h"
 
 #include <QFile>
-#include <QGuiApplication>
 #include <QTemporaryDir>
 #include <cstdint>
 
-namespace {
-class TQuietBoxes : public IMessageBoxes {
-public:
-  bool ShowBox(TMsgKind, const QString&, const QString&) override { return false; }
-};
-}  // namespace
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  static int argc = 1;
-  static char name[] = "fuzz_image";
-  static char* argv[] = {name, nullptr};
-  static QGuiApplication* app = [] {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    return new QGuiApplication(argc, argv);
-  }();
+  FuzzSetUpOnce("fuzz_image");
   static QTemporaryDir dir;
-  static TQuietBoxes boxes;
-  (void)app;
-  SetMessageBoxes(&boxes);
   if (size == 0) return 0;
   // The first byte picks the extension, so every decoder and probe gets the bytes.
   static const char* const exts[] = {".jpg", ".png", ".gif", ".bmp", ".jp2", ".j2k", ".wb1", ".dat"};

@@ -3,33 +3,16 @@
 
 #include "common/ccAppData.h"
 #include "common/ccCachedStream.h"
-#include "common/ccMessages.h"
+#include "FuzzSupport.h"
 #include "library/KxWallpaperListIO.h"
 
 #include <QFile>
-#include <QGuiApplication>
 #include <QTemporaryDir>
 #include <cstdint>
 
-namespace {
-class TQuietBoxes : public IMessageBoxes {
-public:
-  bool ShowBox(TMsgKind, const QString&, const QString&) override { return false; }
-};
-}  // namespace
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  static int argc = 1;
-  static char name[] = "fuzz_playlist";
-  static char* argv[] = {name, nullptr};
-  static QGuiApplication* app = [] {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    return new QGuiApplication(argc, argv);
-  }();
+  FuzzSetUpOnce("fuzz_playlist");
   static QTemporaryDir dir;
-  static TQuietBoxes boxes;
-  (void)app;
-  SetMessageBoxes(&boxes);
   qputenv("XDG_CONFIG_HOME", dir.path().toUtf8());
   SetAppName(QStringLiteral("Korvex Wallpaper Changer"));
   const QString path = dir.filePath(QStringLiteral("fuzz.Korvex"));
