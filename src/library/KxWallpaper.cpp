@@ -15,10 +15,13 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QMutex>
 #include <QPainter>
 #include <QRandomGenerator>
 #include <QUrl>
 #include <QUuid>
+#include <memory>
+#include <vector>
 
 namespace {
 const QString kReport = QStringLiteral("\nPlease report the steps that led to this error.");
@@ -37,6 +40,49 @@ QString WithSlash(const QString& folder) {
 // Whole minutes / seconds between a stored day count and now.
 qint64 SecondsSince(double days) { return DaysToDateTime(days).secsTo(LibraryEnv().CurrentTime()); }
 }  // namespace
+
+namespace {
+// A free list threaded through released records, refilled a block of 512 at a time.
+struct TRecordPool {
+  QMutex Lock;
+  void* Free = nullptr;
+  std::vector<std::unique_ptr<char[]>> Blocks;
+  static constexpr size_t PerBlock = 512;
+  static constexpr size_t Slot = (sizeof(RWallpaper) + alignof(std::max_align_t) - 1) / alignof(std::max_align_t) *
+                                 alignof(std::max_align_t);
+};
+
+TRecordPool& Pool() {
+  static TRecordPool* pool = new TRecordPool;  // outlives every record, even static ones
+  return *pool;
+}
+}  // namespace
+
+void* RWallpaper::operator new(size_t size) {
+  if (size != sizeof(RWallpaper)) return ::operator new(size);
+  TRecordPool& pool = Pool();
+  QMutexLocker lock(&pool.Lock);
+  if (!pool.Free) {
+    auto* block = new char[TRecordPool::Slot * TRecordPool::PerBlock];
+    pool.Blocks.emplace_back(block);
+    for (size_t i = 0; i < TRecordPool::PerBlock; ++i) {
+      void* slot = block + i * TRecordPool::Slot;
+      *static_cast<void**>(slot) = pool.Free;
+      pool.Free = slot;
+    }
+  }
+  void* p = pool.Free;
+  pool.Free = *static_cast<void**>(p);
+  return p;
+}
+
+void RWallpaper::operator delete(void* p) noexcept {
+  if (!p) return;
+  TRecordPool& pool = Pool();
+  QMutexLocker lock(&pool.Lock);
+  *static_cast<void**>(p) = pool.Free;
+  pool.Free = p;
+}
 
 TLibraryEnv& LibraryEnv() {
   static TLibraryEnv env;

@@ -120,6 +120,11 @@ struct RWallpaper {
   QImage GetThumb();
   static QImage LoadPreviewImg(const QString& fileName);
 
+  // Records come from a pool of large blocks: playlists hold up to hundreds of thousands
+  // of them, and one allocation per record made big folders slow and the heap ragged.
+  static void* operator new(size_t size);
+  static void operator delete(void* p) noexcept;
+
   // Byte layout of a record in a playlist file.
   void SaveToStream(TBaseCachedFileStream& stream) const;
   void LoadFromStream(TBaseCachedFileStream& stream);

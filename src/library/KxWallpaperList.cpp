@@ -211,7 +211,7 @@ void TWallpaperList::RemoveDuplicates(QStringList& names) const {
   // addressing table of hashes keeps this linear and light on memory for large folders.
   if (FItems.empty() || names.isEmpty()) return;
   struct TSlot {
-    size_t Hash = 0;
+    quint32 Hash = 0;
     qint32 Item = -1;  // an item with this name, for the final comparison
     qint32 Left = 0;   // how many listed items of this name may still cancel a new one
   };
@@ -220,22 +220,32 @@ void TWallpaperList::RemoveDuplicates(QStringList& names) const {
   std::vector<TSlot> table(capacity);
   const TFoldedHash hash;
   const TFoldedEqual equal;
-  auto probe = [&](QStringView name, size_t h) -> TSlot& {
+  auto probe = [&](QStringView name, quint32 h) -> TSlot& {
     for (size_t i = h & (capacity - 1);; i = (i + 1) & (capacity - 1)) {
       TSlot& slot = table[i];
       if (slot.Item < 0 || (slot.Hash == h && equal(FItems[size_t(slot.Item)]->ItemNameRef(), name))) return slot;
     }
   };
+  // Hashes first, in list order, with the text a few items ahead already on its way to
+  // the cache; then the table, again fetching ahead. Large lists are bound by memory.
+  constexpr size_t kAhead = 8;
+  std::vector<quint32> itemHash(FItems.size());
   for (size_t i = 0; i < FItems.size(); ++i) {
-    const QString& name = FItems[i]->ItemNameRef();
-    const size_t h = hash(name);
-    TSlot& slot = probe(name, h);
-    if (slot.Item < 0) slot = {h, qint32(i), 0};
+    if (i + kAhead < FItems.size()) __builtin_prefetch(FItems[i + kAhead]->ItemNameRef().constData());
+    itemHash[i] = quint32(hash(FItems[i]->ItemNameRef()));
+  }
+  for (size_t i = 0; i < FItems.size(); ++i) {
+    if (i + kAhead < FItems.size()) __builtin_prefetch(&table[itemHash[i + kAhead] & (capacity - 1)]);
+    TSlot& slot = probe(FItems[i]->ItemNameRef(), itemHash[i]);
+    if (slot.Item < 0) slot = {itemHash[i], qint32(i), 0};
     ++slot.Left;
   }
+  std::vector<quint32> nameHash(size_t(names.size()));
+  for (qsizetype i = 0; i < names.size(); ++i) nameHash[size_t(i)] = quint32(hash(names[i]));
   std::vector<bool> drop(size_t(names.size()), false);
   for (int i = int(names.size()) - 1; i >= 0; --i) {
-    TSlot& slot = probe(names[i], hash(names[i]));
+    if (i >= int(kAhead)) __builtin_prefetch(&table[nameHash[size_t(i) - kAhead] & (capacity - 1)]);
+    TSlot& slot = probe(names[i], nameHash[size_t(i)]);
     if (slot.Item < 0 || slot.Left == 0) continue;
     --slot.Left;
     drop[size_t(i)] = true;
