@@ -1,11 +1,12 @@
 // The playlist at scale: loading and saving 100,000 items (against merely reading the
-// file's bytes), appending 10,000 and 100,000 new names to a list of the same size, and the
-// memory one record takes.
+// file's bytes), appending 10,000 and 100,000 new names (and real files) to a list of the
+// same size, and the memory one record takes.
 
 #include "common/ccAppData.h"
 #include "common/ccMessages.h"
 #include "library/KxWallpaperListIO.h"
 
+#include <QDir>
 #include <QFile>
 #include <QGuiApplication>
 #include <QTemporaryDir>
@@ -94,12 +95,51 @@ void BM_AppendToListOfSameSize(benchmark::State& state) {
     state.ResumeTiming();
   }
 }
+// The same with real files: the new names exist on disk, so the admission chain's size filter
+// looks at every one of them, as it does when a folder is added.
+const QStringList& RealFiles(int count) {
+  static QStringList files;
+  if (files.size() < count) {
+    const QString folder = gDir->filePath(QStringLiteral("files"));
+    QDir().mkpath(folder);
+    for (int i = int(files.size()); i < count; ++i) {
+      const QString path = folder + QStringLiteral("/IMG_%1.jpg").arg(i, 6, 10, QLatin1Char('0'));
+      QFile f(path);
+      f.open(QIODevice::WriteOnly);
+      f.write("x");
+      files << path;
+    }
+  }
+  return files;
+}
+
+void BM_AppendFilesToListOfSameSize(benchmark::State& state) {
+  const int n = int(state.range(0));
+  const QStringList& real = RealFiles(100000);
+  for (auto _ : state) {
+    state.PauseTiming();
+    auto* list = new TWallpaperList;
+    Fill(*list, n, 0);
+    list->FileThreshSmall = 0;
+    list->FileThreshBig = 51200000;  // the size filter runs
+    QStringList fresh = real.mid(0, n);
+    fresh << Names(n / 10, 0);  // some are already listed (and not on disk)
+    EvictCaches();
+    state.ResumeTiming();
+    list->AppendFiles(fresh, false);
+    benchmark::DoNotOptimize(list->Count());
+    state.PauseTiming();
+    delete list;
+    state.ResumeTiming();
+  }
+}
 }  // namespace
 
 BENCHMARK(BM_ReadBytesOnly)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LoadPlaylist)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SavePlaylist)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_AppendToListOfSameSize)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_AppendFilesToListOfSameSize)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
   qputenv("QT_QPA_PLATFORM", "offscreen");
