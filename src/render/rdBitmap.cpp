@@ -28,18 +28,25 @@ qint64 BitmapRamSize(const QImage& bitmap, int width, int height) {
   return qint64(width) * height * (depth / 8);
 }
 
-void SetLargeSize(QImage& bitmap, int width, int height) {
+void CheckLargeSize(const QImage& bitmap, int width, int height) {
   if (width <= 0) throw EKorvexError(QStringLiteral("SetLargeSize -  Width parameter is invalid: ") + QString::number(width));
   if (height <= 0) throw EKorvexError(QStringLiteral("SetLargeSize - Height parameter is invalid: ") + QString::number(height));
   const qint64 size = BitmapRamSize(bitmap, width, height);
   if (size > 536870911)
     ShowWarningBox(QStringLiteral("Image to be created is very large: %1 x %2. Required RAM: ").arg(width).arg(height) +
                    RamText(size));
+}
+
+void RaiseCannotSetSize(const QImage& bitmap, int width, int height) {
+  throw EKorvexError(QStringLiteral("Cannot set bitmap size to: %1 x %2px. Required RAM: ").arg(width).arg(height) +
+                     RamText(BitmapRamSize(bitmap, width, height)));
+}
+
+void SetLargeSize(QImage& bitmap, int width, int height) {
+  CheckLargeSize(bitmap, width, height);
   const QImage::Format format = bitmap.isNull() ? WorkingFormat : bitmap.format();
   QImage resized(width, height, format);
-  if (resized.isNull())
-    throw EKorvexError(QStringLiteral("Cannot set bitmap size to: %1 x %2px. Required RAM: ").arg(width).arg(height) +
-                       RamText(size));
+  if (resized.isNull()) RaiseCannotSetSize(bitmap, width, height);
   bitmap = std::move(resized);
 }
 

@@ -16,6 +16,11 @@ qint64 BitmapRamSize(const QImage& bitmap, int width, int height);
 // Resizes (and clears) the bitmap. Warns above 536,870,911 bytes and still tries; raises
 // EKorvexError when the memory cannot be had.
 void SetLargeSize(QImage& bitmap, int width, int height);
+// The checks of SetLargeSize without allocating: raises for sizes below 1, warns above
+// 536,870,911 bytes.
+void CheckLargeSize(const QImage& bitmap, int width, int height);
+// "Cannot set bitmap size to: …" for a bitmap that could not be had.
+[[noreturn]] void RaiseCannotSetSize(const QImage& bitmap, int width, int height);
 QImage CreateBitmap(int width, int height, QImage::Format format = WorkingFormat);
 // Filled with the colour; a non-empty text is written once, centred, Verdana 8 pt lime.
 QImage CreateTextBitmap(int width, int height, const QString& text, const QColor& color);
