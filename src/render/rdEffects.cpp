@@ -1,0 +1,316 @@
+#include "render/rdEffects.h"
+
+#include "common/ccErrors.h"
+#include "common/ccIniFile.h"
+#include "render/rdBitmap.h"
+#include "render/rdFit.h"
+
+#include <QPainter>
+#include <array>
+#include <cmath>
+#include <cstdlib>
+
+namespace {
+// Working bitmaps are 32-bit B, G, R, X in memory; the effects touch the first three bytes.
+void Prepare(QImage& bitmap) {
+  if (bitmap.format() != WorkingFormat) bitmap = bitmap.convertToFormat(WorkingFormat);
+}
+
+void ApplyTable(QImage& bitmap, const std::array<quint8, 256>& table) {
+  Prepare(bitmap);
+  for (int y = 0; y < bitmap.height(); ++y) {
+    uchar* p = bitmap.scanLine(y);
+    uchar* end = p + qsizetype(bitmap.width()) * 4;
+    for (; p < end; p += 4) {
+      p[0] = table[p[0]];
+      p[1] = table[p[1]];
+      p[2] = table[p[2]];
+    }
+  }
+}
+
+template <typename F>
+std::array<quint8, 256> Table(F f) {
+  std::array<quint8, 256> t{};
+  for (int c = 0; c < 256; ++c) t[size_t(c)] = quint8(qBound(0, f(c), 255));
+  return t;
+}
+
+}  // namespace
+
+void BkgClrRec::Load(const TIniFile& ini, const QString& s) {
+  FillType = TBorderFillType(qBound(0, ini.ReadInteger(s, QStringLiteral("Border.FillType"), 0), 1));
+  EffectShape = TEffectShape(qBound(0, ini.ReadInteger(s, QStringLiteral("Border.EffectShape"), 0), 2));
+  EffectColor = TEffectColor(qBound(0, ini.ReadInteger(s, QStringLiteral("Border.EffectColor"), 0), 2));
+  FadeSpeed = ini.ReadFloat(s, QStringLiteral("Border.FadeSpd"), 2);
+  EdgeSmear = quint8(qBound(0, ini.ReadInteger(s, QStringLiteral("Border.EdgeSmear"), 0), 255));
+  NeighborWeight = ini.ReadFloat(s, QStringLiteral("Border.NeighborWeigt"), 1);
+  NeighborDist = qBound(0, ini.ReadInteger(s, QStringLiteral("Border.NeighborDist"), 2), 64);
+  Tolerance = ini.ReadInteger(s, QStringLiteral("Border.Tolerance"), 8);
+  Color = TColor(ini.ReadInteger(s, QStringLiteral("Border.Color"), 2199362));
+}
+
+void BkgClrRec::Save(TIniFile& ini, const QString& s) const {
+  ini.BeginUpdate();
+  ini.WriteInteger(s, QStringLiteral("Border.FillType"), FillType);
+  ini.WriteInteger(s, QStringLiteral("Border.EffectShape"), EffectShape);
+  ini.WriteInteger(s, QStringLiteral("Border.EffectColor"), EffectColor);
+  ini.WriteFloat(s, QStringLiteral("Border.FadeSpd"), FadeSpeed);
+  ini.WriteInteger(s, QStringLiteral("Border.EdgeSmear"), EdgeSmear);
+  ini.WriteFloat(s, QStringLiteral("Border.NeighborWeigt"), NeighborWeight);
+  ini.WriteInteger(s, QStringLiteral("Border.NeighborDist"), NeighborDist);
+  ini.WriteInteger(s, QStringLiteral("Border.Tolerance"), Tolerance);
+  ini.WriteInteger(s, QStringLiteral("Border.Color"), int(Color));
+  ini.EndUpdate();
+}
+
+// Integer division truncates toward zero in all four, as C++ does.
+void AdjustContrast(QImage& bitmap, int a) {
+  if (a == 0) return;
+  ApplyTable(bitmap, Table([a](int c) {
+               const int d = std::abs(127 - c) * a / 255;
+               return c > 127 ? c + d : c - d;
+             }));
+}
+
+void AdjustBrightness(QImage& bitmap, int a) {
+  if (a == 0) return;
+  ApplyTable(bitmap, Table([a](int c) { return c + (255 - c) * a / 255; }));
+}
+
+void AdjustDarkness(QImage& bitmap, int a) {
+  if (a == 0) return;
+  ApplyTable(bitmap, Table([a](int c) { return c - c * a / 255; }));
+}
+
+void AdjustSaturation(QImage& bitmap, int a) {
+  if (a == 255) return;
+  Prepare(bitmap);
+  for (int y = 0; y < bitmap.height(); ++y) {
+    uchar* p = bitmap.scanLine(y);
+    uchar* end = p + qsizetype(bitmap.width()) * 4;
+    for (; p < end; p += 4) {
+      const int l = (p[0] + p[1] + p[2]) / 3;
+      for (int i = 0; i < 3; ++i) p[i] = uchar(qBound(0, l + (p[i] - l) * a / 255, 255));
+    }
+  }
+}
+
+void MirrorHalf(QImage& bitmap) {
+  Prepare(bitmap);
+  const int w = bitmap.width();
+  for (int y = 0; y < bitmap.height(); ++y) {
+    auto* line = reinterpret_cast<QRgb*>(bitmap.scanLine(y));
+    for (int i = 0; i <= w / 2 && i < w; ++i) line[w - 1 - i] = line[i];
+  }
+}
+
+void SmoothBitmap(QImage& bitmap) {
+  Prepare(bitmap);
+  const int w = bitmap.width(), h = bitmap.height();
+  for (int y = 1; y < h - 1; ++y) {
+    uchar* up = bitmap.scanLine(y - 1);
+    uchar* row = bitmap.scanLine(y);
+    uchar* down = bitmap.scanLine(y + 1);
+    for (int x = 1; x < w - 1; ++x) {
+      for (int c = 0; c < 3; ++c) {
+        const int i = x * 4 + c;
+        // up and left were smoothed already in this pass; down and right not yet
+        row[i] = uchar((up[i] + down[i] + row[i - 4] + row[i + 4]) / 4);
+      }
+    }
+  }
+}
+
+qint64 DominantEdgeColor(const QImage& picture, TEdge side, int tolerance) {
+  if (picture.width() < 4 || picture.height() < 4) return -1;
+  struct TCount {
+    QRgb Colour;
+    int Count;
+  };
+  QVector<TCount> colours;
+  colours.reserve(100);
+  const bool row = side == edTop || side == edBottom;
+  const int n = row ? picture.width() : picture.height();
+  const int fixed = side == edTop || side == edLeft ? 0 : (row ? picture.height() - 1 : picture.width() - 1);
+  for (int k = 0; k < n; ++k) {
+    const QRgb p = row ? picture.pixel(k, fixed) : picture.pixel(fixed, k);
+    bool found = false;
+    for (TCount& c : colours) {
+      if (std::abs(qRed(c.Colour) - qRed(p)) < tolerance && std::abs(qGreen(c.Colour) - qGreen(p)) < tolerance &&
+          std::abs(qBlue(c.Colour) - qBlue(p)) < tolerance) {
+        ++c.Count;
+        found = true;
+        break;
+      }
+    }
+    if (!found) colours.push_back({p, 1});
+  }
+  int best = 0;
+  for (int i = 1; i < colours.size(); ++i)
+    if (colours[i].Count > colours[best].Count) best = i;
+  return qint64(QColorToTColor(QColor(colours[best].Colour)));
+}
+
+TColor AverageColor(const QImage& picture) {
+  quint64 sum[3] = {0, 0, 0};
+  const qint64 n = qint64(picture.width()) * picture.height();
+  if (n == 0) return clBlack;
+  for (int y = 0; y < picture.height(); ++y) {
+    const auto* line = reinterpret_cast<const QRgb*>(picture.constScanLine(y));
+    for (int x = 0; x < picture.width(); ++x) {
+      sum[0] += qRed(line[x]);
+      sum[1] += qGreen(line[x]);
+      sum[2] += qBlue(line[x]);
+    }
+  }
+  return TColor(sum[0] / n) | TColor(sum[1] / n) << 8 | TColor(sum[2] / n) << 16;
+}
+
+bool HasBlackBorder(const QImage& p, int limit) {
+  const int w = p.width(), h = p.height();
+  if (w < 1 || h < 4) return false;
+  auto dark = [&](bool isRow, int at) {
+    const int n = isRow ? w : h;
+    qint64 r = 0, g = 0, b = 0;
+    for (int k = 0; k < n; ++k) {
+      const QRgb c = isRow ? p.pixel(k, at) : p.pixel(at, k);
+      r += qRed(c), g += qGreen(c), b += qBlue(c);
+    }
+    return (r / n + g / n + b / n) / 3 <= limit;
+  };
+  return dark(true, 0) && !dark(true, 3) && dark(true, h - 1) && !dark(true, h - 4) && dark(false, 0) && dark(false, w - 1);
+}
+
+namespace {
+void FadeBand(QImage& m, TEdge band, TColor colour, int iTop, int iBottom, int iLeft, int iRight, const BkgClrRec& s) {
+  const int W = m.width(), H = m.height(), d = s.NeighborDist;
+  const int target[3] = {int((colour >> 16) & 0xFF), int((colour >> 8) & 0xFF), int(colour & 0xFF)};  // B, G, R
+  int lo[3], hi[3];
+  for (int c = 0; c < 3; ++c) {
+    lo[c] = qMax(0, target[c] - s.EdgeSmear);
+    hi[c] = qMin(255, target[c] + s.EdgeSmear);
+  }
+  const double weight = s.NeighborWeight, speed = s.FadeSpeed;
+  auto px = [&](int x, int y) { return m.scanLine(y) + qsizetype(x) * 4; };
+  auto blend = [&](const uchar* left, const uchar* centre, const uchar* right, uchar* out) {
+    for (int c = 0; c < 3; ++c) {
+      const double v = qBound(0.0, std::nearbyint((left[c] * weight + centre[c] + right[c] * weight) / 3.0), 255.0);
+      double r = v;
+      if (v < lo[c] || v > hi[c]) r = target[c] < v ? v - speed : v + speed;
+      out[c] = uchar(qBound(0.0, std::nearbyint(r), 255.0));
+    }
+  };
+  const bool rows = band == edTop || band == edBottom;
+  if (rows) {
+    const int from = iLeft + d, to = iRight - d - 1;
+    auto line = [&](int s_, int t_) {
+      for (int x = from; x <= to; ++x) blend(px(x - d, s_), px(x, s_), px(x + d, s_), px(x, t_));
+    };
+    if (band == edTop)
+      for (int s_ = iTop + 1; s_ >= 1; --s_) line(s_, s_ - 1);
+    else
+      for (int s_ = iBottom - 1; s_ <= H - 2; ++s_) line(s_, s_ + 1);
+  } else {
+    const int from = iTop + d, to = iBottom - d - 1;
+    auto line = [&](int s_, int t_) {
+      for (int y = from; y <= to; ++y) blend(px(s_, y - d), px(s_, y), px(s_, y + d), px(t_, y));
+    };
+    if (band == edLeft)
+      for (int s_ = iLeft; s_ >= 1; --s_) line(s_, s_ - 1);
+    else
+      for (int s_ = iRight - 1; s_ <= W - 2; ++s_) line(s_, s_ + 1);
+  }
+}
+
+void OutlinedRect(QImage& m, const QRect& r, const QColor& fill) {
+  if (r.isEmpty()) return;
+  QPainter p(&m);
+  p.fillRect(r, fill);
+  p.setPen(Qt::black);
+  p.drawLine(r.left(), r.top(), r.right(), r.top());
+  p.drawLine(r.left(), r.bottom(), r.right(), r.bottom());
+  p.drawLine(r.left(), r.top(), r.left(), r.bottom());
+  p.drawLine(r.right(), r.top(), r.right(), r.bottom());
+}
+}  // namespace
+
+void FadeBorder(const QImage& picture, QImage& m, const TBands& bands, const BkgClrRec& s) {
+  const int w = picture.width(), h = picture.height(), W = m.width(), H = m.height();
+  if (w < 12 || h < 12) return;
+  if (!((w < W || (bands.Top && bands.Bottom)) && (h < H || (bands.Left && bands.Right)))) return;
+  const int iTop = (H - h) / 2, iLeft = (W - w) / 2;
+  KX_ASSERT(iTop >= 0, QStringLiteral("iTop.  The wallpaper is larger than the desktop! ") + QString::number(iTop));
+  KX_ASSERT(iLeft >= 0, QStringLiteral("iLeft. The wallpaper is larger than the desktop! ") + QString::number(iLeft));
+  const int iBottom = qMin(iTop + h, H), iRight = qMin(iLeft + w, W);
+
+  qint64 colours[4] = {0, 0, 0, 0};  // top, bottom, left, right
+  switch (s.EffectColor) {
+    case ecAutoDetBorder: {
+      const bool present[4] = {bands.Top, bands.Bottom, bands.Left, bands.Right};
+      for (int e = 0; e < 4; ++e) colours[e] = present[e] ? DominantEdgeColor(picture, TEdge(e), s.Tolerance) : 0;
+      break;
+    }
+    case ecImageAverage: {
+      const TColor avg = AverageColor(picture);
+      for (qint64& c : colours) c = avg;
+      break;
+    }
+    default:
+      for (qint64& c : colours) c = s.Color;
+  }
+  auto q = [](qint64 c) { return c < 0 ? QColor(Qt::black) : TColorToQColor(TColor(c)); };
+  switch (s.EffectShape) {
+    case esRectangles:
+      if (bands.Top || bands.Bottom) {
+        OutlinedRect(m, QRect(QPoint(0, 0), QPoint(W - 1, H / 2 - 1)), q(colours[0]));
+        OutlinedRect(m, QRect(QPoint(0, H / 2), QPoint(W - 1, H - 1)), q(colours[1]));
+      } else {
+        OutlinedRect(m, QRect(QPoint(0, 0), QPoint(W / 2 - 1, H - 1)), q(colours[2]));
+        OutlinedRect(m, QRect(QPoint(W / 2, 0), QPoint(W - 1, H - 1)), q(colours[3]));
+      }
+      break;
+    case esTriangles: {
+      const int l = int(std::nearbyint((W - w) / 2.0)) - 1, t = int(std::nearbyint((H - h) / 2.0)) - 1;
+      const int r = l + w - 1, b = t + h - 1;
+      const QPolygon quads[4] = {
+          QPolygon({QPoint(0, 0), QPoint(l, t), QPoint(r, t), QPoint(W - 1, 0)}),
+          QPolygon({QPoint(W - 1, H - 1), QPoint(0, H - 1), QPoint(l, b), QPoint(r, b)}),
+          QPolygon({QPoint(0, H - 1), QPoint(0, 0), QPoint(l, t), QPoint(l, b)}),
+          QPolygon({QPoint(W - 1, 0), QPoint(W - 1, H - 1), QPoint(r, b), QPoint(r, t)}),
+      };
+      QPainter p(&m);
+      for (int e : {0, 3, 1, 2}) {  // top, right, bottom, left
+        p.setPen(QPen(q(colours[e]), 1));
+        p.setBrush(q(colours[e]));
+        p.drawPolygon(quads[e]);
+      }
+      break;
+    }
+    default: m.fill(q(colours[0]));
+  }
+  {
+    QPainter p(&m);
+    p.drawImage(iLeft, iTop, picture);
+  }
+  if (s.FillType != ftFade) return;
+  if (bands.Top && colours[0] >= 0) FadeBand(m, edTop, TColor(colours[0]), iTop, iBottom, iLeft, iRight, s);
+  if (bands.Bottom && colours[1] >= 0) FadeBand(m, edBottom, TColor(colours[1]), iTop, iBottom, iLeft, iRight, s);
+  if (bands.Left) {
+    if (colours[2] < 0) return;  // a skipped left band ends the right one too
+    FadeBand(m, edLeft, TColor(colours[2]), iTop, iBottom, iLeft, iRight, s);
+  }
+  if (bands.Right && colours[3] >= 0) FadeBand(m, edRight, TColor(colours[3]), iTop, iBottom, iLeft, iRight, s);
+}
+
+void PlaceOnBackground(QImage picture, QImage& monitor, const BkgClrRec& settings) {
+  Prepare(picture);
+  Prepare(monitor);
+  const int w = picture.width(), h = picture.height(), W = monitor.width(), H = monitor.height();
+  TBands bands;
+  if (h < H && w >= W) bands.Top = bands.Bottom = true;
+  else if (w < W && h >= H) bands.Left = bands.Right = true;
+  else bands.Top = bands.Bottom = bands.Left = bands.Right = true;
+  if (HasBlackBorder(picture, 6)) CropBitmap(picture, 1, 1, h - 2, w - 2);
+  FadeBorder(picture, monitor, bands, settings);
+}

@@ -1,0 +1,211 @@
+#include "support/TestSupport.h"
+
+#include "common/ccErrors.h"
+#include "common/ccIniFile.h"
+#include "render/rdEffects.h"
+
+#include <vector>
+#include <gtest/gtest.h>
+
+namespace {
+QImage Solid(int w, int h, QColor c) {
+  QImage image(w, h, QImage::Format_RGB32);
+  image.fill(c);
+  return image;
+}
+
+QImage Row(std::initializer_list<int> greys) {
+  QImage image(int(greys.size()), 1, QImage::Format_RGB32);
+  int x = 0;
+  for (int g : greys) image.setPixel(x++, 0, qRgb(g, g, g));
+  return image;
+}
+
+int Grey(const QImage& image, int x, int y) { return qRed(image.pixel(x, y)); }
+}  // namespace
+
+TEST(Effects, ToneEffectsChannelByChannel) {
+  const struct {
+    const char* name;
+    void (*effect)(QImage&, int);
+    int amount, in, out;
+  } cases[] = {
+      {"contrast mid-grey", AdjustContrast, 128, 127, 127}, {"contrast light", AdjustContrast, 128, 200, 236},
+      {"contrast dark", AdjustContrast, 128, 50, 12},       {"contrast less", AdjustContrast, -128, 200, 164},
+      {"contrast clamp", AdjustContrast, 255, 250, 255},    {"brightness", AdjustBrightness, 100, 100, 160},
+      {"brightness less", AdjustBrightness, -100, 100, 40}, {"darkness", AdjustDarkness, 100, 200, 122},
+      {"darkness zero", AdjustDarkness, 0, 200, 200},
+  };
+  for (const auto& c : cases) {
+    QImage image = Row({c.in});
+    c.effect(image, c.amount);
+    EXPECT_EQ(Grey(image, 0, 0), c.out) << c.name;
+  }
+  QImage colour(1, 1, QImage::Format_RGB32);
+  colour.setPixel(0, 0, qRgb(200, 100, 0));
+  QImage half = colour;
+  AdjustSaturation(half, 128);
+  EXPECT_EQ(half.pixel(0, 0), qRgb(150, 100, 50));
+  QImage grey = colour;
+  AdjustSaturation(grey, 0);
+  EXPECT_EQ(grey.pixel(0, 0), qRgb(100, 100, 100));
+  QImage same = colour;
+  AdjustSaturation(same, 255);
+  EXPECT_EQ(same.pixel(0, 0), colour.pixel(0, 0));
+}
+
+TEST(Effects, HalfMirrorAndInPlaceSmoothing) {
+  QImage odd = Row({1, 2, 3, 4, 5});
+  MirrorHalf(odd);
+  EXPECT_EQ((std::vector<int>{Grey(odd, 0, 0), Grey(odd, 1, 0), Grey(odd, 2, 0), Grey(odd, 3, 0), Grey(odd, 4, 0)}),
+            (std::vector<int>{1, 2, 3, 2, 1}));
+  QImage even = Row({1, 2, 3, 4});
+  MirrorHalf(even);
+  EXPECT_EQ((std::vector<int>{Grey(even, 0, 0), Grey(even, 1, 0), Grey(even, 2, 0), Grey(even, 3, 0)}),
+            (std::vector<int>{1, 2, 2, 1}));
+
+  // 4 x 4, worked by hand: (1,1) = (up 10 + down 90 + left 40 + right 60) / 4 = 50; then
+  // (2,1) uses the new left 50: (20 + 100 + 50 + 70) / 4 = 60; row 2 uses the smoothed row 1.
+  const int v[4][4] = {{0, 10, 20, 30}, {40, 200, 60, 70}, {80, 90, 100, 110}, {120, 130, 140, 150}};
+  QImage s(4, 4, QImage::Format_RGB32);
+  for (int y = 0; y < 4; ++y)
+    for (int x = 0; x < 4; ++x) s.setPixel(x, y, qRgb(v[y][x], v[y][x], v[y][x]));
+  SmoothBitmap(s);
+  EXPECT_EQ(Grey(s, 1, 1), 50);
+  EXPECT_EQ(Grey(s, 2, 1), (20 + 100 + 50 + 70) / 4);
+  EXPECT_EQ(Grey(s, 1, 2), (50 + 130 + 80 + 100) / 4);
+  EXPECT_EQ(Grey(s, 2, 2), (60 + 140 + (50 + 130 + 80 + 100) / 4 + 110) / 4);
+  EXPECT_EQ(Grey(s, 0, 0), 0);   // the outer frame stays
+  EXPECT_EQ(Grey(s, 3, 2), 110);
+}
+
+TEST(Effects, EdgeColoursAndAverages) {
+  QImage alt(20, 6, QImage::Format_RGB32);
+  alt.fill(Qt::white);
+  for (int x = 0; x < 20; ++x) alt.setPixel(x, 0, x % 2 ? qRgb(15, 15, 15) : qRgb(10, 10, 10));
+  EXPECT_EQ(DominantEdgeColor(alt, edTop, 8), 0x0A0A0A);  // one colour, counted 20 times
+  EXPECT_EQ(DominantEdgeColor(alt, edTop, 5), 0x0A0A0A);  // two colours tie: the earliest wins
+  EXPECT_EQ(DominantEdgeColor(alt, edBottom, 8), 0xFFFFFF);
+  EXPECT_EQ(DominantEdgeColor(Solid(3, 10, Qt::red), edLeft, 8), -1);
+  QImage two(2, 1, QImage::Format_RGB32);
+  two.setPixel(0, 0, qRgb(255, 0, 0));
+  two.setPixel(1, 0, qRgb(0, 0, 255));
+  EXPECT_EQ(AverageColor(two), TColor(0x007F007F));  // red in the low byte
+}
+
+TEST(Effects, BlackFramesAreCroppedBeforePlacing) {
+  QImage framed = Solid(40, 30, QColor(200, 200, 200));
+  for (int x = 0; x < 40; ++x) framed.setPixel(x, 0, 0), framed.setPixel(x, 29, 0);
+  for (int y = 0; y < 30; ++y) framed.setPixel(0, y, 0), framed.setPixel(39, y, 0);
+  EXPECT_TRUE(HasBlackBorder(framed, 6));
+  EXPECT_FALSE(HasBlackBorder(Solid(40, 30, Qt::black), 6));  // row 3 is dark too
+  BkgClrRec s;
+  s.EffectColor = ecUserColor;
+  s.Color = 0x0000FF;  // red
+  QImage monitor = Solid(100, 60, Qt::white);
+  PlaceOnBackground(framed, monitor, s);
+  // 38 x 28 after the crop, centred at (31, 16).
+  EXPECT_EQ(monitor.pixel(31, 16), qRgb(200, 200, 200));
+  EXPECT_EQ(monitor.pixel(30, 16), qRgb(255, 0, 0));
+  EXPECT_EQ(monitor.pixel(68, 43), qRgb(200, 200, 200));
+  EXPECT_EQ(monitor.pixel(69, 43), qRgb(255, 0, 0));
+}
+
+TEST(Effects, DetectedColoursFillTheirSideOfTheMonitor) {
+  QImage picture(40, 60, QImage::Format_RGB32);
+  for (int y = 0; y < 60; ++y)
+    for (int x = 0; x < 40; ++x) picture.setPixel(x, y, x < 20 ? qRgb(255, 0, 0) : qRgb(0, 0, 255));
+  BkgClrRec s;
+  s.EffectColor = ecAutoDetBorder;
+  s.EffectShape = esRectangles;
+  QImage monitor = Solid(100, 60, Qt::white);
+  PlaceOnBackground(picture, monitor, s);
+  EXPECT_EQ(monitor.pixel(5, 30), qRgb(255, 0, 0));
+  EXPECT_EQ(monitor.pixel(95, 30), qRgb(0, 0, 255));
+  EXPECT_EQ(monitor.pixel(0, 0), qRgb(0, 0, 0));      // the rectangles' one-pixel outline
+  EXPECT_EQ(monitor.pixel(99, 59), qRgb(0, 0, 0));
+  EXPECT_EQ(monitor.pixel(1, 1), qRgb(255, 0, 0));
+  EXPECT_EQ(monitor.pixel(40, 30), qRgb(255, 0, 0));  // the picture covers the middle
+  EXPECT_EQ(monitor.pixel(65, 30), qRgb(0, 0, 255));
+
+  // 1584 x 1080 on 1920 x 1080: bands of 168 pixels left and right.
+  BkgClrRec user;
+  user.EffectColor = ecUserColor;
+  QImage wide = Solid(1920, 1080, Qt::white);
+  PlaceOnBackground(Solid(1584, 1080, QColor(1, 2, 3)), wide, user);
+  EXPECT_EQ(wide.pixel(167, 500), TColorToQColor(user.Color).rgb());
+  EXPECT_EQ(wide.pixel(168, 500), qRgb(1, 2, 3));
+  EXPECT_EQ(wide.pixel(1751, 500), qRgb(1, 2, 3));
+  EXPECT_EQ(wide.pixel(1752, 500), TColorToQColor(user.Color).rgb());
+}
+
+TEST(Effects, TrianglesMeetThePicturesCorners) {
+  BkgClrRec s;
+  s.EffectColor = ecAutoDetBorder;
+  s.EffectShape = esTriangles;
+  QImage picture(20, 20, QImage::Format_RGB32);
+  picture.fill(Qt::gray);
+  for (int k = 0; k < 20; ++k) {
+    picture.setPixel(k, 0, qRgb(255, 0, 0));      // top edge red
+    picture.setPixel(k, 19, qRgb(0, 255, 0));     // bottom green
+  }
+  for (int k = 1; k < 19; ++k) {
+    picture.setPixel(0, k, qRgb(0, 0, 255));      // left blue
+    picture.setPixel(19, k, qRgb(255, 255, 0));   // right yellow
+  }
+  QImage monitor = Solid(60, 60, Qt::white);
+  PlaceOnBackground(picture, monitor, s);
+  EXPECT_EQ(monitor.pixel(30, 5), qRgb(255, 0, 0));
+  EXPECT_EQ(monitor.pixel(30, 55), qRgb(0, 255, 0));
+  EXPECT_EQ(monitor.pixel(5, 30), qRgb(0, 0, 255));
+  EXPECT_EQ(monitor.pixel(55, 30), qRgb(255, 255, 0));
+}
+
+TEST(Effects, FadeStepsTowardTheFillColour) {
+  BkgClrRec s;
+  s.EffectColor = ecUserColor;
+  s.Color = 0;  // black, far from the picture's grey
+  s.FillType = ftFade;
+  s.FadeSpeed = 2;
+  s.EdgeSmear = 0;
+  QImage monitor = Solid(40, 40, Qt::white);
+  PlaceOnBackground(Solid(40, 20, QColor(200, 200, 200)), monitor, s);  // top and bottom bands, iTop 10
+  for (int row = 10; row >= 0; --row) EXPECT_EQ(Grey(monitor, 20, row), 200 - 2 * (11 - row)) << row;
+  // The bottom band starts below the picture's last row (the top one rewrites its first row).
+  EXPECT_EQ(Grey(monitor, 20, 29), 200);
+  EXPECT_EQ(Grey(monitor, 20, 30), 198);
+  EXPECT_EQ(Grey(monitor, 20, 39), 180);
+  EXPECT_EQ(Grey(monitor, 1, 5), 0);       // corners stay with the base fill (NeighborDist 2)
+  // Inside the smear window the fade only blurs.
+  s.EdgeSmear = 255;
+  QImage smeared = Solid(40, 40, Qt::white);
+  PlaceOnBackground(Solid(40, 20, QColor(200, 200, 200)), smeared, s);
+  EXPECT_EQ(Grey(smeared, 20, 0), 200);
+}
+
+TEST(Effects, BackgroundSettingsLiveInTheMonitorsSection) {
+  TTestDir dir;
+  TIniFile ini(dir.Path(QStringLiteral("s.ini")));
+  BkgClrRec fresh;
+  EXPECT_EQ(fresh.EffectShape, esOneColor);
+  EXPECT_EQ(fresh.EffectColor, ecImageAverage);
+  BkgClrRec fromEmpty;
+  fromEmpty.Load(ini, QStringLiteral("MONITOR1"));
+  EXPECT_EQ(fromEmpty.EffectShape, esRectangles);  // the key defaults differ from Reset
+  EXPECT_EQ(fromEmpty.EffectColor, ecAutoDetBorder);
+  EXPECT_EQ(fromEmpty.Color, TColor(2199362));
+  BkgClrRec custom;
+  custom.FillType = ftFade;
+  custom.EffectShape = esTriangles;
+  custom.FadeSpeed = 2.7;
+  custom.NeighborWeight = -0.25;
+  custom.EdgeSmear = 9;
+  custom.Tolerance = 30;
+  custom.Color = 0x123456;
+  custom.Save(ini, QStringLiteral("MONITOR1"));
+  BkgClrRec back;
+  back.Load(ini, QStringLiteral("monitor1"));
+  EXPECT_EQ(back, custom);
+  EXPECT_EQ(ini.ReadString(QStringLiteral("MONITOR1"), QStringLiteral("Border.NeighborWeigt"), QString()),
+            QStringLiteral("-0.25"));
+}
