@@ -4,11 +4,13 @@
 #include "common/ccIniFile.h"
 #include "render/rdBitmap.h"
 #include "render/rdFit.h"
+#include "render/rdParallel.h"
 
 #include <QPainter>
 #include <array>
 #include <cmath>
 #include <cstdlib>
+#include <vector>
 
 namespace {
 // Working bitmaps are 32-bit B, G, R, X in memory; the effects touch the first three bytes.
@@ -18,15 +20,20 @@ void Prepare(QImage& bitmap) {
 
 void ApplyTable(QImage& bitmap, const std::array<quint8, 256>& table) {
   Prepare(bitmap);
-  for (int y = 0; y < bitmap.height(); ++y) {
-    uchar* p = bitmap.scanLine(y);
-    uchar* end = p + qsizetype(bitmap.width()) * 4;
-    for (; p < end; p += 4) {
-      p[0] = table[p[0]];
-      p[1] = table[p[1]];
-      p[2] = table[p[2]];
+  uchar* bits = bitmap.bits();  // detach once, before the threads share the rows
+  const qsizetype stride = bitmap.bytesPerLine();
+  const int width = bitmap.width();
+  ParallelRanges(bitmap.height(), 64, [&](int from, int to) {
+    for (int y = from; y < to; ++y) {
+      uchar* p = bits + y * stride;
+      uchar* end = p + qsizetype(width) * 4;
+      for (; p < end; p += 4) {
+        p[0] = table[p[0]];
+        p[1] = table[p[1]];
+        p[2] = table[p[2]];
+      }
     }
-  }
+  });
 }
 
 template <typename F>
@@ -86,14 +93,28 @@ void AdjustDarkness(QImage& bitmap, int a) {
 void AdjustSaturation(QImage& bitmap, int a) {
   if (a == 255) return;
   Prepare(bitmap);
-  for (int y = 0; y < bitmap.height(); ++y) {
-    uchar* p = bitmap.scanLine(y);
-    uchar* end = p + qsizetype(bitmap.width()) * 4;
-    for (; p < end; p += 4) {
-      const int l = (p[0] + p[1] + p[2]) / 3;
-      for (int i = 0; i < 3; ++i) p[i] = uchar(qBound(0, l + (p[i] - l) * a / 255, 255));
+  // One table for every (mean, channel) pair keeps the exact integer rule and leaves four
+  // lookups per pixel.
+  std::array<quint8, 766> third{};
+  for (int sum = 0; sum < 766; ++sum) third[size_t(sum)] = quint8(sum / 3);
+  std::vector<quint8> table(256 * 256);
+  for (int l = 0; l < 256; ++l)
+    for (int c = 0; c < 256; ++c) table[size_t(l * 256 + c)] = quint8(qBound(0, l + (c - l) * a / 255, 255));
+  uchar* bits = bitmap.bits();
+  const qsizetype stride = bitmap.bytesPerLine();
+  const int width = bitmap.width();
+  ParallelRanges(bitmap.height(), 64, [&](int from, int to) {
+    for (int y = from; y < to; ++y) {
+      uchar* p = bits + y * stride;
+      uchar* end = p + qsizetype(width) * 4;
+      for (; p < end; p += 4) {
+        const quint8* row = table.data() + third[size_t(p[0] + p[1] + p[2])] * 256;
+        p[0] = row[p[0]];
+        p[1] = row[p[1]];
+        p[2] = row[p[2]];
+      }
     }
-  }
+  });
 }
 
 void MirrorHalf(QImage& bitmap) {
@@ -183,8 +204,9 @@ bool HasBlackBorder(const QImage& p, int limit) {
 }
 
 namespace {
-void FadeBand(QImage& m, TEdge band, TColor colour, int iTop, int iBottom, int iLeft, int iRight, const BkgClrRec& s) {
-  const int W = m.width(), H = m.height(), d = s.NeighborDist;
+void FadeBand(uchar* bits, qsizetype stride, int W, int H, TEdge band, TColor colour, int iTop, int iBottom, int iLeft,
+              int iRight, const BkgClrRec& s) {
+  const int d = s.NeighborDist;
   const int target[3] = {int((colour >> 16) & 0xFF), int((colour >> 8) & 0xFF), int(colour & 0xFF)};  // B, G, R
   int lo[3], hi[3];
   for (int c = 0; c < 3; ++c) {
@@ -192,35 +214,54 @@ void FadeBand(QImage& m, TEdge band, TColor colour, int iTop, int iBottom, int i
     hi[c] = qMin(255, target[c] + s.EdgeSmear);
   }
   const double weight = s.NeighborWeight, speed = s.FadeSpeed;
-  auto px = [&](int x, int y) { return m.scanLine(y) + qsizetype(x) * 4; };
+  auto px = [&](int x, int y) { return bits + y * stride + qsizetype(x) * 4; };
+  auto round = [](double x) { return std::nearbyint(x); };  // halves to even
+  auto clamp = [](double x) { return x < 0 ? 0.0 : x > 255 ? 255.0 : x; };
+  // Whole-number weight and speed (the defaults) allow exact integer arithmetic: a sum of
+  // integers divided by 3 is never halfway, so rounding it is floor((S + 1) / 3).
+  const bool whole = weight == std::floor(weight) && speed == std::floor(speed) && std::fabs(weight) < 1e6 &&
+                     std::fabs(speed) < 1e6;
+  const int iWeight = whole ? int(weight) : 0, iSpeed = whole ? int(speed) : 0;
   auto blend = [&](const uchar* left, const uchar* centre, const uchar* right, uchar* out) {
+    if (whole) {
+      for (int c = 0; c < 3; ++c) {
+        const int sum = (left[c] + right[c]) * iWeight + centre[c] + 1;
+        int v = sum >= 0 ? sum / 3 : -((-sum + 2) / 3);
+        v = v < 0 ? 0 : v > 255 ? 255 : v;
+        if (v < lo[c] || v > hi[c]) v = target[c] < v ? v - iSpeed : v + iSpeed;
+        out[c] = uchar(v < 0 ? 0 : v > 255 ? 255 : v);
+      }
+      return;
+    }
     for (int c = 0; c < 3; ++c) {
-      const double v = qBound(0.0, std::nearbyint((left[c] * weight + centre[c] + right[c] * weight) / 3.0), 255.0);
+      const double v = clamp(round((left[c] * weight + centre[c] + right[c] * weight) / 3.0));
       double r = v;
       if (v < lo[c] || v > hi[c]) r = target[c] < v ? v - speed : v + speed;
-      out[c] = uchar(qBound(0.0, std::nearbyint(r), 255.0));
+      out[c] = uchar(clamp(round(r)));
     }
   };
-  const bool rows = band == edTop || band == edBottom;
-  if (rows) {
+  if (band == edTop || band == edBottom) {
     const int from = iLeft + d, to = iRight - d - 1;
-    auto line = [&](int s_, int t_) {
-      for (int x = from; x <= to; ++x) blend(px(x - d, s_), px(x, s_), px(x + d, s_), px(x, t_));
+    auto line = [&](int src, int dst) {
+      const uchar* a = px(0, src);
+      uchar* out = px(0, dst);
+      for (int x = from; x <= to; ++x) blend(a + (x - d) * 4, a + x * 4, a + (x + d) * 4, out + x * 4);
     };
     if (band == edTop)
-      for (int s_ = iTop + 1; s_ >= 1; --s_) line(s_, s_ - 1);
+      for (int src = iTop + 1; src >= 1; --src) line(src, src - 1);
     else
-      for (int s_ = iBottom - 1; s_ <= H - 2; ++s_) line(s_, s_ + 1);
+      for (int src = iBottom - 1; src <= H - 2; ++src) line(src, src + 1);
   } else {
     const int from = iTop + d, to = iBottom - d - 1;
-    auto line = [&](int s_, int t_) {
-      for (int y = from; y <= to; ++y) blend(px(s_, y - d), px(s_, y), px(s_, y + d), px(t_, y));
+    auto line = [&](int src, int dst) {
+      for (int y = from; y <= to; ++y) blend(px(src, y - d), px(src, y), px(src, y + d), px(dst, y));
     };
     if (band == edLeft)
-      for (int s_ = iLeft; s_ >= 1; --s_) line(s_, s_ - 1);
+      for (int src = iLeft; src >= 1; --src) line(src, src - 1);
     else
-      for (int s_ = iRight - 1; s_ <= W - 2; ++s_) line(s_, s_ + 1);
+      for (int src = iRight - 1; src <= W - 2; ++src) line(src, src + 1);
   }
+  Q_UNUSED(W);
 }
 
 void OutlinedRect(QImage& m, const QRect& r, const QColor& fill) {
@@ -294,13 +335,34 @@ void FadeBorder(const QImage& picture, QImage& m, const TBands& bands, const Bkg
     p.drawImage(iLeft, iTop, picture);
   }
   if (s.FillType != ftFade) return;
-  if (bands.Top && colours[0] >= 0) FadeBand(m, edTop, TColor(colours[0]), iTop, iBottom, iLeft, iRight, s);
-  if (bands.Bottom && colours[1] >= 0) FadeBand(m, edBottom, TColor(colours[1]), iTop, iBottom, iLeft, iRight, s);
-  if (bands.Left) {
-    if (colours[2] < 0) return;  // a skipped left band ends the right one too
-    FadeBand(m, edLeft, TColor(colours[2]), iTop, iBottom, iLeft, iRight, s);
+  // Which bands fade: one without a colour is skipped, and a skipped left band ends the
+  // right one too.
+  const bool fadeTop = bands.Top && colours[0] >= 0, fadeBottom = bands.Bottom && colours[1] >= 0;
+  const bool fadeLeft = bands.Left && colours[2] >= 0;
+  const bool fadeRight = bands.Right && colours[3] >= 0 && !(bands.Left && colours[2] < 0);
+  // Top and left touch other pixels than bottom and right (corners stay with the base fill),
+  // so the two pairs run side by side. Without neighbours (distance 0) the right band reads a
+  // pixel the top band writes, so the bands then run one after the other, in order.
+  uchar* bits = m.bits();
+  const qsizetype stride = m.bytesPerLine();
+  if (s.NeighborDist == 0) {
+    if (fadeTop) FadeBand(bits, stride, W, H, edTop, TColor(colours[0]), iTop, iBottom, iLeft, iRight, s);
+    if (fadeBottom) FadeBand(bits, stride, W, H, edBottom, TColor(colours[1]), iTop, iBottom, iLeft, iRight, s);
+    if (fadeLeft) FadeBand(bits, stride, W, H, edLeft, TColor(colours[2]), iTop, iBottom, iLeft, iRight, s);
+    if (fadeRight) FadeBand(bits, stride, W, H, edRight, TColor(colours[3]), iTop, iBottom, iLeft, iRight, s);
+    return;
   }
-  if (bands.Right && colours[3] >= 0) FadeBand(m, edRight, TColor(colours[3]), iTop, iBottom, iLeft, iRight, s);
+  ParallelRanges(2, 1, [&](int from, int to) {
+    for (int half = from; half < to; ++half) {
+      if (half == 0) {
+        if (fadeTop) FadeBand(bits, stride, W, H, edTop, TColor(colours[0]), iTop, iBottom, iLeft, iRight, s);
+        if (fadeLeft) FadeBand(bits, stride, W, H, edLeft, TColor(colours[2]), iTop, iBottom, iLeft, iRight, s);
+      } else {
+        if (fadeBottom) FadeBand(bits, stride, W, H, edBottom, TColor(colours[1]), iTop, iBottom, iLeft, iRight, s);
+        if (fadeRight) FadeBand(bits, stride, W, H, edRight, TColor(colours[3]), iTop, iBottom, iLeft, iRight, s);
+      }
+    }
+  });
 }
 
 void PlaceOnBackground(QImage picture, QImage& monitor, const BkgClrRec& settings) {

@@ -5,6 +5,8 @@
 #include "render/rdEffects.h"
 
 #include <vector>
+#include <QPainter>
+#include <cmath>
 #include <gtest/gtest.h>
 
 namespace {
@@ -208,4 +210,69 @@ TEST(Effects, BackgroundSettingsLiveInTheMonitorsSection) {
   EXPECT_EQ(back, custom);
   EXPECT_EQ(ini.ReadString(QStringLiteral("MONITOR1"), QStringLiteral("Border.NeighborWeigt"), QString()),
             QStringLiteral("-0.25"));
+}
+
+namespace {
+// The fade exactly as written, one channel at a time with doubles, for comparison.
+void ReferenceFade(QImage& m, QImage picture, const BkgClrRec& s) {
+  const int W = m.width(), H = m.height(), w = picture.width(), h = picture.height(), d = s.NeighborDist;
+  const int iTop = (H - h) / 2, iLeft = (W - w) / 2, iBottom = iTop + h, iRight = iLeft + w;
+  const int target[3] = {qRed(TColorToQColor(s.Color).rgb()), qGreen(TColorToQColor(s.Color).rgb()),
+                         qBlue(TColorToQColor(s.Color).rgb())};
+  auto channel = [](QRgb c, int i) { return i == 0 ? qRed(c) : i == 1 ? qGreen(c) : qBlue(c); };
+  auto pixel = [&](QRgb l, QRgb c, QRgb r) {
+    int out[3];
+    for (int i = 0; i < 3; ++i) {
+      const double v = qBound(0.0, std::nearbyint((channel(l, i) * s.NeighborWeight + channel(c, i) +
+                                                   channel(r, i) * s.NeighborWeight) / 3.0), 255.0);
+      double x = v;
+      const int lo = qMax(0, target[i] - s.EdgeSmear), hi = qMin(255, target[i] + s.EdgeSmear);
+      if (v < lo || v > hi) x = target[i] < v ? v - s.FadeSpeed : v + s.FadeSpeed;
+      out[i] = int(qBound(0.0, std::nearbyint(x), 255.0));
+    }
+    return qRgb(out[0], out[1], out[2]);
+  };
+  for (int src = iTop + 1; src >= 1; --src)
+    for (int x = iLeft + d; x <= iRight - d - 1; ++x) m.setPixel(x, src - 1, pixel(m.pixel(x - d, src), m.pixel(x, src), m.pixel(x + d, src)));
+  for (int src = iBottom - 1; src <= H - 2; ++src)
+    for (int x = iLeft + d; x <= iRight - d - 1; ++x) m.setPixel(x, src + 1, pixel(m.pixel(x - d, src), m.pixel(x, src), m.pixel(x + d, src)));
+  for (int src = iLeft; src >= 1; --src)
+    for (int y = iTop + d; y <= iBottom - d - 1; ++y) m.setPixel(src - 1, y, pixel(m.pixel(src, y - d), m.pixel(src, y), m.pixel(src, y + d)));
+  for (int src = iRight - 1; src <= W - 2; ++src)
+    for (int y = iTop + d; y <= iBottom - d - 1; ++y) m.setPixel(src + 1, y, pixel(m.pixel(src, y - d), m.pixel(src, y), m.pixel(src, y + d)));
+}
+}  // namespace
+
+TEST(Effects, FadeMatchesTheLineByLineRuleForAnySettings) {
+  QImage picture(20, 16, QImage::Format_RGB32);
+  for (int y = 0; y < 16; ++y)
+    for (int x = 0; x < 20; ++x) picture.setPixel(x, y, qRgb((x * 53 + y * 7) % 256, (x * 11 + y * 97) % 256, (x * y * 13) % 256));
+  const struct {
+    double weight, speed;
+    int smear, dist;
+  } cases[] = {{1, 2, 0, 2}, {1, 2, 20, 1}, {2, 3, 5, 1}, {-1, 1, 0, 2}, {0.75, 1.5, 3, 1}, {0.3, 2.5, 40, 3}, {1, 2, 0, 0}};
+  for (const auto& c : cases) {
+    BkgClrRec s;
+    s.EffectColor = ecUserColor;
+    s.EffectShape = esOneColor;
+    s.FillType = ftFade;
+    s.Color = 0x406080;
+    s.NeighborWeight = c.weight;
+    s.FadeSpeed = c.speed;
+    s.EdgeSmear = quint8(c.smear);
+    s.NeighborDist = c.dist;
+    QImage expected(40, 30, QImage::Format_RGB32);
+    expected.fill(TColorToQColor(s.Color));
+    {
+      QPainter p(&expected);
+      p.drawImage(10, 7, picture);
+    }
+    ReferenceFade(expected, picture, s);
+    QImage actual(40, 30, QImage::Format_RGB32);
+    FadeBorder(picture, actual, TBands{true, true, true, true}, s);
+    int differences = 0;
+    for (int y = 0; y < 30; ++y)
+      for (int x = 0; x < 40; ++x) differences += actual.pixel(x, y) != expected.pixel(x, y);
+    EXPECT_EQ(differences, 0) << "weight " << c.weight << " speed " << c.speed << " smear " << c.smear << " dist " << c.dist;
+  }
 }
