@@ -276,3 +276,38 @@ TEST(Effects, FadeMatchesTheLineByLineRuleForAnySettings) {
     EXPECT_EQ(differences, 0) << "weight " << c.weight << " speed " << c.speed << " smear " << c.smear << " dist " << c.dist;
   }
 }
+
+TEST(Effects, RectangleFillGoldenImage) {
+  // A 12 x 12 picture on a 16 x 12 monitor: bands of two columns left and right. Worked by
+  // hand: the two rectangles (0,0)-(7,11) and (8,0)-(15,11) with one-pixel black outlines,
+  // the picture over columns 2 … 13. L = the left edge's colour, R = the right one's,
+  // # = outline, P = picture.
+  const char* expected[12] = {
+      "##PPPPPPPPPPPP##", "#LPPPPPPPPPPPPR#", "#LPPPPPPPPPPPPR#", "#LPPPPPPPPPPPPR#",
+      "#LPPPPPPPPPPPPR#", "#LPPPPPPPPPPPPR#", "#LPPPPPPPPPPPPR#", "#LPPPPPPPPPPPPR#",
+      "#LPPPPPPPPPPPPR#", "#LPPPPPPPPPPPPR#", "#LPPPPPPPPPPPPR#", "##PPPPPPPPPPPP##"};
+  QImage picture(12, 12, QImage::Format_RGB32);
+  picture.fill(qRgb(90, 90, 90));
+  for (int y = 0; y < 12; ++y) {
+    picture.setPixel(0, y, qRgb(200, 0, 0));
+    picture.setPixel(11, y, qRgb(0, 0, 200));
+  }
+  BkgClrRec s;
+  s.EffectColor = ecAutoDetBorder;
+  s.EffectShape = esRectangles;
+  QImage monitor(16, 12, QImage::Format_RGB32);
+  monitor.fill(Qt::white);
+  FadeBorder(picture, monitor, TBands{false, false, true, true}, s);
+  for (int y = 0; y < 12; ++y) {
+    for (int x = 0; x < 16; ++x) {
+      QRgb want = 0;
+      switch (expected[y][x]) {
+        case '#': want = qRgb(0, 0, 0); break;
+        case 'L': want = qRgb(200, 0, 0); break;
+        case 'R': want = qRgb(0, 0, 200); break;
+        default: want = picture.pixel(x - 2, y); break;
+      }
+      EXPECT_EQ(monitor.pixel(x, y), want) << x << "," << y;
+    }
+  }
+}
