@@ -93,10 +93,8 @@ void AdjustDarkness(QImage& bitmap, int a) {
 void AdjustSaturation(QImage& bitmap, int a) {
   if (a == 255) return;
   Prepare(bitmap);
-  // One table for every (mean, channel) pair keeps the exact integer rule and leaves four
+  // One table for every (mean, channel) pair keeps the exact integer rule and leaves three
   // lookups per pixel.
-  std::array<quint8, 766> third{};
-  for (int sum = 0; sum < 766; ++sum) third[size_t(sum)] = quint8(sum / 3);
   std::vector<quint8> table(256 * 256);
   for (int l = 0; l < 256; ++l)
     for (int c = 0; c < 256; ++c) table[size_t(l * 256 + c)] = quint8(qBound(0, l + (c - l) * a / 255, 255));
@@ -108,7 +106,8 @@ void AdjustSaturation(QImage& bitmap, int a) {
       uchar* p = bits + y * stride;
       uchar* end = p + qsizetype(width) * 4;
       for (; p < end; p += 4) {
-        const quint8* row = table.data() + third[size_t(p[0] + p[1] + p[2])] * 256;
+        // (sum × 43691) >> 17 is sum / 3 for every sum of three bytes.
+        const quint8* row = table.data() + (((p[0] + p[1] + p[2]) * 43691u) >> 17) * 256;
         p[0] = row[p[0]];
         p[1] = row[p[1]];
         p[2] = row[p[2]];
