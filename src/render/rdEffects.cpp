@@ -18,21 +18,24 @@ void Prepare(QImage& bitmap) {
   if (bitmap.format() != WorkingFormat) bitmap = bitmap.convertToFormat(WorkingFormat);
 }
 
-void ApplyTable(QImage& bitmap, const std::array<quint8, 256>& table) {
+// Runs f on every pixel's bytes, the rows shared between the cores.
+template <typename F>
+void ForEachPixel(QImage& bitmap, F f) {
   Prepare(bitmap);
   uchar* bits = bitmap.bits();  // detach once, before the threads share the rows
   const qsizetype stride = bitmap.bytesPerLine();
   const int width = bitmap.width();
   ParallelRanges(bitmap.height(), 64, [&](int from, int to) {
-    for (int y = from; y < to; ++y) {
-      uchar* p = bits + y * stride;
-      uchar* end = p + qsizetype(width) * 4;
-      for (; p < end; p += 4) {
-        p[0] = table[p[0]];
-        p[1] = table[p[1]];
-        p[2] = table[p[2]];
-      }
-    }
+    for (int y = from; y < to; ++y)
+      for (uchar *p = bits + y * stride, *end = p + qsizetype(width) * 4; p < end; p += 4) f(p);
+  });
+}
+
+void ApplyTable(QImage& bitmap, const std::array<quint8, 256>& table) {
+  ForEachPixel(bitmap, [&table](uchar* p) {
+    p[0] = table[p[0]];
+    p[1] = table[p[1]];
+    p[2] = table[p[2]];
   });
 }
 
@@ -92,27 +95,17 @@ void AdjustDarkness(QImage& bitmap, int a) {
 
 void AdjustSaturation(QImage& bitmap, int a) {
   if (a == 255) return;
-  Prepare(bitmap);
   // One table for every (mean, channel) pair keeps the exact integer rule and leaves three
   // lookups per pixel.
   std::vector<quint8> table(256 * 256);
   for (int l = 0; l < 256; ++l)
     for (int c = 0; c < 256; ++c) table[size_t(l * 256 + c)] = quint8(qBound(0, l + (c - l) * a / 255, 255));
-  uchar* bits = bitmap.bits();
-  const qsizetype stride = bitmap.bytesPerLine();
-  const int width = bitmap.width();
-  ParallelRanges(bitmap.height(), 64, [&](int from, int to) {
-    for (int y = from; y < to; ++y) {
-      uchar* p = bits + y * stride;
-      uchar* end = p + qsizetype(width) * 4;
-      for (; p < end; p += 4) {
-        // (sum × 43691) >> 17 is sum / 3 for every sum of three bytes.
-        const quint8* row = table.data() + (((p[0] + p[1] + p[2]) * 43691u) >> 17) * 256;
-        p[0] = row[p[0]];
-        p[1] = row[p[1]];
-        p[2] = row[p[2]];
-      }
-    }
+  ForEachPixel(bitmap, [&table](uchar* p) {
+    // (sum × 43691) >> 17 is sum / 3 for every sum of three bytes.
+    const quint8* row = table.data() + (((p[0] + p[1] + p[2]) * 43691u) >> 17) * 256;
+    p[0] = row[p[0]];
+    p[1] = row[p[1]];
+    p[2] = row[p[2]];
   });
 }
 
