@@ -9,6 +9,7 @@
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QLocale>
+#include <QMutex>
 #include <QSaveFile>
 #include <QTextStream>
 
@@ -181,6 +182,12 @@ bool TRichLog::LoadFromFile(const QString& fullPath) {
 }
 
 TRichLog* AppLog() { return gAppLog; }
+
+void LogIfReady(TLogVerb level, const QString& text) {
+  static QMutex lock;
+  QMutexLocker locker(&lock);
+  if (gAppLog) gAppLog->AddMsgLvl(text, level);
+}
 
 namespace {
 TRichLog& RequireAppLog() {

@@ -78,6 +78,10 @@ private:
 // The application log: the most recently created TRichLog (nullptr when none).
 TRichLog* AppLog();
 
+// For code that also runs headless or on worker threads: adds to the application log when
+// there is one, one caller at a time; otherwise does nothing.
+void LogIfReady(TLogVerb level, const QString& text);
+
 // Each requires the application log to exist ("The log window is not ready yet!").
 void AppLogVerb(const QString& text);
 void AppLogInfo(const QString& text);

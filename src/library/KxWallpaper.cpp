@@ -26,13 +26,6 @@
 namespace {
 const QString kReport = QStringLiteral("\nPlease report the steps that led to this error.");
 
-void LogWarn(const QString& text) {
-  if (AppLog()) AppLog()->AddWarn(text);
-}
-void LogVerb(const QString& text) {
-  if (AppLog()) AppLog()->AddVerb(text);
-}
-
 QString WithSlash(const QString& folder) {
   return folder.endsWith(QLatin1Char('/')) ? folder : folder + QLatin1Char('/');
 }
@@ -181,7 +174,6 @@ PWallpaper MakeWallpaper(const QString& itemAddress, bool isDynamic) {
   return w;
 }
 
-
 QString RWallpaper::ItemNameShort() const {
   if (!IsOnline()) {
     KX_ASSERT(!LocalFile.isEmpty(), QStringLiteral("LocalFile is empty!"));
@@ -246,7 +238,7 @@ bool RWallpaper::DownloadFile() {
     success = !page;
   }
   if (!success) {
-    LogVerb(QStringLiteral("Failed to download: ") + FURL);
+    LogIfReady(lvVerbose, QStringLiteral("Failed to download: ") + FURL);
     if (QFileInfo(LocalFile).isFile()) QFile::remove(LocalFile);  // nothing half-right stays behind
     LocalFile.clear();
   }
@@ -261,7 +253,7 @@ bool RWallpaper::IsAnimated() {
   if (IsGif(name)) {
     if (FrameCount <= 0) {
       if (ThumbExists()) {
-        LogWarn(QStringLiteral("If the FrameCount is missing but the Thumb is present then something is wrong!"));
+        LogIfReady(lvWarnings, QStringLiteral("If the FrameCount is missing but the Thumb is present then something is wrong!"));
         DeleteThumb();
       }
       GenerateThumbnail();
@@ -396,7 +388,7 @@ QImage RWallpaper::GetThumb() {
   KX_ASSERT(ThumbExists(), QStringLiteral("Thumbnail for wallpaper should exist: ") + ItemName());
   QImage image(ThumbFullPath());
   if (!image.isNull()) return image;
-  LogWarn(QStringLiteral("Invalid cached image. Please clear your cache!"));
+  LogIfReady(lvWarnings, QStringLiteral("Invalid cached image. Please clear your cache!"));
   return TextPlaceholder(LibraryEnv().ThumbWidth, QStringLiteral("Invalid thumbnail image!"));
 }
 

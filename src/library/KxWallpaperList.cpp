@@ -18,10 +18,6 @@
 namespace {
 const QString kReport = QStringLiteral("\nPlease report the steps that led to this error.");
 
-void LogWarn(const QString& text) {
-  if (AppLog()) AppLog()->AddWarn(text);
-}
-
 // File names compare with ASCII letters folded, as the platform's file systems do. Hashing
 // and comparing fold on the fly, so large folders need no folded copies.
 char16_t Fold(char16_t c) { return c >= 'A' && c <= 'Z' ? char16_t(c + 32) : c; }
@@ -158,7 +154,7 @@ void TWallpaperList::AppendFile(const QString& newFile) {
 void TWallpaperList::RemoveUnsupported(QStringList& names) const {
   names.removeIf([](const QString& n) {
     if (IsWebAddress(n) || IsImage(n) || IsVideo(n)) return false;
-    LogWarn(QStringLiteral("File not supported: ") + n);
+    LogIfReady(lvWarnings, QStringLiteral("File not supported: ") + n);
     return true;
   });
 }
@@ -187,7 +183,7 @@ void TWallpaperList::RemoveBySize(QStringList& names) const {
     if (IsWebAddress(n) || IsVideo(n)) continue;
     const QFileInfo info(n);
     if (!info.exists()) {
-      LogWarn(n + QStringLiteral(" - Cannot add file!"));
+      LogIfReady(lvWarnings, n + QStringLiteral(" - Cannot add file!"));
       drop[size_t(i)] = true;
       continue;
     }
@@ -196,7 +192,7 @@ void TWallpaperList::RemoveBySize(QStringList& names) const {
     const bool under = FileThreshSmall != 0 && size < qint64(FileThreshSmall);
     const bool over = FileThreshBig != 0 && size > qint64(FileThreshBig);
     if (under || over) {
-      LogWarn(n + QStringLiteral(" - Ignored because its size is ") + (under ? QStringLiteral("under") : QStringLiteral("over")) +
+      LogIfReady(lvWarnings, n + QStringLiteral(" - Ignored because its size is ") + (under ? QStringLiteral("under") : QStringLiteral("over")) +
               QStringLiteral(" the (") + FileSizeText(under ? FileThreshSmall : FileThreshBig, 1) +
               QStringLiteral(") threshold. Change threshold in 'Settings->Playlist' tab."));
       drop[size_t(i)] = true;
@@ -259,8 +255,8 @@ void TWallpaperList::RemoveInvalid(QStringList& names) const {
   names.removeIf([this](const QString& n) {
     // Videos are checked by their frame count when first used; the decoders here are for images.
     if (IsWebAddress(n) || IsVideo(n) || ImageServices().IsValidGraph(n)) return false;
-    if (DeleteInvalidFiles && MoveToTrash(n)) LogWarn(QStringLiteral("Invalid file moved to Recycle Bin: ") + n);
-    else LogWarn(QStringLiteral("Invalid file not added in the playlist: ") + n);
+    if (DeleteInvalidFiles && MoveToTrash(n)) LogIfReady(lvWarnings, QStringLiteral("Invalid file moved to Recycle Bin: ") + n);
+    else LogIfReady(lvWarnings, QStringLiteral("Invalid file not added in the playlist: ") + n);
     return true;
   });
 }
@@ -321,7 +317,7 @@ bool TWallpaperList::DeleteFilesFromDisk(const QStringList& files) {
     if (!QFileInfo::exists(f)) continue;
     const bool ok = ToRecycle ? MoveToTrash(f) : QFile::remove(f);
     if (!ok) {
-      LogWarn(QStringLiteral("Cannot delete ") + f);
+      LogIfReady(lvWarnings, QStringLiteral("Cannot delete ") + f);
       all = false;
     }
   }

@@ -13,7 +13,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QImageReader>
-#include <QMutex>
 #include <QPainter>
 #include <cmath>
 #include <openjpeg.h>
@@ -21,18 +20,6 @@
 
 namespace {
 constexpr qint64 kMaxJpegFileBytes = 512LL * 1024 * 1024;
-
-// Thumbnails are made on several threads at once; the log takes one line at a time.
-QMutex gLogLock;
-
-void LogError(const QString& text) {
-  QMutexLocker lock(&gLogLock);
-  if (AppLog()) AppLog()->AddError(text);
-}
-void LogWarn(const QString& text) {
-  QMutexLocker lock(&gLogLock);
-  if (AppLog()) AppLog()->AddWarn(text);
-}
 
 void RequireFile(const QString& fileName) {
   if (!QFileInfo(fileName).isFile()) throw EKorvexError(QStringLiteral("File does not exist: ") + fileName);
@@ -399,11 +386,11 @@ QImage LoadGraph(const QString& fileName, bool exifRotate, bool useWic) {
   try {
     code = DetectGraphFormat(fileName);
   } catch (const EKorvexError& e) {
-    LogError(QStringLiteral("EStreamError: ") + e.Message());
+    LogIfReady(lvErrors, QStringLiteral("EStreamError: ") + e.Message());
     return QImage();
   }
   if (IsJpeg(fileName) && code == gfPng) {
-    LogWarn(fileName + QStringLiteral("\r\n") +
+    LogIfReady(lvWarnings, fileName + QStringLiteral("\r\n") +
             QStringLiteral(" is a PNG file with invalid file extension (jpg). You can fix this by changing the "
                            "extension from JPG to PNG."));
     return QImage();
@@ -454,7 +441,7 @@ QImage ExtractThumbnailJpg(const QString& fileName, int thumbWidth, int thumbHei
   RequireFile(fileName);
   GetImageResolution(fileName, width, height);
   if (width <= 0 || height <= 0 || thumbWidth <= 0) {
-    LogError(QStringLiteral("ExtractThumbnailJpg. Invalid file: ") + fileName);
+    LogIfReady(lvErrors, QStringLiteral("ExtractThumbnailJpg. Invalid file: ") + fileName);
     return QImage();
   }
   const int scale = JpegThumbScale(width, height, thumbWidth, thumbHeight);
@@ -463,7 +450,7 @@ QImage ExtractThumbnailJpg(const QString& fileName, int thumbWidth, int thumbHei
   QImage image = bytes.size() >= 10 ? DecodeTurbo(bytes, scale, r) : QImage();
   if (image.isNull()) image = LoadJpegFile(fileName, scale);  // CMYK and other rarities
   if (image.isNull()) {
-    LogError(QStringLiteral("ExtractThumbnailJpg. Invalid file: ") + fileName);
+    LogIfReady(lvErrors, QStringLiteral("ExtractThumbnailJpg. Invalid file: ") + fileName);
     return QImage();
   }
   if (!InSizeWindow(image.size())) return QImage();
