@@ -78,23 +78,32 @@ void EvictCaches() {
   benchmark::DoNotOptimize(junk.data());
 }
 
-void BM_AppendToListOfSameSize(benchmark::State& state) {
+// Appends `fresh` plus a tenth of names already listed to a list of n items; only the
+// admission is timed. `withFiles`: the size filter runs (the new names exist on disk).
+void TimeAppend(benchmark::State& state, const QStringList& fresh, bool withFiles) {
   const int n = int(state.range(0));
   for (auto _ : state) {
     state.PauseTiming();
     auto* list = new TWallpaperList;
     Fill(*list, n, 0);
-    QStringList fresh = Names(n, n);
-    fresh << Names(n / 10, 0);  // some are already listed: the duplicate filter has work
+    if (withFiles) list->FileThreshBig = 51200000;
+    QStringList names = fresh;
+    names << Names(n / 10, 0);  // some are already listed: the duplicate filter has work
     EvictCaches();
     state.ResumeTiming();
-    list->AppendFiles(fresh, false);
+    list->AppendFiles(names, false);
     benchmark::DoNotOptimize(list->Count());
     state.PauseTiming();
     delete list;
     state.ResumeTiming();
   }
 }
+
+void BM_AppendToListOfSameSize(benchmark::State& state) {
+  const int n = int(state.range(0));
+  TimeAppend(state, Names(n, n), false);
+}
+
 // The same with real files: the new names exist on disk, so the admission chain's size filter
 // looks at every one of them, as it does when a folder is added.
 const QStringList& RealFiles(int count) {
@@ -114,24 +123,7 @@ const QStringList& RealFiles(int count) {
 }
 
 void BM_AppendFilesToListOfSameSize(benchmark::State& state) {
-  const int n = int(state.range(0));
-  const QStringList& real = RealFiles(100000);
-  for (auto _ : state) {
-    state.PauseTiming();
-    auto* list = new TWallpaperList;
-    Fill(*list, n, 0);
-    list->FileThreshSmall = 0;
-    list->FileThreshBig = 51200000;  // the size filter runs
-    QStringList fresh = real.mid(0, n);
-    fresh << Names(n / 10, 0);  // some are already listed (and not on disk)
-    EvictCaches();
-    state.ResumeTiming();
-    list->AppendFiles(fresh, false);
-    benchmark::DoNotOptimize(list->Count());
-    state.PauseTiming();
-    delete list;
-    state.ResumeTiming();
-  }
+  TimeAppend(state, RealFiles(100000).mid(0, int(state.range(0))), true);
 }
 }  // namespace
 

@@ -11,12 +11,12 @@ namespace {
 QString gAppName = QStringLiteral("? Empty AppName");
 bool gStartupInProgress = false;
 bool gForcedExit = false;
+}  // namespace
 
-QString WithSlash(const QString& folder) {
+QString WithTrailingSlash(const QString& folder) {
   if (folder.isEmpty() || folder.endsWith(QLatin1Char('/'))) return folder;
   return folder + QLatin1Char('/');
 }
-}  // namespace
 
 QString AppName() { return gAppName; }
 void SetAppName(const QString& name) { gAppName = name; }
@@ -28,20 +28,20 @@ void SetForcedExit(bool value) { gForcedExit = value; }
 
 QString ProgramFolder() {
   if (!QCoreApplication::instance()) return QString();
-  return WithSlash(QCoreApplication::applicationDirPath());
+  return WithTrailingSlash(QCoreApplication::applicationDirPath());
 }
 
 QString SystemFolder() {
   const QString local = ProgramFolder() + QStringLiteral("system/");
   if (QFileInfo(local).isDir()) return local;
   const QString installed = QDir::cleanPath(ProgramFolder() + QStringLiteral("../share/korvex/system"));
-  if (QFileInfo(installed).isDir()) return WithSlash(installed);
+  if (QFileInfo(installed).isDir()) return WithTrailingSlash(installed);
   return local;
 }
 
 QString DataFolder() {
   KX_ASSERT(IsValidFileName(gAppName), QStringLiteral("Invalid chars in AppName: ") + gAppName);
-  return WithSlash(QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation)) + gAppName +
+  return WithTrailingSlash(QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation)) + gAppName +
          QLatin1Char('/');
 }
 
@@ -62,7 +62,7 @@ bool IsBetaTester() {
 }
 
 QString MyPicturesFolder() {
-  return WithSlash(QStandardPaths::writableLocation(QStandardPaths::PicturesLocation));
+  return WithTrailingSlash(QStandardPaths::writableLocation(QStandardPaths::PicturesLocation));
 }
 
 QString ProgramVersion() { return QStringLiteral(KORVEX_VERSION_TEXT); }

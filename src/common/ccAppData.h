@@ -30,6 +30,9 @@ QString MyPicturesFolder();
 QString ProgramVersion();
 QString ProgramVersionShort();
 
+// The folder with a trailing '/' (an empty text stays empty).
+QString WithTrailingSlash(const QString& folder);
+
 // Valid path text: not empty and none of  " * / < > ? |  (used for single names, too).
 bool IsValidPathText(const QString& path);
 bool IsValidFileName(const QString& name);

@@ -26,10 +26,6 @@
 namespace {
 const QString kReport = QStringLiteral("\nPlease report the steps that led to this error.");
 
-QString WithSlash(const QString& folder) {
-  return folder.endsWith(QLatin1Char('/')) ? folder : folder + QLatin1Char('/');
-}
-
 // Whole minutes / seconds between a stored day count and now.
 qint64 SecondsSince(double days) { return DaysToDateTime(days).secsTo(LibraryEnv().CurrentTime()); }
 }  // namespace
@@ -88,11 +84,11 @@ quint32 TLibraryEnv::RandomBelow(quint32 n) const {
 }
 
 QString TLibraryEnv::Thumbs() const {
-  return ThumbFolder.isEmpty() ? DataFolder() + QStringLiteral("Thumbs/") : WithSlash(ThumbFolder);
+  return ThumbFolder.isEmpty() ? DataFolder() + QStringLiteral("Thumbs/") : WithTrailingSlash(ThumbFolder);
 }
 
 QString TLibraryEnv::Downloads() const {
-  return DownloadFolder.isEmpty() ? DataFolder() + QStringLiteral("Downloaded wallpapers/") : WithSlash(DownloadFolder);
+  return DownloadFolder.isEmpty() ? DataFolder() + QStringLiteral("Downloaded wallpapers/") : WithTrailingSlash(DownloadFolder);
 }
 
 bool IsWebAddress(const QString& address) {
