@@ -3,11 +3,14 @@
 #include "common/ccErrors.h"
 #include "common/ccMessages.h"
 #include "common/ccText.h"
+#include "render/rdParallel.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <QPainter>
 #include <QSaveFile>
+#include <QtEndian>
+#include <filesystem>
 #include <turbojpeg.h>
 
 namespace {
@@ -94,4 +97,65 @@ bool SaveBitmapAsJpeg(const QImage& bitmap, const QString& fileName, int quality
   QSaveFile file(fileName);
   if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size()) return false;
   return file.commit();
+}
+
+bool SaveBitmapAsBmp24(const QImage& bitmap, const QString& fileName) {
+  const QImage image = bitmap.format() == QImage::Format_RGB32 || bitmap.format() == QImage::Format_ARGB32
+                           ? bitmap
+                           : bitmap.convertToFormat(QImage::Format_RGB32);
+  const int w = image.width(), h = image.height();
+  const qint64 stride = (qint64(w) * 3 + 3) & ~qint64(3);
+  const qint64 pixelBytes = stride * h;
+  QFile out(fileName + QStringLiteral(".part"));
+  if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate)) return false;
+
+  QByteArray header(54, '\0');
+  auto put32 = [&header](int at, quint32 v) { qToLittleEndian(v, header.data() + at); };
+  header[0] = 'B';
+  header[1] = 'M';
+  put32(2, quint32(54 + pixelBytes));
+  put32(10, 54);
+  put32(14, 40);
+  put32(18, quint32(w));
+  put32(22, quint32(h));
+  qToLittleEndian<quint16>(1, header.data() + 26);
+  qToLittleEndian<quint16>(24, header.data() + 28);
+  put32(34, quint32(pixelBytes));
+  put32(38, 3780);  // 96 DPI
+  put32(42, 3780);
+  bool ok = out.write(header) == header.size();
+  // Bottom-up rows, converted in bands on every core and written band by band.
+  const int band = std::max(1, int((4 << 20) / std::max<qint64>(1, stride)));
+  QByteArray buffer(int(stride * std::min(band, h)), '\0');
+  for (int top = 0; ok && top < h; top += band) {
+    const int rows = std::min(band, h - top);
+    ParallelRanges(rows, 64, [&](int begin, int end) {
+      for (int r = begin; r < end; ++r) {
+        const QRgb* src = reinterpret_cast<const QRgb*>(image.constScanLine(h - 1 - (top + r)));
+        uchar* dst = reinterpret_cast<uchar*>(buffer.data()) + stride * r;
+        for (int x = 0; x < w; ++x) {
+          dst[3 * x] = uchar(qBlue(src[x]));
+          dst[3 * x + 1] = uchar(qGreen(src[x]));
+          dst[3 * x + 2] = uchar(qRed(src[x]));
+        }
+      }
+    });
+    const qint64 bytes = stride * rows;
+    ok = out.write(buffer.constData(), bytes) == bytes;
+  }
+  out.close();
+  ok = ok && out.error() == QFile::NoError;
+  QString why = out.errorString();
+  if (ok) {
+    // Replaces the old file in one step; there is never a moment without a wallpaper file.
+    std::error_code e;
+    std::filesystem::rename(QFile::encodeName(out.fileName()).toStdString(), QFile::encodeName(fileName).toStdString(), e);
+    ok = !e;
+    if (e) why = QString::fromStdString(e.message());
+  }
+  if (!ok) {
+    out.remove();
+    throw EStreamError(QStringLiteral("Cannot write ") + fileName + QStringLiteral(": ") + why);
+  }
+  return true;
 }

@@ -31,3 +31,8 @@ QByteArray BitmapToJpeg(const QImage& bitmap, int quality);
 // Creates the folder first ("Cannot create output folder!" when it cannot); the file is
 // replaced atomically. False when writing failed.
 bool SaveBitmapAsJpeg(const QImage& bitmap, const QString& fileName, int quality = 75);
+
+// Writes the bitmap as a 24-bit Windows BMP through a temporary file renamed over the target,
+// so a failed write leaves the previous file. False when the file cannot be created; a failure
+// while writing raises EStreamError.
+bool SaveBitmapAsBmp24(const QImage& bitmap, const QString& fileName);

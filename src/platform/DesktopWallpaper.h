@@ -1,0 +1,55 @@
+#pragma once
+// Making a picture of the whole virtual desktop the desktop's wallpaper. Every desktop is told
+// to span or tile it, never to scale it again: the picture already has each monitor's part in
+// place. The desktop is detected at run time.
+
+#include <QImage>
+#include <QProcessEnvironment>
+#include <QRect>
+#include <QString>
+#include <QStringList>
+#include <vector>
+
+enum TDesktopKind { dkNone, dkX11Root, dkGnome, dkCinnamon, dkMate, dkKde, dkXfce, dkWlroots, dkWindows };
+
+TDesktopKind DetectDesktop(const QProcessEnvironment& env = QProcessEnvironment::systemEnvironment());
+QString DesktopKindName(TDesktopKind kind);
+
+struct TMonitorPart {
+  QString Name;   // the output's name
+  QRect Virtual;  // where the monitor is on the virtual desktop
+  QRect InImage;  // its part of the picture
+};
+
+struct TWallpaperTarget {
+  QString File;   // the picture on disk (24-bit BMP of the whole virtual desktop)
+  QImage Image;   // the same picture in memory when the caller has it; saves reading it back
+  std::vector<TMonitorPart> Monitors;
+};
+
+struct TCommand {
+  QString Program;
+  QStringList Args;
+  bool operator==(const TCommand&) const = default;
+};
+
+// False with the reason in *why when the desktop refused, or cannot show a wallpaper of ours.
+bool SetDesktopWallpaper(const TWallpaperTarget& target, QString* why);
+bool SetDesktopWallpaper(TDesktopKind kind, const TWallpaperTarget& target, QString* why);
+
+// The root window's background on any X11 server, kept after we exit.
+bool SetRootWindowPixmap(const QImage& picture, QString* why);
+
+// The commands each desktop is given (they are what the backends run).
+std::vector<TCommand> GsettingsCommands(TDesktopKind kind, const QString& file);
+// `properties`: the output of `xfconf-query -c xfce4-desktop -l`; `monitors`: output names used
+// when xfdesktop has no backdrop property yet.
+std::vector<TCommand> XfceCommands(const QStringList& properties, const QStringList& monitors, const QString& file);
+TCommand SwaybgCommand(const std::vector<std::pair<QString, QString>>& outputFiles);
+// A Plasma desktop script that gives every desktop the file made for its screen's rectangle.
+QString PlasmaScript(const std::vector<std::pair<QRect, QString>>& screenFiles);
+
+// Desktops that know a wallpaper by its path do not reload a path they already show. The
+// picture is offered under one of two alternating names (hard links, so free); the other is
+// removed.
+QString FreshAlias(const QString& file, QString* why);

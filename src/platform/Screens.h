@@ -1,0 +1,24 @@
+#pragma once
+// The monitors of this session, in device pixels and virtual-desktop coordinates.
+
+#include <QRect>
+#include <QString>
+#include <vector>
+
+struct TScreenInfo {
+  int Number = 0;
+  QRect Bounds;    // may start left of or above the primary monitor
+  QRect WorkArea;
+  bool Primary = false;
+  QString DeviceName;  // the output's name ("DP-1")
+  QString DeviceID;    // manufacturer, model and serial from the monitor's EDID; empty when it has none
+  double Dpi = 96;
+};
+
+// Needs a QGuiApplication. The system's order; exactly one monitor is primary.
+std::vector<TScreenInfo> ReadScreens();
+// The bounding rectangle of all monitors.
+QRect VirtualDesktopRect(const std::vector<TScreenInfo>& screens);
+// "WxH+X+Y[,WxH+X+Y…]" (X and Y may be negative; a leading "*" marks the primary, else the
+// first is). Empty with the reason in *why on a malformed text.
+std::vector<TScreenInfo> ParseScreensText(const QString& text, QString* why);

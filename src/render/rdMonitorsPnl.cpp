@@ -1,0 +1,493 @@
+#include "render/rdMonitorsPnl.h"
+
+#include "common/ccAppData.h"
+#include "common/ccCursor.h"
+#include "common/ccErrors.h"
+#include "common/ccFolders.h"
+#include "common/ccLog.h"
+#include "common/ccMessages.h"
+#include "render/rdBitmap.h"
+#include "render/rdImageLoad.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <algorithm>
+#include <cmath>
+
+namespace {
+const QString kReport = QStringLiteral("\r\nPlease report the steps that led to this error to support@korvex.example.");
+
+QColor ColorOf(TColor c) { return QColor(int(c & 0xFF), int((c >> 8) & 0xFF), int((c >> 16) & 0xFF)); }
+
+// The unsorted frame of the wanted placement with the most negative coordinate, or null.
+TMonFrame* MostNegative(const TFrames& real, int TMonFrame::*coord) {
+  TMonFrame* best = nullptr;
+  for (TMonFrame* f : real)
+    if (!f->Sorted && (f->Placement & (plLeft | plTop)) && f->*coord < 0 && (!best || f->*coord < best->*coord)) best = f;
+  return best;
+}
+
+// One pass of the older rule: places the frames of one side (left or top) after the rest.
+void PlacePass(const TFrames& real, int TMonFrame::*coord, int (TMonFrame::*farEdge)() const, int TMonFrame::*target,
+               TPlacementMember member, TPlacementMember endsOn, int most) {
+  for (TMonFrame* f : real) f->Sorted = false;
+  while (TMonFrame* f = MostNegative(real, coord)) {
+    if (f->Placement == endsOn) break;
+    int edge = 0;
+    for (const TMonFrame* o : real)
+      if ((o->Placement & plPositive) || o->Sorted) edge = std::max(edge, (o->*farEdge)());
+    f->*target = (f->*coord - most) + edge;
+    f->Sorted = true;
+    f->Placement &= ~member;
+    if (f->Placement == 0) f->Placement = plPositive;
+  }
+}
+}  // namespace
+
+QString SpanStyleName(TDStyle style) {
+  switch (style) {
+    case dsExpand: return QStringLiteral("Expand wallpaper");
+    case dsClone: return QStringLiteral("Clone wallpaper");
+    case dsIndiv: break;
+  }
+  return QStringLiteral("Individual wallpaper");
+}
+
+void ShiftCoordinates(const TFrames& real) {
+  int minLeft = 0, minTop = 0;
+  for (const TMonFrame* f : real) {
+    minLeft = std::min(minLeft, f->rLeft);
+    minTop = std::min(minTop, f->rTop);
+  }
+  for (TMonFrame* f : real) {
+    f->sLeft = f->rLeft + std::abs(minLeft);
+    f->sTop = f->rTop + std::abs(minTop);
+  }
+}
+
+void VirtualPositionsFromCorner(const TFrames& real) {
+  for (TMonFrame* f : real) {
+    f->vLeft = f->sLeft;
+    f->vTop = f->sTop;
+  }
+}
+
+void VirtualPositionsFromPrimary(const TFrames& real, int desktopWidth, int desktopHeight) {
+  for (TMonFrame* f : real) {
+    if (f->rLeft >= 0 && f->rTop >= 0)
+      f->Placement = plPositive;
+    else if (f->rLeft < 0 && f->rTop < 0 && f->rRight() <= 0 && f->rBottom() <= 0)
+      f->Placement = plLeft | plTop;
+    else if (f->Primary)
+      f->Placement = plPositive;
+    else {
+      if (f->rLeft < 0 && f->rBottom() > 0) f->Placement = f->rRight() <= 0 ? plLeft : plPositive;
+      if (f->rTop < 0 && f->rRight() > 0) f->Placement = f->rBottom() <= 0 ? plTop : plPositive;
+    }
+  }
+  int leftMost = 0, topMost = 0;
+  for (const TMonFrame* f : real) {
+    if (f->Placement & plLeft) leftMost = std::min(leftMost, f->rLeft);
+    if (f->Placement & plTop) topMost = std::min(topMost, f->rTop);
+  }
+  PlacePass(real, &TMonFrame::rLeft, &TMonFrame::rRight, &TMonFrame::vLeft, plLeft, plTop, leftMost);
+  PlacePass(real, &TMonFrame::rTop, &TMonFrame::rBottom, &TMonFrame::vTop, plTop, plLeft, topMost);
+  for (TMonFrame* f : real) {
+    f->vLeft2 = f->vLeft < 0 ? desktopWidth - std::abs(f->rLeft) : 0;
+    f->vTop2 = f->vTop < 0 ? desktopHeight - std::abs(f->rTop) : 0;
+  }
+}
+
+double PreviewScaleFactor(const TFrames& all, QSize panel) {
+  int maxBottom = 0, maxRight = 0;
+  for (const TMonFrame* f : all) {
+    maxBottom = std::max(maxBottom, f->sTop + f->rHeight);
+    maxRight = std::max(maxRight, f->sLeft + f->rWidth);
+  }
+  return std::max(double(maxBottom) / panel.height() * 1.01, double(maxRight) / panel.width() * 1.01);
+}
+
+// ---------------------------------------------------------------------------------------------
+
+TMonitorsPnl::TMonitorsPnl() = default;
+TMonitorsPnl::~TMonitorsPnl() = default;
+
+TFrames TMonitorsPnl::RealFrames() const {
+  TFrames out;
+  for (const auto& f : FFrames)
+    if (!f->Expanded) out.push_back(f.get());
+  return out;
+}
+
+void TMonitorsPnl::UpdateMonitors(const std::vector<TScreenInfo>& screens) {
+  KX_ASSERT(!StartupInProgress(), QStringLiteral("Don't call UpdateMonitors until the application is fully loaded!"));
+  KX_ASSERT(AppLog() != nullptr, QStringLiteral("AppLog not assigned!"));
+  KX_ASSERT(Playlist != nullptr, QStringLiteral("Playlist not set!"));
+  KX_ASSERT(!PortraitRes.isEmpty(), QStringLiteral("no PortraitRes!"));
+  KX_ASSERT(!LandscapeRes.isEmpty(), QStringLiteral("no LandscapeRes!"));
+  FFrames.clear();
+  FScreens = screens;
+  FDesktop = VirtualDesktopRect(screens);
+  if (screens.empty()) {
+    ShowWarningBox(QStringLiteral("Could not detect any monitors! If a valid monitor is connected please report this error."));
+    if (FramesRebuilt) FramesRebuilt();
+    return;
+  }
+  for (const TScreenInfo& s : screens) {
+    auto f = std::make_unique<TMonFrame>();
+    f->Primary = s.Primary;
+    f->rLeft = s.Bounds.left();
+    f->rTop = s.Bounds.top();
+    f->rWidth = s.Bounds.width();
+    f->rHeight = s.Bounds.height();
+    f->vLeft = f->rLeft;
+    f->vTop = f->rTop;
+    f->MonitorNum = s.Number;
+    f->ID = s.DeviceID;
+    f->FriendlyName = s.DeviceName;
+    FFrames.push_back(std::move(f));
+  }
+  auto expanded = std::make_unique<TMonFrame>();
+  expanded->rWidth = FDesktop.width();
+  expanded->rHeight = FDesktop.height();
+  expanded->rLeft = expanded->rTop = expanded->vLeft = expanded->vTop = expanded->sLeft = expanded->sTop = 0;
+  expanded->Sorted = expanded->Expanded = true;
+  expanded->MonitorNum = -1;
+  expanded->Placement = plPositive;
+  expanded->ID = QStringLiteral("$Virtual$");
+  expanded->FriendlyName = QStringLiteral("Korvex expanded monitor");
+  FFrames.push_back(std::move(expanded));
+
+  for (const auto& f : FFrames) {
+    f->ShowMonitorID = IsBetaTester();
+    f->ButtonFace = ButtonFace;
+    if (f->ID.isEmpty()) {
+      AppLogWarn(QStringLiteral("Cannot extract ID for monitor %1\\%2. User-defined settings for this monitor will not be stored.")
+                     .arg(f->MonitorNum)
+                     .arg(f->FriendlyName));
+      AppLogWarn(QStringLiteral("Please report this to us ONLY IF this monitor is not a USB monitor!"));
+      f->ID = QString::number(f->MonitorNum);
+    }
+    if (Settings) f->Load(*Settings);
+    f->Playlist = Playlist;
+    f->RecentStack = &FRecentStack;
+  }
+  const TFrames real = RealFrames();
+  ShiftCoordinates(real);
+  if (UseLegacyPlacement)
+    VirtualPositionsFromPrimary(real, FDesktop.width(), FDesktop.height());
+  else
+    VirtualPositionsFromCorner(real);
+  Resize(PanelSize);
+  if (FramesRebuilt) FramesRebuilt();
+}
+
+void TMonitorsPnl::Resize(QSize panel) {
+  PanelSize = panel;
+  if (FFrames.empty() || panel.width() < 1 || panel.height() < 1) return;
+  if (TotalMonitors() != int(FScreens.size()))
+    throw EKorvexError(QStringLiteral("Screen.MonitorCount (%1 is diff than ComponentCount(%2).")
+                           .arg(FScreens.size())
+                           .arg(TotalMonitors()) +
+                       kReport);
+  TFrames all;
+  for (const auto& f : FFrames) all.push_back(f.get());
+  const double scale = PreviewScaleFactor(all, panel);
+  for (int i = 0; i < FrameCount(); ++i) Frame(i)->SetSize(i, scale, PortraitRes, LandscapeRes);
+}
+
+TMonFrame* TMonitorsPnl::GetPrimary() const {
+  for (const auto& f : FFrames)
+    if (f->Primary) return f.get();
+  KX_INTERNAL_ERROR(QStringLiteral("PrimaryMonitor CANNOT BE NIL!"));
+}
+
+TMonFrame* TMonitorsPnl::GetExpanded() const {
+  for (const auto& f : FFrames)
+    if (f->Expanded) return f.get();
+  KX_INTERNAL_ERROR(QStringLiteral("Expanded monitor CANNOT BE NIL!"));
+}
+
+TMonFrame* TMonitorsPnl::GetMonitor(int index) const {
+  KX_ASSERT(!FFrames.empty(), QStringLiteral("Invalid monitor count"));
+  KX_ASSERT(index >= 0 && index < FrameCount(), QStringLiteral("Invalid index: %1").arg(index) + kReport);
+  return Frame(index);
+}
+
+TMonFrame* TMonitorsPnl::GetMonitor(PWallpaper wallpaper) const {
+  for (const auto& f : FFrames)
+    if (f->Wallpaper == wallpaper) return f.get();
+  return nullptr;
+}
+
+QString TMonitorsPnl::AsText() const {
+  QString out;
+  for (int i = 0; i < FrameCount(); ++i)
+    out += QStringLiteral("\r\nMonitor: %1\r\n").arg(i) + Frame(i)->AsText() + QStringLiteral(" \r\n\r\n");
+  return out;
+}
+
+// ---------------------------------------------------------------------------------------------
+
+QString TMonitorsPnlEx::WallpaperFileName() const {
+  return TranscodedPath.isEmpty() ? QStringLiteral("KorvexWallpaper.bmp")
+                                  : WithTrailingSlash(TranscodedPath) + QStringLiteral("KorvexWallpaper.bmp");
+}
+
+QString TMonitorsPnlEx::PanicFile() const { return SystemFolder() + QStringLiteral("Panic.png"); }
+
+QImage TMonitorsPnlEx::CreateMasterBitmap() const {
+  QImage master;
+  SetLargeSize(master, Desktop().width(), Desktop().height());
+  master.fill(ColorOf(BkgColor));
+  return master;
+}
+
+TWallpaperTarget TMonitorsPnlEx::TargetFor(const QImage& masterBMP) const {
+  TWallpaperTarget t;
+  t.File = WallpaperFileName();
+  t.Image = masterBMP;
+  for (const TMonFrame* f : RealFrames()) {
+    const TScreenInfo* s = f->MonitorNum >= 0 && f->MonitorNum < int(Screens().size()) ? &Screens()[size_t(f->MonitorNum)] : nullptr;
+    t.Monitors.push_back({s ? s->DeviceName : f->FriendlyName, QRect(f->rLeft, f->rTop, f->rWidth, f->rHeight),
+                          QRect(std::max(0, f->vLeft), std::max(0, f->vTop), f->rWidth, f->rHeight)});
+  }
+  return t;
+}
+
+bool TMonitorsPnlEx::SaveAndSetWallpaper(const QImage& masterBMP) {
+  if (!TranscodedPath.isEmpty() && !ForceDirectoriesMsg(TranscodedPath)) return false;
+  ++TotalChanged;
+  KX_ASSERT(!masterBMP.isNull(), QStringLiteral("Cannot save transcoded wallpaper!"));
+  const QString file = WallpaperFileName();
+  if (!SaveBitmapAsBmp24(masterBMP, file)) {
+    AppLogError(QStringLiteral("Cannot create ") + file +
+                QStringLiteral(". The file may be locked by other application (for example a file backup tool, a second "
+                               "instance of Korvex, etc).") +
+                kReport);
+    return false;
+  }
+  QString why;
+  const bool set = SetWallpaperBroadcast(TargetFor(masterBMP), &why);
+  if (!set) AppLogWarn(QStringLiteral("The desktop did not take the wallpaper: ") + why);
+  if (AfterChange) AfterChange();
+  return set;
+}
+
+bool TMonitorsPnlEx::ApplyWallpaper(PWallpaper wallpaper) {
+  switch (SpanStyle()) {
+    case dsExpand: return ExpandWallpaper(wallpaper);
+    case dsClone: return ApplyWallpaperToAllMonitors(wallpaper);
+    case dsIndiv: break;
+  }
+  return ApplyWallpaperToMonitor(wallpaper, GetPrimary());
+}
+
+bool TMonitorsPnlEx::ApplyWallpaperToAllMonitors(PWallpaper wallpaper) {
+  FireBeforeChange();
+  QImage master = CreateMasterBitmap();
+  for (int i = 0; i < FrameCount(); ++i)
+    if (IsVisible(*Frame(i))) Frame(i)->PasteWallpaper(wallpaper, master);
+  return SaveAndSetWallpaper(master);
+}
+
+bool TMonitorsPnlEx::ApplyWallpaperToMonitor(PWallpaper wallpaper, int monNumber) {
+  if (StartupInProgress()) return false;
+  KX_ASSERT(monNumber >= 0, QStringLiteral("MonNumber: %1").arg(monNumber) + kReport);
+  KX_ASSERT(monNumber < FrameCount(),
+            QStringLiteral("MonNumber: %1 ControlCount: %2").arg(monNumber).arg(FrameCount()) + kReport);
+  return ApplyWallpaperToMonitor(wallpaper, Frame(monNumber));
+}
+
+bool TMonitorsPnlEx::ApplyWallpaperToMonitor(PWallpaper wallpaper, TMonFrame* frame) {
+  if (StartupInProgress()) return false;
+  KX_ASSERT(wallpaper != nullptr, QStringLiteral("NIL wallpaper in ApplyWallpaperToMonitor_No"));
+  KX_ASSERT(frame != nullptr, QStringLiteral("MonNumber cannot be NIL"));
+  // A file deleted behind our back is the user's business, not a program fault.
+  if (!FileExistsMsg(wallpaper->LocalFile)) return false;
+  if (wallpaper->IsAnimated()) {
+    ShowInfoBox(QStringLiteral("For the moment you cannot drag & drop animated (GIF/AVI) wallpaper here. Try instead to "
+                               "double click them.\r\nThis feature will be implemented in the near future."));
+    return false;
+  }
+  FireBeforeChange();
+  QImage master;
+  const QString file = WallpaperFileName();
+  if (TotalMonitors() < 2 || !QFileInfo(file).isFile() || frame->Expanded) {
+    master = CreateMasterBitmap();
+  } else {
+    // The other monitors keep what they show: the file on disk is their picture.
+    master = LoadGraph(file, false, true);
+    if (master.isNull()) return false;
+    // After a change of the monitor layout the old picture no longer fits the desktop.
+    if (master.size() != Desktop().size()) master = CreateMasterBitmap();
+    master = master.convertToFormat(WorkingFormat);
+  }
+  if (!frame->PasteWallpaper(wallpaper, master)) return false;
+  return SaveAndSetWallpaper(master);
+}
+
+bool TMonitorsPnlEx::ExpandWallpaper(PWallpaper wallpaper) {
+  if (StartupInProgress() || SpanStyle() != dsExpand) return false;
+  TMonFrame* expanded = GetExpanded();
+  FireBeforeChange();
+  QImage a = CreateMasterBitmap();
+  QImage b = CreateMasterBitmap();
+  if (!expanded->LoadWallpaperExtended(wallpaper, b)) return false;
+  for (TMonFrame* f : RealFrames()) f->CropRegion(b, a);
+  b = QImage();
+  return SaveAndSetWallpaper(a);
+}
+
+bool TMonitorsPnlEx::ApplyNextWallpaper() {
+  if (StartupInProgress()) return true;
+  KX_ASSERT(Playlist != nullptr, QStringLiteral("Playlist not set!"));
+  if (Playlist->Wallpapers().IsEmpty()) {
+    AppLogWarn(QStringLiteral("The playlist is empty."));
+    return false;
+  }
+  FireBeforeChange();
+  TBusyCursor busy;
+  switch (SpanStyle()) {
+    case dsExpand: {
+      PWallpaper w = Playlist->NextWallpaperTry();
+      if (!w) return false;
+      const bool ok = ExpandWallpaper(w);
+      Playlist->MoveCursorTo(w);
+      return ok;
+    }
+    case dsClone: {
+      PWallpaper w = Playlist->NextWallpaperTry();
+      if (!w) return false;
+      QImage master = CreateMasterBitmap();
+      bool result = true;
+      // Written after each monitor, so the monitors fill in one after the other.
+      for (int i = 0; i < FrameCount() && result; ++i) {
+        if (!IsVisible(*Frame(i))) continue;
+        result = Frame(i)->PasteWallpaper(w, master);
+        if (result) result = SaveAndSetWallpaper(master);
+      }
+      Playlist->MoveCursorTo(w);
+      return result;
+    }
+    case dsIndiv: break;
+  }
+  QImage master = CreateMasterBitmap();
+  int position = Playlist->CursorPosition();
+  PWallpaper last = nullptr;
+  for (int i = 0; i < FrameCount(); ++i) {
+    if (!IsVisible(*Frame(i))) continue;
+    position = Playlist->Wallpapers().NextPosTry(position, true);
+    if (position < 0) break;  // fifty missing files in a row: nothing left to show
+    PWallpaper w = Playlist->GetWallpaper(position);
+    if (!w) break;
+    Frame(i)->PasteWallpaper(w, master);
+    SaveAndSetWallpaper(master);
+    last = w;
+  }
+  if (!last) return false;
+  Playlist->MoveCursorTo(last);
+  return true;
+}
+
+void TMonitorsPnlEx::PasteFileOnVisibleFrames(const QString& aFile, QImage& master) {
+  for (int i = 0; i < FrameCount(); ++i) {
+    TMonFrame* f = Frame(i);
+    if (!IsVisible(*f)) continue;
+    std::unique_ptr<RWallpaper> temporary(new RWallpaper);
+    temporary->LocalFile = aFile;
+    f->PasteWallpaper(temporary.get(), master);
+    // The record dies here; the history must not keep pointing at it.
+    RecentStack().DeleteItem(temporary.get());
+    f->Wallpaper = nullptr;
+  }
+}
+
+bool TMonitorsPnlEx::ApplyFile(const QString& aFile) {
+  if (!FileExistsMsg(aFile)) return false;
+  FireBeforeChange();
+  QImage master = CreateMasterBitmap();
+  PasteFileOnVisibleFrames(aFile, master);
+  return SaveAndSetWallpaper(master);
+}
+
+QImage TMonitorsPnlEx::ComposeFile(const QString& aFile) {
+  if (!FileExistsMsg(aFile)) return QImage();
+  QImage master = CreateMasterBitmap();
+  PasteFileOnVisibleFrames(aFile, master);
+  return master;
+}
+
+bool TMonitorsPnlEx::ApplyPanicWallpaper() {
+  TBusyCursor busy;
+  const QString file = PanicFile();
+  if (!FileExistsMsg(file)) return false;
+  QImage master = CreateMasterBitmap();
+  FireBeforeChange();
+  PasteFileOnVisibleFrames(file, master);
+  return SaveAndSetWallpaper(master);
+}
+
+// ---------------------------------------------------------------------------------------------
+
+bool BlankDesktop(const QString& text, const QColor& color, const QSize& desktop) {
+  const QString file = QDir::tempPath() + QStringLiteral("/BlankDesktop.BMP");
+  const QImage picture = CreateTextBitmap(desktop.width(), desktop.height(), text, color);
+  try {
+    if (!SaveBitmapAsBmp24(picture, file)) ShowErrorBox(QStringLiteral("Cannot create ") + file + QStringLiteral(" (in BlankDesktop)"));
+  } catch (const EKorvexError& e) {
+    ShowErrorBox(e.Message() + QStringLiteral(" (in BlankDesktop)"));
+  }
+  QString why;
+  TWallpaperTarget target{file, picture, {{QString(), QRect(QPoint(0, 0), desktop), QRect(QPoint(0, 0), desktop)}}};
+  if (SetDesktopWallpaper(target, &why)) return true;
+  AppLogWarn(why);
+  return false;
+}
+
+QString ScreenReport(const std::vector<TScreenInfo>& screens) {
+  const QString nl = QStringLiteral("\r\n"), tab = QStringLiteral("\t");
+  auto rect = [](const QRect& r) {
+    return QStringLiteral("Top: %1,  Left: %2,  Bottom: %3,  Right: %4")
+        .arg(r.top())
+        .arg(r.left())
+        .arg(r.top() + r.height())
+        .arg(r.left() + r.width());
+  };
+  const QRect desktop = VirtualDesktopRect(screens);
+  const TScreenInfo* primary = nullptr;
+  for (const TScreenInfo& s : screens)
+    if (s.Primary) primary = &s;
+  const QRect screen = primary ? primary->Bounds : QRect();
+  const QRect work = primary ? primary->WorkArea : QRect();
+  QString out = QStringLiteral(" [SCREEN]") + nl + nl;
+  out += QStringLiteral("  Total monitors: ") + tab + QString::number(screens.size()) + nl;
+  out += QStringLiteral("  Desktop rect:") + tab + rect(desktop) + nl;
+  out += QStringLiteral("  Desktop size: ") + tab + QStringLiteral("%1x%2").arg(desktop.width()).arg(desktop.height()) + nl;
+  out += QStringLiteral("  Screen size: ") + tab + QStringLiteral("%1x%2").arg(screen.width()).arg(screen.height()) + nl;
+  out += QStringLiteral("  Screen.WorkArea: ") + tab + rect(work) + nl;
+  out += QStringLiteral("  Screen.PixPerInch: ") + tab + QString::number(primary ? qRound(primary->Dpi) : 96) + nl;
+  out += QStringLiteral("  WorkareaRect: ") + tab + rect(work) + nl;
+  out += nl + nl + QStringLiteral(" [MONTORS]") + nl + nl;
+  for (size_t i = 0; i < screens.size(); ++i) {
+    const TScreenInfo& s = screens[i];
+    out += QStringLiteral("  Monitor ") + QString::number(i) + nl;
+    out += QStringLiteral("    Monitor no: ") + tab + QString::number(s.Number) + nl;
+    out += QStringLiteral("    DeviceID: ") + tab + tab + s.DeviceID + nl;
+    out += QStringLiteral("    FriendlyName: ") + tab + s.DeviceName + nl;
+    out += QStringLiteral("    BoundsRect:") + tab + tab + rect(s.Bounds) + nl;
+    out += QStringLiteral("    Workarea rect: ") + tab + rect(s.WorkArea) + nl;
+    out += QStringLiteral("    Is Primary: ") + tab + (s.Primary ? QStringLiteral("True") : QStringLiteral("False")) + nl;
+    out += QStringLiteral("    Top: ") + tab + tab + QString::number(s.Bounds.top()) + nl;
+    out += QStringLiteral("    Left: ") + tab + tab + QString::number(s.Bounds.left()) + nl;
+    out += QStringLiteral("    Width: ") + tab + tab + QString::number(s.Bounds.width()) + nl;
+    out += QStringLiteral("    Height: ") + tab + tab + QString::number(s.Bounds.height()) + nl;
+    out += QStringLiteral("    DPI: ") + tab + tab + QString::number(qRound(s.Dpi)) + nl;
+    out += nl;
+  }
+  if (out.endsWith(QStringLiteral("\r\n")))
+    out.chop(2);
+  else if (out.endsWith(QLatin1Char('\n')) || out.endsWith(QLatin1Char('\r')))
+    out.chop(1);
+  return out;
+}

@@ -1,0 +1,118 @@
+#pragma once
+// The monitors of the desktop as frames, where each one's picture goes in the master bitmap of
+// the virtual desktop, and every way of applying wallpapers to them. The file on disk is the
+// only lasting state: each apply builds its master bitmap, writes "KorvexWallpaper.bmp" and
+// hands it to the desktop.
+
+#include "platform/DesktopWallpaper.h"
+#include "platform/Screens.h"
+#include "render/rdMonFrame.h"
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+enum TDStyle { dsExpand, dsClone, dsIndiv };
+QString SpanStyleName(TDStyle style);
+
+using TFrames = std::vector<TMonFrame*>;
+
+// Layout of the real monitors (the expanded frame is not among them).
+void ShiftCoordinates(const TFrames& real);
+// Windows 8 and later, and every Linux desktop: the picture starts at the virtual desktop's corner.
+void VirtualPositionsFromCorner(const TFrames& real);
+// Older Windows tiled from the primary monitor's corner, so monitors left of or above it see
+// the picture wrapped around.
+void VirtualPositionsFromPrimary(const TFrames& real, int desktopWidth, int desktopHeight);
+// The preview scale for a panel of that size.
+double PreviewScaleFactor(const TFrames& all, QSize panel);
+
+class TMonitorsPnl {
+public:
+  TMonitorsPnl();
+  virtual ~TMonitorsPnl();
+
+  TPlayList* Playlist = nullptr;
+  QString PortraitRes, LandscapeRes;
+  bool HintRightClick = true;
+  bool UseLegacyPlacement = false;  // the older-Windows rule
+  const TIniFile* Settings = nullptr;
+  QSize PanelSize{200, 120};
+  QColor ButtonFace{0xF0, 0xF0, 0xF0};
+  std::function<void()> OrderChanged;
+  std::function<void()> FramesRebuilt;
+
+  TDStyle SpanStyle() const { return FSpanStyle; }
+  void SetSpanStyle(TDStyle style) { FSpanStyle = style; }
+  TRecentStack& RecentStack() { return FRecentStack; }
+  // With dsExpand only the expanded frame is visible, otherwise only the real monitors.
+  bool IsVisible(const TMonFrame& frame) const { return frame.Expanded == (FSpanStyle == dsExpand); }
+
+  // Rebuilds every frame from the monitors given (the session's when none are).
+  virtual void UpdateMonitors(const std::vector<TScreenInfo>& screens);
+  void UpdateMonitors() { UpdateMonitors(ReadScreens()); }
+  void Resize(QSize panel);
+
+  int FrameCount() const { return int(FFrames.size()); }
+  TMonFrame* Frame(int index) const { return FFrames.at(size_t(index)).get(); }
+  TMonFrame* GetPrimary() const;
+  TMonFrame* GetExpanded() const;
+  TMonFrame* GetMonitor(int index) const;
+  TMonFrame* GetMonitor(PWallpaper wallpaper) const;
+  int TotalMonitors() const { return FrameCount() - 1; }
+  QRect Desktop() const { return FDesktop; }
+  const std::vector<TScreenInfo>& Screens() const { return FScreens; }
+  QString AsText() const;
+
+protected:
+  TFrames RealFrames() const;
+
+private:
+  TDStyle FSpanStyle = dsClone;
+  TRecentStack FRecentStack;
+  std::vector<std::unique_ptr<TMonFrame>> FFrames;
+  std::vector<TScreenInfo> FScreens;
+  QRect FDesktop;
+};
+
+class TMonitorsPnlEx : public TMonitorsPnl {
+public:
+  std::function<void()> BeforeChange;
+  std::function<void()> AfterChange;
+  TColor BkgColor = 15881727;  // 0xF255FF; pixels no monitor covers
+  int TotalChanged = 0;
+  QString TranscodedPath = QStringLiteral("Not set?");
+  // The desktop's side of a change; tests and the command line may point it elsewhere.
+  std::function<bool(const TWallpaperTarget&, QString*)> SetWallpaperBroadcast = [](const TWallpaperTarget& t,
+                                                                                     QString* why) {
+    return SetDesktopWallpaper(t, why);
+  };
+
+  QString WallpaperFileName() const;
+  QString PanicFile() const;
+  QImage CreateMasterBitmap() const;
+  bool SaveAndSetWallpaper(const QImage& masterBMP);
+
+  bool ApplyWallpaper(PWallpaper wallpaper);
+  bool ApplyWallpaperToAllMonitors(PWallpaper wallpaper);
+  bool ApplyWallpaperToMonitor(PWallpaper wallpaper, int monNumber);
+  bool ApplyWallpaperToMonitor(PWallpaper wallpaper, TMonFrame* frame);
+  bool ExpandWallpaper(PWallpaper wallpaper);
+  bool ApplyNextWallpaper();
+  bool ApplyFile(const QString& aFile);
+  bool ApplyPanicWallpaper();
+  // Renders one picture of the whole desktop without writing or setting anything.
+  QImage ComposeFile(const QString& aFile);
+
+private:
+  void FireBeforeChange() {
+    if (BeforeChange) BeforeChange();
+  }
+  TWallpaperTarget TargetFor(const QImage& masterBMP) const;
+  void PasteFileOnVisibleFrames(const QString& aFile, QImage& master);
+};
+
+// A desktop-size picture with the text, written to the temporary folder and made the wallpaper.
+bool BlankDesktop(const QString& text, const QColor& color, const QSize& desktop);
+// Diagnostic text of the monitors.
+QString ScreenReport(const std::vector<TScreenInfo>& screens);
