@@ -1,6 +1,7 @@
 // korvexctl: the program's core without its windows, for scripts and for checking the
 // core from outside. Message boxes and warnings go to stderr.
 
+#include "cli/DesktopCommands.h"
 #include "cli/ImageCommands.h"
 #include "cli/PlaylistCommands.h"
 #include "common/ccAppData.h"
@@ -20,13 +21,20 @@ const char* const kCommands =
     "  playlist add FILE PATH...                   add files, folders or addresses\n"
     "  image info FILE                             format, header size, decoded size, frames\n"
     "  image thumb FILE --width N --out OUT.jpg    a thumbnail as the playlist makes it\n"
-    "  image thumbs OUTDIR --width N FILE...       thumbnails of many files, on every core\n";
+    "  image thumbs OUTDIR --width N FILE...       thumbnails of many files, on every core\n"
+    "  set IMAGE [--span expand|clone|indiv]       the image on every monitor, as the wallpaper\n"
+    "  next PLAYLIST [--span expand|clone|indiv]   the playlist's next wallpaper(s); cursor saved\n"
+    "  render PLAYLIST|IMAGE --screens WxH+X+Y[,...] --out FILE.bmp\n"
+    "                                              compose the desktop picture, set nothing\n";
 }
 
 int main(int argc, char* argv[]) {
   SetAppName(QStringLiteral("Korvex Wallpaper Changer"));
-  // Thumbnails and placeholders draw text, which needs a GUI application; no display is used.
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  // Thumbnails and placeholders draw text, which needs a GUI application; only the commands
+  // that set the wallpaper look at the real monitors.
+  const bool display = argc > 1 && NeedsDisplay(QString::fromLocal8Bit(argv[1])) &&
+                       (!qEnvironmentVariableIsEmpty("DISPLAY") || !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"));
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && !display) qputenv("QT_QPA_PLATFORM", "offscreen");
   QGuiApplication app(argc, argv);
   QCoreApplication::setApplicationName(QStringLiteral("korvexctl"));
   QCoreApplication::setApplicationVersion(ProgramVersion());
@@ -51,6 +59,8 @@ int main(int argc, char* argv[]) {
   if (args.isEmpty()) parser.showHelp(0);
   if (args.first() == QLatin1String("playlist")) return RunPlaylistCommand(args.mid(1));
   if (args.first() == QLatin1String("image")) return RunImageCommand(args.mid(1));
+  if (NeedsDisplay(args.first()) || args.first() == QLatin1String("render"))
+    return RunDesktopCommand(args.first(), args.mid(1));
   std::fprintf(stderr, "korvexctl: unknown command \"%s\" (see --help)\n", qPrintable(args.first()));
   return 2;
 }

@@ -33,6 +33,7 @@ std::vector<TScreenInfo> ReadScreens() {
     info.Primary = s == primary;
     info.DeviceName = s->name();
     info.DeviceID = EdidID(s);
+    if (info.DeviceID.isEmpty()) info.DeviceID = s->name();
     info.Dpi = s->logicalDotsPerInch() * ratio;
     out.push_back(info);
   }

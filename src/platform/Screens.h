@@ -11,7 +11,7 @@ struct TScreenInfo {
   QRect WorkArea;
   bool Primary = false;
   QString DeviceName;  // the output's name ("DP-1")
-  QString DeviceID;    // manufacturer, model and serial from the monitor's EDID; empty when it has none
+  QString DeviceID;    // manufacturer, model and serial from the monitor's EDID, else the output's name
   double Dpi = 96;
 };
 
