@@ -1,0 +1,219 @@
+// korvexctl set, next and render against private X servers: what the root window shows is
+// read back and compared with the frame's own rendering of each monitor.
+#include "common/ccLog.h"
+#include "library/KxWallpaperListIO.h"
+#include "render/rdImageServices.h"
+#include "render/rdMonFrame.h"
+#include "support/TestSupport.h"
+#include "support/XvfbSupport.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <gtest/gtest.h>
+
+namespace {
+struct TRun {
+  int Code;
+  QString Out;
+  QString Err;
+};
+
+TRun Korvexctl(const QStringList& args, QProcessEnvironment env, const QString& home) {
+  env.insert(QStringLiteral("XDG_CONFIG_HOME"), home);
+  QProcess p;
+  p.setProcessEnvironment(env);
+  p.start(QStringLiteral(KORVEXCTL), args);
+  p.waitForFinished(120000);
+  return {p.exitCode(), QString::fromUtf8(p.readAllStandardOutput()), QString::fromUtf8(p.readAllStandardError())};
+}
+
+QImage Pattern(int w, int h, int seed) {
+  QImage image(w, h, QImage::Format_RGB32);
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) image.setPixel(x, y, qRgb((x * 255 / w + seed) & 255, (y * 255 / h) & 255, ((x ^ y) + seed * 7) & 255));
+  return image;
+}
+
+// What one monitor of that size shows of the image, rendered by a frame of our own.
+QImage FrameRendering(const QString& image, QSize monitor) {
+  TWallpaperListIO list;
+  TPlayList playlist(list);
+  RWallpaper record;
+  record.LocalFile = image;
+  TMonFrame frame;
+  frame.rWidth = monitor.width();
+  frame.rHeight = monitor.height();
+  frame.Playlist = &playlist;
+  frame.Wallpaper = &record;
+  return frame.loadWallpaper(monitor.width(), monitor.height()).convertToFormat(QImage::Format_RGB32);
+}
+
+QImage Rgb32(const QImage& i) { return i.convertToFormat(QImage::Format_RGB32); }
+
+class KorvexctlDesktop : public ::testing::Test {
+protected:
+  void SetUp() override {
+    UseRenderImageServices();
+    Image = Dir.Path(QStringLiteral("photo.png"));
+    ASSERT_TRUE(Pattern(1600, 1000, 0).save(Image));
+  }
+  TRichLog Log{nullptr, QStringLiteral("Log")};
+  TTestDir Dir;
+  QString Image;
+};
+
+struct TLayout {
+  const char* Name;
+  QSize Root;
+  QStringList Monitors;      // for xrandr
+  std::vector<QRect> Rects;  // the same, as rectangles
+};
+}  // namespace
+
+TEST_F(KorvexctlDesktop, SetShowsEachMonitorsRenderingOnTheRootWindowAndTheFileEqualsTheRoot) {
+  const TLayout layouts[] = {
+      {"side by side", {3840, 1080}, {"LEFT 1920x1080+0+0", "*RIGHT 1920x1080+1920+0"}, {{0, 0, 1920, 1080}, {1920, 0, 1920, 1080}}},
+      {"landscape and portrait", {3000, 1920}, {"*LAND 1920x1080+0+0", "PORT 1080x1920+1920+0"}, {{0, 0, 1920, 1080}, {1920, 0, 1080, 1920}}},
+  };
+  for (const TLayout& l : layouts) {
+    SCOPED_TRACE(l.Name);
+    TXvfb x(l.Root);
+    ASSERT_TRUE(x.Started());
+    ASSERT_EQ(x.SetMonitors(l.Monitors), QString());
+    const QString folder = Dir.Path(QString::fromLatin1(l.Name));
+    const TRun run = Korvexctl({QStringLiteral("set"), Image, QStringLiteral("--folder"), folder}, x.Environment(),
+                               Dir.Path(QStringLiteral("home")));
+    ASSERT_EQ(run.Code, 0) << run.Err.toStdString();
+    const QImage root = x.ReadRoot();
+    ASSERT_EQ(root.size(), l.Root);
+    for (const QRect& r : l.Rects) EXPECT_TRUE(root.copy(r) == FrameRendering(Image, r.size())) << r.x();
+    const QImage file = Rgb32(QImage(folder + QStringLiteral("/KorvexWallpaper.bmp")));
+    EXPECT_EQ(file.depth(), 32);
+    EXPECT_TRUE(file == root);
+    // What no monitor covers shows the master bitmap's colour (red 255, green 85, blue 242).
+    if (l.Root.height() > 1080) {
+      EXPECT_EQ(root.pixel(10, 1500), qRgb(255, 85, 242));
+    }
+  }
+}
+
+TEST_F(KorvexctlDesktop, TheFileIsA24BitBmpAndASecondSetFreesThePreviousPixmap) {
+  TXvfb x({1600, 900});
+  ASSERT_TRUE(x.Started());
+  const QString folder = Dir.Path(QStringLiteral("out"));
+  const QString home = Dir.Path(QStringLiteral("home"));
+  ASSERT_EQ(Korvexctl({QStringLiteral("set"), Image, QStringLiteral("--folder"), folder}, x.Environment(), home).Code, 0);
+  const QByteArray bmp = ReadWholeFile(folder + QStringLiteral("/KorvexWallpaper.bmp"));
+  ASSERT_GE(bmp.size(), 54);
+  EXPECT_EQ(bmp.left(2), QByteArray("BM"));
+  EXPECT_EQ(quint8(bmp[28]), 24);
+  EXPECT_EQ(bmp.size(), 54 + 1600 * 3 * 900);
+  const quint32 first = x.RootPixmapProperty("_XROOTPMAP_ID");
+  ASSERT_NE(first, 0u);
+  EXPECT_EQ(x.RootPixmapProperty("ESETROOT_PMAP_ID"), first);
+
+  const QString second = Dir.Path(QStringLiteral("second.png"));
+  ASSERT_TRUE(Pattern(800, 1200, 90).save(second));
+  ASSERT_EQ(Korvexctl({QStringLiteral("set"), second, QStringLiteral("--folder"), folder}, x.Environment(), home).Code, 0);
+  const quint32 next = x.RootPixmapProperty("_XROOTPMAP_ID");
+  EXPECT_NE(next, first);
+  EXPECT_TRUE(x.PixmapExists(next));
+  EXPECT_FALSE(x.PixmapExists(first));
+  EXPECT_TRUE(x.ReadRoot() == FrameRendering(second, {1600, 900}));
+}
+
+TEST_F(KorvexctlDesktop, ScreensLeftOfThePrimaryComeFromQtAndLandAtTheBitmapsLeft) {
+  // Qt's offscreen platform can describe a monitor at negative coordinates; the X server only
+  // receives the picture.
+  TXvfb x({3200, 1080});
+  ASSERT_TRUE(x.Started());
+  const QString config = Dir.Write(
+      QStringLiteral("screens.json"),
+      R"({"screens": [
+  {"name": "PRIMARY", "x": 0, "y": 0, "width": 1920, "height": 1080, "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1},
+  {"name": "LEFT", "x": -1280, "y": 0, "width": 1280, "height": 1024, "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1}]})");
+  QProcessEnvironment env = x.Environment();
+  env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen:configfile=") + config);
+  const TRun run = Korvexctl({QStringLiteral("set"), Image, QStringLiteral("--folder"), Dir.Path(QStringLiteral("out"))},
+                             env, Dir.Path(QStringLiteral("home")));
+  ASSERT_EQ(run.Code, 0) << run.Err.toStdString();
+  const QImage root = x.ReadRoot();
+  EXPECT_TRUE(root.copy(0, 0, 1280, 1024) == FrameRendering(Image, {1280, 1024}));
+  EXPECT_TRUE(root.copy(1280, 0, 1920, 1080) == FrameRendering(Image, {1920, 1080}));
+  EXPECT_EQ(root.pixel(640, 1050), qRgb(255, 85, 242));
+}
+
+TEST_F(KorvexctlDesktop, NextAdvancesThePlaylistAndSavesTheCursorAndCounters) {
+  TXvfb x({2000, 600});
+  ASSERT_TRUE(x.Started());
+  ASSERT_EQ(x.SetMonitors({QStringLiteral("*A 1000x600+0+0"), QStringLiteral("B 1000x600+1000+0")}), QString());
+  QStringList images;
+  for (int i = 0; i < 3; ++i) {
+    images << Dir.Path(QStringLiteral("p%1.png").arg(i));
+    ASSERT_TRUE(Pattern(1000, 600, i * 40).save(images.last()));
+  }
+  images << Dir.Path(QStringLiteral("gone.png"));  // listed, then deleted: skipped
+  ASSERT_TRUE(Pattern(1000, 600, 200).save(images.last()));
+  const QString list = Dir.Path(QStringLiteral("list.Korvex"));
+  {
+    TWallpaperListIO io;
+    io.NewPlaylist(list);
+    io.FileThreshSmall = 0;  // the pattern pictures compress well
+    io.AppendFiles(images, false);
+    ASSERT_EQ(io.Count(), 4);
+    ASSERT_TRUE(io.Save(0));
+  }
+  QFile::remove(images.last());
+  const QString home = Dir.Path(QStringLiteral("home"));
+  const QString folder = Dir.Path(QStringLiteral("out"));
+  const TRun run = Korvexctl({QStringLiteral("next"), list, QStringLiteral("--folder"), folder}, x.Environment(), home);
+  ASSERT_EQ(run.Code, 0) << run.Err.toStdString();
+  // Individual wallpapers: the two items after the cursor, one per monitor.
+  const QImage root = x.ReadRoot();
+  EXPECT_TRUE(root.copy(0, 0, 1000, 600) == FrameRendering(images[1], {1000, 600}));
+  EXPECT_TRUE(root.copy(1000, 0, 1000, 600) == FrameRendering(images[2], {1000, 600}));
+  TWallpaperListIO io;
+  int cursor = -1;
+  ASSERT_TRUE(io.Load(list, cursor));
+  EXPECT_EQ(cursor, 2);
+  EXPECT_EQ(io.Items(1)->Played, 1);
+  EXPECT_EQ(io.Items(2)->Played, 1);
+  EXPECT_EQ(io.Items(0)->Played, 0);
+
+  // The next round passes the missing file and wraps around.
+  ASSERT_EQ(Korvexctl({QStringLiteral("next"), list, QStringLiteral("--folder"), folder}, x.Environment(), home).Code, 0);
+  ASSERT_TRUE(io.Load(list, cursor));
+  EXPECT_EQ(cursor, 1);
+  EXPECT_EQ(io.Items(0)->Played, 1);
+  EXPECT_EQ(io.Items(1)->Played, 2);
+}
+
+TEST_F(KorvexctlDesktop, RenderComposesWithoutADisplayByEitherPlacementRule) {
+  const QString out = Dir.Path(QStringLiteral("desk.bmp"));
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+  env.remove(QStringLiteral("DISPLAY"));
+  const QString screens = QStringLiteral("*1920x1080+0+0,1280x1024-1280+0");
+  struct TCase {
+    const char* Placement;
+    int LeftMonitorAt, PrimaryAt;
+  };
+  // From the corner: the left monitor first. From the primary: the primary first, the left one after it.
+  for (const TCase& c : {TCase{"corner", 0, 1280}, TCase{"primary", 1920, 0}}) {
+    SCOPED_TRACE(c.Placement);
+    const TRun run = Korvexctl({QStringLiteral("render"), Image, QStringLiteral("--screens"), screens, QStringLiteral("--out"),
+                                out, QStringLiteral("--placement"), QString::fromLatin1(c.Placement)},
+                               env, Dir.Path(QStringLiteral("home")));
+    ASSERT_EQ(run.Code, 0) << run.Err.toStdString();
+    const QImage desk = Rgb32(QImage(out));
+    ASSERT_EQ(desk.size(), QSize(3200, 1080));
+    EXPECT_TRUE(desk.copy(c.LeftMonitorAt, 0, 1280, 1024) == FrameRendering(Image, {1280, 1024}));
+    EXPECT_TRUE(desk.copy(c.PrimaryAt, 0, 1920, 1080) == FrameRendering(Image, {1920, 1080}));
+  }
+  const TRun bad = Korvexctl({QStringLiteral("render"), Image, QStringLiteral("--screens"), QStringLiteral("19x"),
+                              QStringLiteral("--out"), out},
+                             env, Dir.Path(QStringLiteral("home")));
+  EXPECT_EQ(bad.Code, 2);
+  EXPECT_TRUE(bad.Err.contains(QStringLiteral("Not a monitor"))) << bad.Err.toStdString();
+}

@@ -1,0 +1,30 @@
+#pragma once
+// A private X server per test: its own root size and monitors, read back pixel by pixel.
+
+#include <QImage>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QString>
+#include <QStringList>
+
+class TXvfb {
+public:
+  explicit TXvfb(QSize root);
+  ~TXvfb();
+  bool Started() const { return !FDisplay.isEmpty(); }
+  QString Display() const { return FDisplay; }
+  // xrandr --setmonitor NAME W/508xH/286+X+Y OUTPUT; the first removes the screen's own
+  // monitor, a leading "*" makes one primary. Returns xrandr's error text, empty on success.
+  QString SetMonitors(const QStringList& monitors);
+  // The root window's pixels (what the desktop shows).
+  QImage ReadRoot() const;
+  // The pixmap named by a root property, 0 when none.
+  quint32 RootPixmapProperty(const char* name) const;
+  // Whether the X server still knows that pixmap.
+  bool PixmapExists(quint32 pixmap) const;
+  QProcessEnvironment Environment() const;
+
+private:
+  QProcess FServer;
+  QString FDisplay;
+};
