@@ -362,7 +362,7 @@ bool TMonitorsPnlEx::ApplyNextWallpaper() {
       QImage master = CreateMasterBitmap();
       bool result = true;
       // Written after each monitor, so the monitors fill in one after the other.
-      for (int i = 0; i < FrameCount() && result; ++i) {
+      for (int i = 0; i < FrameCount(); ++i) {
         if (!IsVisible(*Frame(i))) continue;
         result = Frame(i)->PasteWallpaper(w, master);
         if (result) result = SaveAndSetWallpaper(master);

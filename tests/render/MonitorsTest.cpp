@@ -1,0 +1,356 @@
+// The monitors: where each picture goes in the desktop bitmap under both placement rules, the
+// overview's preview geometry, and the apply operations with the wallpaper file on disk.
+#include "common/ccAppData.h"
+#include "common/ccErrors.h"
+#include "common/ccLog.h"
+#include "common/ccMessages.h"
+#include "library/KxWallpaperListIO.h"
+#include "render/rdImageServices.h"
+#include "render/rdMonitorsPnl.h"
+#include "support/TestSupport.h"
+
+#include <QDir>
+#include <QFile>
+#include <QPainter>
+#include <gtest/gtest.h>
+
+namespace {
+QImage Solid(int w, int h, QRgb color) {
+  QImage i(w, h, QImage::Format_RGB32);
+  i.fill(color);
+  return i;
+}
+
+// Every pixel of the rectangle has that colour.
+bool AllOf(const QImage& image, const QRect& r, QRgb color) {
+  for (int y = r.top(); y <= r.bottom(); ++y)
+    for (int x = r.left(); x <= r.right(); ++x)
+      if (image.pixel(x, y) != (color | 0xFF000000u)) return false;
+  return true;
+}
+
+class MonitorsTest : public ::testing::Test {
+protected:
+  void SetUp() override {
+    UseRenderImageServices();
+    SetAppName(QStringLiteral("Korvex Wallpaper Changer"));
+    Panel.Playlist = &Playlist;
+    Panel.PortraitRes = SourcePath(QStringLiteral("assets/system/MonitPortrait.png"));
+    Panel.LandscapeRes = SourcePath(QStringLiteral("assets/system/MonitLandscape.png"));
+    Panel.TranscodedPath = Dir.Path(QStringLiteral("internal"));
+    Panel.AfterChange = [this] { ++Writes; };
+    List.FileThreshSmall = 0;
+  }
+  void UseScreens(const char* text) {
+    QString why;
+    Panel.UpdateMonitors(ParseScreensText(QString::fromLatin1(text), &why));
+    ASSERT_TRUE(why.isEmpty()) << why.toStdString();
+  }
+  // A solid picture big enough to cover a monitor without a border.
+  QString Picture(const char* name, QRgb color, int w = 1000, int h = 600) {
+    const QString file = Dir.Path(QString::fromLatin1(name));
+    Solid(w, h, color).save(file);
+    return file;
+  }
+  QImage WallpaperFile() const {
+    return QImage(Panel.WallpaperFileName()).convertToFormat(QImage::Format_RGB32);
+  }
+
+  TRichLog Log{nullptr, QStringLiteral("Log")};
+  TScopedRecordingBoxes Boxes;
+  TTestDir Dir;
+  TWallpaperListIO List;
+  TPlayList Playlist{List};
+  TMonitorsPnlEx Panel;
+  int Writes = 0;
+};
+
+TFrames Frames(std::vector<TMonFrame>& frames) {
+  TFrames out;
+  for (TMonFrame& f : frames) out.push_back(&f);
+  return out;
+}
+
+TMonFrame Monitor(int left, int top, int width, int height, bool primary) {
+  TMonFrame f;
+  f.rLeft = f.vLeft = left;
+  f.rTop = f.vTop = top;
+  f.rWidth = width;
+  f.rHeight = height;
+  f.Primary = primary;
+  return f;
+}
+}  // namespace
+
+TEST(MonitorLayout, PrimaryOnTheRightWithTheOtherMonitorAtMinus1920) {
+  std::vector<TMonFrame> frames{Monitor(-1920, 0, 1920, 1080, false), Monitor(0, 0, 1920, 1080, true)};
+  ShiftCoordinates(Frames(frames));
+  EXPECT_EQ(frames[0].sLeft, 0);
+  EXPECT_EQ(frames[1].sLeft, 1920);
+
+  std::vector<TMonFrame> corner = frames;
+  VirtualPositionsFromCorner(Frames(corner));
+  EXPECT_EQ(corner[0].vLeft, 0);
+  EXPECT_EQ(corner[1].vLeft, 1920);
+
+  std::vector<TMonFrame> primary = frames;
+  VirtualPositionsFromPrimary(Frames(primary), 3840, 1080);
+  EXPECT_EQ(primary[0].vLeft, 1920);  // the left picture sits in the bitmap's right half
+  EXPECT_EQ(primary[1].vLeft, 0);
+  EXPECT_EQ(primary[0].Placement, plPositive);
+  EXPECT_EQ(primary[0].vLeft2, 0);
+}
+
+TEST(MonitorLayout, OlderRulePutsAMonitorAboveThePrimaryBelowIt) {
+  std::vector<TMonFrame> frames{Monitor(0, 0, 1920, 1080, true), Monitor(0, -1080, 1920, 1080, false)};
+  ShiftCoordinates(Frames(frames));
+  EXPECT_EQ(frames[0].sTop, 1080);
+  EXPECT_EQ(frames[1].sTop, 0);
+  VirtualPositionsFromPrimary(Frames(frames), 1920, 2160);
+  EXPECT_EQ(frames[1].vTop, 1080);
+  EXPECT_EQ(frames[0].vTop, 0);
+}
+
+TEST(MonitorLayout, OlderRuleWrapsAMonitorPartlyLeftOfThePrimary) {
+  // Straddling x = 0: it stays "positive", keeps its negative left and is drawn twice.
+  std::vector<TMonFrame> frames{Monitor(0, 0, 1920, 1080, true), Monitor(-960, 1080, 1920, 1080, false)};
+  VirtualPositionsFromPrimary(Frames(frames), 2880, 2160);
+  EXPECT_EQ(frames[1].Placement, plPositive);
+  EXPECT_EQ(frames[1].vLeft, -960);
+  EXPECT_EQ(frames[1].vLeft2, 2880 - 960);
+
+  frames[1].vTop = 1080;
+  QImage master = Solid(2880, 2160, qRgb(0, 0, 0));
+  frames[1].DrawIntoMaster(Solid(1920, 1080, qRgb(0, 200, 0)), master);
+  EXPECT_TRUE(AllOf(master, QRect(0, 1080, 960, 1080), qRgb(0, 200, 0)));     // at rLeft, clipped
+  EXPECT_TRUE(AllOf(master, QRect(1920, 1080, 960, 1080), qRgb(0, 200, 0)));  // at vLeft2
+  EXPECT_TRUE(AllOf(master, QRect(960, 1080, 960, 1080), qRgb(0, 0, 0)));
+}
+
+TEST(MonitorLayout, DrawingBeforeThePositionsAreKnownIsAnInternalError) {
+  TMonFrame f;
+  f.rWidth = f.rHeight = 10;
+  QImage master = Solid(10, 10, 0);
+  EXPECT_THROW(f.DrawIntoMaster(Solid(10, 10, 0), master), EAssertionFailed);
+}
+
+TEST(MonitorPreview, ScaleFactorGivesThePanelAndThePreviewRectangle) {
+  struct TCase {
+    QSize Monitor;
+    double Scale;
+    QRect Panel;
+    QRect Preview;  // left, top, right - left, height
+  };
+  const TCase cases[] = {
+      {{1920, 1080}, 9.6, {2, 2, 200, 113}, {4, 3, 197 - 4, 81}},
+      // Portrait monitors use the portrait picture and its 724-pixel screen.
+      // (picture 447 x 900: left 20 x 113/447 -> 5, top 20 x 200/900 -> 4, height 724 x 200/900 -> 161)
+      {{1080, 1920}, 9.6, {2, 2, 113, 200}, {5, 4, 113 - 5 + 1 - 5, 161}},
+  };
+  for (const TCase& c : cases) {
+    TMonFrame f;
+    f.rWidth = c.Monitor.width();
+    f.rHeight = c.Monitor.height();
+    f.sLeft = f.sTop = 0;
+    f.SetSize(0, c.Scale, SourcePath(QStringLiteral("assets/system/MonitPortrait.png")),
+              SourcePath(QStringLiteral("assets/system/MonitLandscape.png")));
+    EXPECT_EQ(f.PanelRect, c.Panel);
+    EXPECT_EQ(f.frameBMP.size(), c.Panel.size());
+    EXPECT_EQ(f.PreviewRect(), c.Preview);
+    EXPECT_EQ(f.Hint, QStringLiteral("%1x%2px\r\nRight click to edit.").arg(c.Monitor.width()).arg(c.Monitor.height()));
+  }
+}
+
+TEST(MonitorPreview, WhiteAroundTheMonitorTakesTheWindowColourAndThePreviewFillsTheScreen) {
+  TMonFrame f;
+  f.rWidth = 1920;
+  f.rHeight = 1080;
+  f.sLeft = f.sTop = 0;
+  f.ButtonFace = QColor(10, 20, 30);
+  f.SetSize(0, 1.0 / 0.5125, SourcePath(QStringLiteral("assets/system/MonitPortrait.png")),
+            SourcePath(QStringLiteral("assets/system/MonitLandscape.png")));  // 984 wide: the picture's own size
+  ASSERT_EQ(f.frameBMP.size(), QSize(984, 554));
+  EXPECT_EQ(f.frameBMP.pixel(2, f.frameBMP.height() - 2), qRgb(10, 20, 30));
+  bool anyWhite = false;
+  for (int y = 0; y < f.frameBMP.height() && !anyWhite; ++y)
+    for (int x = 0; x < f.frameBMP.width() && !anyWhite; ++x) anyWhite = f.frameBMP.pixel(x, y) == qRgb(255, 255, 255);
+  EXPECT_FALSE(anyWhite);
+  f.PreviewWallpaper(Solid(1920, 1080, qRgb(0, 255, 0)));
+  const QRect r = f.PreviewRect();
+  EXPECT_TRUE(AllOf(f.frameBMP, r, qRgb(0, 255, 0)));
+  EXPECT_EQ(f.frameBMP.pixel(r.left() - 1, r.center().y()) == qRgb(0, 255, 0), false);
+}
+
+TEST(MonitorPreview, PanelLayoutScalesTheWholeDesktopIntoThePanel) {
+  TWallpaperListIO list;
+  TPlayList playlist(list);
+  TMonitorsPnl panel;
+  panel.Playlist = &playlist;
+  panel.PortraitRes = SourcePath(QStringLiteral("assets/system/MonitPortrait.png"));
+  panel.LandscapeRes = SourcePath(QStringLiteral("assets/system/MonitLandscape.png"));
+  panel.PanelSize = QSize(400, 150);
+  TRichLog log(nullptr, QStringLiteral("Log"));
+  QString why;
+  panel.UpdateMonitors(ParseScreensText(QStringLiteral("1920x1080-1920+0,*1920x1080+0+0"), &why));
+  ASSERT_EQ(panel.TotalMonitors(), 2);
+  // Scale 3840 / 400 x 1.01 = 9.696 (the width decides): the second frame starts at 1 + 198 + 2.
+  EXPECT_EQ(panel.Frame(0)->PanelRect, QRect(2, 2, 198, 111));
+  EXPECT_EQ(panel.Frame(1)->PanelRect, QRect(201, 2, 198, 111));
+  EXPECT_EQ(panel.GetPrimary(), panel.Frame(1));
+  EXPECT_EQ(panel.GetExpanded(), panel.Frame(2));
+  EXPECT_EQ(panel.GetExpanded()->rWidth, 3840);
+  EXPECT_EQ(panel.GetExpanded()->ID, QStringLiteral("$Virtual$"));
+  EXPECT_THROW(panel.GetMonitor(3), EAssertionFailed);
+  EXPECT_TRUE(panel.AsText().contains(QStringLiteral("Monitor: 1\r\nMonitorNum: 1\r\n")));
+  EXPECT_TRUE(panel.Frame(0)->AsText().contains(QStringLiteral("Placement: Unknown \r\n\r\nPanel\r\n Top: 2\r\n")));
+}
+
+TEST_F(MonitorsTest, IndividualWallpapersWriteTheFileOncePerMonitor) {
+  UseScreens("*1000x600+0+0,1000x600+1000+0");
+  Panel.SetSpanStyle(dsIndiv);
+  QStringList files{Picture("a.png", qRgb(255, 0, 0)), Picture("b.png", qRgb(0, 255, 0)), Picture("c.png", qRgb(0, 0, 255))};
+  List.AppendFiles(files, false);
+  ASSERT_EQ(List.Count(), 3);
+  Playlist.SetCursorPosition(0);
+  Panel.ApplyNextWallpaper();  // its answer is the desktop's, which depends on the session
+  EXPECT_EQ(Writes, 2);
+  EXPECT_EQ(Panel.TotalChanged, 2);
+  const QImage desk = WallpaperFile();
+  EXPECT_TRUE(AllOf(desk, QRect(0, 0, 1000, 600), qRgb(0, 255, 0)));
+  EXPECT_TRUE(AllOf(desk, QRect(1000, 0, 1000, 600), qRgb(0, 0, 255)));
+  EXPECT_EQ(Playlist.CursorPosition(), 2);
+  EXPECT_EQ(Panel.RecentStack().Count(), 2);
+
+  // Cloned: one picture on both, the file written after each monitor again.
+  Panel.SetSpanStyle(dsClone);
+  Writes = 0;
+  Panel.ApplyNextWallpaper();
+  EXPECT_EQ(Writes, 2);
+  EXPECT_TRUE(AllOf(WallpaperFile(), QRect(0, 0, 2000, 600), qRgb(255, 0, 0)));
+  EXPECT_EQ(Playlist.CursorPosition(), 0);
+}
+
+TEST_F(MonitorsTest, OneMonitorKeepsTheOthersPictureByReadingTheFileBack) {
+  UseScreens("*1000x600+0+0,1000x600+1000+0");
+  Panel.SetSpanStyle(dsIndiv);
+  RWallpaper red, green;
+  red.LocalFile = Picture("red.png", qRgb(255, 0, 0));
+  green.LocalFile = Picture("green.png", qRgb(0, 255, 0));
+  Panel.ApplyWallpaperToAllMonitors(&red);
+  Panel.ApplyWallpaperToMonitor(&green, 1);
+  QImage desk = WallpaperFile();
+  EXPECT_TRUE(AllOf(desk, QRect(0, 0, 1000, 600), qRgb(255, 0, 0)));
+  EXPECT_TRUE(AllOf(desk, QRect(1000, 0, 1000, 600), qRgb(0, 255, 0)));
+
+  // Without the file the other monitor starts from the master bitmap's colour.
+  ASSERT_TRUE(QFile::remove(Panel.WallpaperFileName()));
+  Panel.ApplyWallpaperToMonitor(&green, 1);
+  desk = WallpaperFile();
+  EXPECT_TRUE(AllOf(desk, QRect(0, 0, 1000, 600), qRgb(255, 85, 242)));
+  EXPECT_TRUE(AllOf(desk, QRect(1000, 0, 1000, 600), qRgb(0, 255, 0)));
+}
+
+TEST_F(MonitorsTest, AnAnimatedGifDroppedOnAMonitorIsRefused) {
+  UseScreens("*1000x600+0+0,1000x600+1000+0");
+  TTestDir fixtures;
+  QString output;
+  ASSERT_TRUE(RunPython({SourcePath(QStringLiteral("tests/fixtures/make_images.py")), fixtures.Path()}, &output))
+      << output.toStdString();
+  RWallpaper gif;
+  gif.LocalFile = fixtures.Path(QStringLiteral("anim.gif"));
+  EXPECT_FALSE(Panel.ApplyWallpaperToMonitor(&gif, 0));
+  ASSERT_EQ(Boxes->Shown().size(), 1);
+  EXPECT_EQ(Boxes->Shown()[0].Kind, TMsgKind::mkInfo);
+  EXPECT_EQ(Boxes->Shown()[0].Text,
+            QStringLiteral("For the moment you cannot drag & drop animated (GIF/AVI) wallpaper here. Try instead to double "
+                           "click them.\r\nThis feature will be implemented in the near future."));
+  EXPECT_EQ(Panel.TotalChanged, 0);
+  EXPECT_FALSE(QFile::exists(Panel.WallpaperFileName()));
+}
+
+TEST_F(MonitorsTest, AFailedWriteKeepsThePreviousWallpaperFile) {
+  UseScreens("*800x600+0+0");
+  RWallpaper red, green;
+  red.LocalFile = Picture("red.png", qRgb(255, 0, 0));
+  green.LocalFile = Picture("green.png", qRgb(0, 255, 0));
+  Panel.ApplyWallpaperToAllMonitors(&red);
+  ASSERT_EQ(Writes, 1);
+  // The temporary file cannot be created: a folder is in its way.
+  ASSERT_TRUE(QDir().mkpath(Panel.WallpaperFileName() + QStringLiteral(".part")));
+  EXPECT_FALSE(Panel.ApplyWallpaperToAllMonitors(&green));
+  EXPECT_EQ(Panel.TotalChanged, 2);  // counted before the write
+  EXPECT_EQ(Writes, 1);              // no AfterChange
+  EXPECT_TRUE(AllOf(WallpaperFile(), QRect(0, 0, 800, 600), qRgb(255, 0, 0)));
+  EXPECT_TRUE(Log.PlainText().contains(QStringLiteral("Cannot create ") + Panel.WallpaperFileName()));
+}
+
+TEST_F(MonitorsTest, AnUnreadableFileShowsBlackWithTheReasonAndStillCounts) {
+  UseScreens("*800x600+0+0");
+  RWallpaper broken;
+  broken.LocalFile = Dir.Write(QStringLiteral("broken.jpg"), QByteArray("not a picture at all"));
+  Panel.ApplyWallpaperToAllMonitors(&broken);
+  const QImage desk = WallpaperFile();
+  EXPECT_EQ(desk.pixel(5, 5), qRgb(0, 0, 0));
+  bool red = false;
+  for (int x = 100; x < 400 && !red; ++x)
+    for (int y = 270; y < 300 && !red; ++y) red = qRed(desk.pixel(x, y)) > 200 && qGreen(desk.pixel(x, y)) < 60;
+  EXPECT_TRUE(red);
+  EXPECT_TRUE(Log.PlainText().contains(QStringLiteral("Cannot load wallpaper broken.jpg")));
+  EXPECT_EQ(broken.Played, 1);
+  EXPECT_FALSE(broken.IsInvalid);
+
+  RWallpaper missing;
+  missing.LocalFile = Dir.Path(QStringLiteral("nowhere.png"));
+  Panel.ApplyWallpaperToAllMonitors(&missing);
+  ASSERT_FALSE(Boxes->Shown().isEmpty());
+  EXPECT_EQ(Boxes->Shown().last().Text, QStringLiteral("File does not exist!\r\n") + missing.LocalFile);
+  EXPECT_EQ(missing.Played, 0);
+}
+
+TEST_F(MonitorsTest, InheritedPropertiesComeFromThePlaylistDefaultAndStay) {
+  UseScreens("*800x600+0+0");
+  List.DefaultWallpaper()->GraphProp.Brightness = 60;
+  RWallpaper w;
+  w.LocalFile = Picture("grey.png", qRgb(100, 100, 100), 800, 600);
+  w.InheritProp = true;
+  w.GraphProp.Brightness = -100;
+  Panel.ApplyWallpaperToAllMonitors(&w);
+  EXPECT_EQ(w.GraphProp.Brightness, 60);
+  EXPECT_GT(qRed(WallpaperFile().pixel(400, 300)), 100);
+}
+
+TEST_F(MonitorsTest, ExpandSpreadsOnePictureOverTheWholeDesktop) {
+  UseScreens("*1000x600+0+0,1000x600+1000+0");
+  Panel.SetSpanStyle(dsExpand);
+  QImage halves(2000, 600, QImage::Format_RGB32);
+  halves.fill(qRgb(0, 0, 255));
+  QPainter(&halves).fillRect(0, 0, 1000, 600, qRgb(255, 255, 0));
+  RWallpaper w;
+  w.LocalFile = Dir.Path(QStringLiteral("halves.png"));
+  ASSERT_TRUE(halves.save(w.LocalFile));
+  Panel.ApplyWallpaper(&w);
+  const QImage desk = WallpaperFile();
+  EXPECT_TRUE(AllOf(desk, QRect(0, 0, 1000, 600), qRgb(255, 255, 0)));
+  EXPECT_TRUE(AllOf(desk, QRect(1000, 0, 1000, 600), qRgb(0, 0, 255)));
+  EXPECT_EQ(Panel.GetExpanded()->Wallpaper, &w);
+}
+
+TEST_F(MonitorsTest, ApplyFileLeavesNoTemporaryRecordBehind) {
+  UseScreens("*800x600+0+0,800x600+800+0");
+  Panel.ApplyFile(Picture("f.png", qRgb(1, 2, 3)));
+  EXPECT_EQ(Panel.RecentStack().Count(), 0);
+  EXPECT_EQ(Panel.Frame(0)->Wallpaper, nullptr);
+  EXPECT_TRUE(AllOf(WallpaperFile(), QRect(0, 0, 1600, 600), qRgb(1, 2, 3)));
+}
+
+TEST(ScreenReport, ListsTheDesktopAndEveryMonitor) {
+  QString why;
+  const QString report = ScreenReport(ParseScreensText(QStringLiteral("*1920x1080+0+0,1280x1024-1280+0"), &why));
+  EXPECT_TRUE(report.startsWith(QStringLiteral(" [SCREEN]\r\n\r\n  Total monitors: \t2\r\n")));
+  EXPECT_TRUE(report.contains(QStringLiteral("  Desktop rect:\tTop: 0,  Left: -1280,  Bottom: 1080,  Right: 1920\r\n")));
+  EXPECT_TRUE(report.contains(QStringLiteral("  Desktop size: \t3200x1080\r\n")));
+  EXPECT_TRUE(report.contains(QStringLiteral("  Monitor 1\r\n    Monitor no: \t1\r\n")));
+  EXPECT_TRUE(report.contains(QStringLiteral("    Left: \t\t-1280\r\n")));
+  // Of the empty line after the last monitor one line break is left.
+  EXPECT_TRUE(report.endsWith(QStringLiteral("    DPI: \t\t96\r\n")));
+}
