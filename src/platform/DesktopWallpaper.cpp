@@ -231,21 +231,16 @@ std::vector<TCommand> XfceCommands(const QStringList& properties, const QStringL
   QStringList targets;
   for (const QString& p : properties)
     if (kLastImage.match(p.trimmed()).hasMatch()) targets << p.trimmed();
-  const bool create = targets.isEmpty();
-  if (create)
+  if (targets.isEmpty())
     for (const QString& m : monitors) targets << QStringLiteral("/backdrop/screen0/monitor%1/workspace0/last-image").arg(m);
   std::vector<TCommand> out;
   for (const QString& p : targets) {
     const QString style = p.left(p.size() - int(qstrlen("last-image"))) + QStringLiteral("image-style");
-    // Style 6 spans the picture over all monitors.
-    QStringList image{c, channel, QStringLiteral("-p"), p, QStringLiteral("-s"), QFileInfo(file).absoluteFilePath()};
-    QStringList styleArgs{c, channel, QStringLiteral("-p"), style, QStringLiteral("-s"), QStringLiteral("6")};
-    if (create) {
-      image << QStringLiteral("-n") << QStringLiteral("-t") << QStringLiteral("string");
-      styleArgs << QStringLiteral("-n") << QStringLiteral("-t") << QStringLiteral("int");
-    }
-    out.push_back({x, styleArgs});
-    out.push_back({x, image});
+    // Style 6 spans the picture over all monitors. "-n" creates what xfdesktop has not written yet.
+    out.push_back({x, {c, channel, QStringLiteral("-p"), style, QStringLiteral("-n"), QStringLiteral("-t"), QStringLiteral("int"),
+                       QStringLiteral("-s"), QStringLiteral("6")}});
+    out.push_back({x, {c, channel, QStringLiteral("-p"), p, QStringLiteral("-n"), QStringLiteral("-t"), QStringLiteral("string"),
+                       QStringLiteral("-s"), QFileInfo(file).absoluteFilePath()}});
   }
   return out;
 }
