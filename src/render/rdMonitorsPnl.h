@@ -41,9 +41,13 @@ public:
   QColor ButtonFace{0xF0, 0xF0, 0xF0};
   std::function<void()> OrderChanged;
   std::function<void()> FramesRebuilt;
+  std::function<void()> SpanStyleChanged;
 
   TDStyle SpanStyle() const { return FSpanStyle; }
-  void SetSpanStyle(TDStyle style) { FSpanStyle = style; }
+  void SetSpanStyle(TDStyle style) {
+    FSpanStyle = style;
+    if (SpanStyleChanged) SpanStyleChanged();
+  }
   TRecentStack& RecentStack() { return FRecentStack; }
   // With dsExpand only the expanded frame is visible, otherwise only the real monitors.
   bool IsVisible(const TMonFrame& frame) const { return frame.Expanded == (FSpanStyle == dsExpand); }

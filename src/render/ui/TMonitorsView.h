@@ -1,0 +1,54 @@
+#pragma once
+// The monitors overview: one small picture per monitor with its wallpaper's preview, laid
+// out like the desktop. Wallpapers dragged from the playlist onto a monitor go to that monitor.
+
+#include "render/rdMonitorsPnl.h"
+
+#include <QLabel>
+#include <QWidget>
+#include <vector>
+
+// The playlist grid's drag: its current wallpaper.
+inline constexpr const char* KorvexWallpaperMime = "application/x-korvex-wallpaper";
+
+class TMonFrameView : public QWidget {
+  Q_OBJECT
+public:
+  TMonFrameView(TMonFrame& frame, QWidget* parent);
+  TMonFrame& Frame() const { return FFrame; }
+  void SetHintVisible(bool visible) { FHint->setVisible(visible); }
+
+Q_SIGNALS:
+  void WallpaperDropped(TMonFrame* frame);
+  void HintDismissed();
+
+protected:
+  void paintEvent(QPaintEvent* event) override;
+  void mousePressEvent(QMouseEvent* event) override;
+  void dragEnterEvent(QDragEnterEvent* event) override;
+  void dropEvent(QDropEvent* event) override;
+
+private:
+  TMonFrame& FFrame;
+  QLabel* FPrimary;
+  QLabel* FHint;
+};
+
+class TMonitorsView : public QWidget {
+  Q_OBJECT
+public:
+  TMonitorsView(TMonitorsPnlEx& panel, QWidget* parent = nullptr);
+  TMonitorsPnlEx& Panel() const { return FPanel; }
+  const std::vector<TMonFrameView*>& Frames() const { return FViews; }
+  // Shows the frames the span style uses and places them.
+  void Rebuild();
+
+protected:
+  void resizeEvent(QResizeEvent* event) override;
+
+private:
+  void Place();
+
+  TMonitorsPnlEx& FPanel;
+  std::vector<TMonFrameView*> FViews;
+};

@@ -1,0 +1,80 @@
+#include "render/ui/TfrmMultimonCfg.h"
+
+#include "common/ccAppData.h"
+#include "common/ccLog.h"
+#include "common/ccMessages.h"
+#include "platform/DesktopWallpaper.h"
+#include "ui_frmMultimonCfg.h"
+
+#include <QProcess>
+#include <QStandardPaths>
+
+TfrmMultimonCfg::TfrmMultimonCfg(TMonitorsPnl& panel, QWidget* parent)
+    : QDialog(parent), ui(std::make_unique<Ui::frmMultimonCfg>()), FPanel(panel) {
+  ui->setupUi(this);
+  for (QRadioButton* r : {ui->radSpanClone, ui->radSpanExpand, ui->radSpanIndiv})
+    connect(r, &QRadioButton::toggled, this, [this](bool on) {
+      if (on) radSpanTypeChanged();
+    });
+  connect(ui->btnControlPanel, &QPushButton::clicked, this, &TfrmMultimonCfg::OpenControlPanel);
+}
+
+TfrmMultimonCfg::~TfrmMultimonCfg() = default;
+
+TDStyle TfrmMultimonCfg::ChosenStyle() const {
+  if (ui->radSpanClone->isChecked()) return dsClone;
+  if (ui->radSpanExpand->isChecked()) return dsExpand;
+  return dsIndiv;
+}
+
+void TfrmMultimonCfg::radSpanTypeChanged() {
+  if (StartupInProgress()) return;
+  const TDStyle style = ChosenStyle();
+  FPanel.SetSpanStyle(style);
+  if (FPanel.TotalMonitors() == 1 && style != dsIndiv)
+    AppLogInfo(QStringLiteral("SpanType is ") + SpanStyleName(style) + QStringLiteral(" instead of \"Individual\"."));
+}
+
+void TfrmMultimonCfg::UpdateGUI() {
+  const bool several = FPanel.TotalMonitors() > 1;
+  ui->radSpanClone->setEnabled(several);
+  ui->radSpanExpand->setEnabled(several);
+  if (!several) ui->radSpanIndiv->setChecked(true);
+  radSpanTypeChanged();
+  const QRect d = FPanel.Desktop();
+  ui->lblMonDetails->setText(QStringLiteral("%1 monitors. Desktop area: %2x%3px")
+                                 .arg(FPanel.TotalMonitors())
+                                 .arg(d.left() + d.width())
+                                 .arg(d.top() + d.height()));
+}
+
+QStringList TfrmMultimonCfg::DisplaySettingsCommand() {
+  struct TTool {
+    TDesktopKind Kind;
+    QStringList Command;
+  };
+  const TTool tools[] = {
+      {dkGnome, {QStringLiteral("gnome-control-center"), QStringLiteral("display")}},
+      {dkCinnamon, {QStringLiteral("cinnamon-settings"), QStringLiteral("display")}},
+      {dkMate, {QStringLiteral("mate-display-properties")}},
+      {dkKde, {QStringLiteral("systemsettings"), QStringLiteral("kcm_kscreen")}},
+      {dkXfce, {QStringLiteral("xfce4-display-settings")}},
+      {dkWlroots, {QStringLiteral("wdisplays")}},
+      {dkX11Root, {QStringLiteral("arandr")}},
+  };
+  const TDesktopKind kind = DetectDesktop();
+  for (const TTool& t : tools)
+    if (t.Kind == kind) return t.Command;
+  return {};
+}
+
+void TfrmMultimonCfg::OpenControlPanel() {
+  const QStringList command = DisplaySettingsCommand();
+  if (command.isEmpty() || QStandardPaths::findExecutable(command.first()).isEmpty()) {
+    ShowErrorBox(QStringLiteral("File does not exist!\r\n") +
+                 (command.isEmpty() ? QStringLiteral("(no display settings program is known for this desktop)") : command.first()));
+    return;
+  }
+  if (!QProcess::startDetached(command.first(), command.mid(1)))
+    ShowErrorBox(QStringLiteral("Cannot start ") + command.join(QLatin1Char(' ')));
+}

@@ -1,0 +1,31 @@
+#pragma once
+// "Multimonitor config": how one wallpaper spreads over several monitors.
+
+#include "render/rdMonitorsPnl.h"
+
+#include <QDialog>
+#include <memory>
+
+namespace Ui {
+class frmMultimonCfg;
+}
+
+class TfrmMultimonCfg : public QDialog {
+  Q_OBJECT
+public:
+  TfrmMultimonCfg(TMonitorsPnl& panel, QWidget* parent = nullptr);
+  ~TfrmMultimonCfg() override;
+
+  // After every change of the displays: the choices that make sense and the monitor summary.
+  void UpdateGUI();
+  TDStyle ChosenStyle() const;
+  // The desktop's own display settings program; empty when this desktop has none we know.
+  static QStringList DisplaySettingsCommand();
+
+private:
+  void radSpanTypeChanged();
+  void OpenControlPanel();
+
+  std::unique_ptr<Ui::frmMultimonCfg> ui;
+  TMonitorsPnl& FPanel;
+};

@@ -1,0 +1,109 @@
+// The monitors overview and "Multimonitor config" on the offscreen platform.
+#include "common/ccAppData.h"
+#include "common/ccLog.h"
+#include "common/ccMessages.h"
+#include "library/KxWallpaperListIO.h"
+#include "render/rdImageServices.h"
+#include "render/ui/TMonitorsView.h"
+#include "render/ui/TfrmMultimonCfg.h"
+#include "support/FormKeyCheck.h"
+#include "support/TestSupport.h"
+
+#include <QApplication>
+#include <QDropEvent>
+#include <QMimeData>
+#include <QRadioButton>
+#include <QLabel>
+#include <gtest/gtest.h>
+
+namespace {
+class MonitorsViewTest : public ::testing::Test {
+protected:
+  void SetUp() override {
+    UseRenderImageServices();
+    SetAppName(QStringLiteral("Korvex Wallpaper Changer"));
+    Panel.Playlist = &Playlist;
+    Panel.PortraitRes = SourcePath(QStringLiteral("assets/system/MonitPortrait.png"));
+    Panel.LandscapeRes = SourcePath(QStringLiteral("assets/system/MonitLandscape.png"));
+    Panel.TranscodedPath = Dir.Path(QStringLiteral("internal"));
+    View.resize(400, 150);
+    List.FileThreshSmall = 0;
+  }
+  void UseScreens(const char* text) {
+    QString why;
+    Panel.UpdateMonitors(ParseScreensText(QString::fromLatin1(text), &why));
+    Dialog.UpdateGUI();
+  }
+  QRadioButton* Radio(const char* name) { return Dialog.findChild<QRadioButton*>(QString::fromLatin1(name)); }
+  void Drop(TMonFrameView* target) {
+    QMimeData data;
+    data.setData(QString::fromLatin1(KorvexWallpaperMime), QByteArray("1"));
+    QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(target, &enter);
+    ASSERT_TRUE(enter.isAccepted());
+    QDropEvent drop(QPointF(5, 5), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(target, &drop);
+  }
+
+  TRichLog Log{nullptr, QStringLiteral("Log")};
+  TScopedRecordingBoxes Boxes;
+  TTestDir Dir;
+  TWallpaperListIO List;
+  TPlayList Playlist{List};
+  TMonitorsPnlEx Panel;
+  TMonitorsView View{Panel};
+  TfrmMultimonCfg Dialog{Panel};
+};
+}  // namespace
+
+TEST_F(MonitorsViewTest, TheDialogMatchesItsSettingsKeys) {
+  EXPECT_EQ(CheckFormAgainstSettingsKeys(&Dialog), QStringList());
+  EXPECT_EQ(Dialog.windowTitle(), QStringLiteral("Multimonitor config"));
+}
+
+TEST_F(MonitorsViewTest, OneMonitorOffersOnlyIndividualWallpapers) {
+  Radio("radSpanClone")->setChecked(true);
+  UseScreens("*1920x1080+0+0");
+  EXPECT_FALSE(Radio("radSpanClone")->isEnabled());
+  EXPECT_FALSE(Radio("radSpanExpand")->isEnabled());
+  EXPECT_TRUE(Radio("radSpanIndiv")->isChecked());
+  EXPECT_EQ(Panel.SpanStyle(), dsIndiv);
+  EXPECT_EQ(Dialog.findChild<QLabel*>(QStringLiteral("lblMonDetails"))->text(),
+            QStringLiteral("1 monitors. Desktop area: 1920x1080px"));
+}
+
+TEST_F(MonitorsViewTest, TheSpanChoiceDecidesWhichMonitorsTheOverviewShows) {
+  UseScreens("*1920x1080+0+0,1280x1024+1920+0");
+  ASSERT_EQ(View.Frames().size(), 3u);
+  EXPECT_TRUE(Radio("radSpanClone")->isEnabled());
+  Radio("radSpanExpand")->setChecked(true);
+  EXPECT_EQ(Panel.SpanStyle(), dsExpand);
+  EXPECT_TRUE(View.Frames()[2]->isVisibleTo(&View));
+  EXPECT_FALSE(View.Frames()[0]->isVisibleTo(&View));
+  Radio("radSpanClone")->setChecked(true);
+  EXPECT_EQ(Panel.SpanStyle(), dsClone);
+  EXPECT_FALSE(View.Frames()[2]->isVisibleTo(&View));
+  EXPECT_EQ(View.Frames()[1]->geometry(), Panel.Frame(1)->PanelRect);
+  EXPECT_FALSE(Panel.Frame(1)->frameBMP.isNull());
+}
+
+TEST_F(MonitorsViewTest, AWallpaperDroppedOnAMonitorGoesToThatMonitorOnly) {
+  UseScreens("*800x600+0+0,800x600+800+0");
+  Radio("radSpanIndiv")->setChecked(true);
+  QImage red(800, 600, QImage::Format_RGB32), blue(800, 600, QImage::Format_RGB32);
+  red.fill(Qt::red);
+  blue.fill(Qt::blue);
+  QStringList files{Dir.Path(QStringLiteral("red.png")), Dir.Path(QStringLiteral("blue.png"))};
+  ASSERT_TRUE(red.save(files[0]) && blue.save(files[1]));
+  List.AppendFiles(files, false);
+  ASSERT_EQ(List.Count(), 2);
+  Playlist.SetCursorPosition(0);
+  Panel.ApplyWallpaperToAllMonitors(List.Items(0));
+  Playlist.SetCursorPosition(1);
+  Drop(View.Frames()[1]);
+  const QImage desk = QImage(Panel.WallpaperFileName()).convertToFormat(QImage::Format_RGB32);
+  EXPECT_EQ(desk.pixel(400, 300), qRgb(255, 0, 0));
+  EXPECT_EQ(desk.pixel(1200, 300), qRgb(0, 0, 255));
+  EXPECT_EQ(Panel.Frame(1)->Wallpaper, List.Items(1));
+  EXPECT_EQ(Panel.GetMonitor(List.Items(1)), Panel.Frame(1));
+}
