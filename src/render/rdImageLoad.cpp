@@ -70,8 +70,24 @@ struct TTurbo {
   }
 };
 
-// Decodes JPEG bytes with TurboJPEG, reduced by `scale` (1, 2, 4, 8) in the DCT.
-QImage DecodeTurbo(const QByteArray& bytes, int scale, TJpegResult& result) {
+// The smallest reduction the decoder offers that keeps the picture at least that large (the
+// size as shown, so `turned` swaps the sides); 1/1 when none does.
+tjscalingfactor ScaleForAtLeast(int w, int h, QSize atLeast, bool turned) {
+  if (turned) std::swap(w, h);
+  tjscalingfactor best{1, 1};
+  int count = 0;
+  const tjscalingfactor* factors = tjGetScalingFactors(&count);
+  for (int i = 0; factors && i < count; ++i) {
+    const tjscalingfactor f = factors[i];
+    if (f.num > f.denom || double(f.num) / f.denom >= double(best.num) / best.denom) continue;
+    if (TJSCALED(w, f) >= atLeast.width() && TJSCALED(h, f) >= atLeast.height()) best = f;
+  }
+  return best;
+}
+
+// Decodes JPEG bytes with TurboJPEG, reduced by `scale` (1, 2, 4, 8) in the DCT, or by the
+// largest reduction that keeps it at least `atLeast` when that is given.
+QImage DecodeTurbo(const QByteArray& bytes, int scale, TJpegResult& result, QSize atLeast = QSize(), bool turned = false) {
   TTurbo tj;
   if (!tj.Handle) {
     result = JPEG_OUTOFMEM;
@@ -87,8 +103,9 @@ QImage DecodeTurbo(const QByteArray& bytes, int scale, TJpegResult& result) {
     result = JPEG_FORMATNOTSUPPORTED;  // the general decoder converts CMYK
     return QImage();
   }
-  const int sw = TJSCALED(w, (tjscalingfactor{1, scale}));
-  const int sh = TJSCALED(h, (tjscalingfactor{1, scale}));
+  const tjscalingfactor factor = atLeast.isValid() ? ScaleForAtLeast(w, h, atLeast, turned) : tjscalingfactor{1, scale};
+  const int sw = TJSCALED(w, factor);
+  const int sh = TJSCALED(h, factor);
   if (w <= 0 || h <= 0 || sw <= 0 || sh <= 0) {
     result = JPEG_BADFILE;
     return QImage();
@@ -378,6 +395,18 @@ QImage LoadJpegFast(const QString& fileName, TJpegResult* result, QString* failu
   if (result) *result = r;
   if (failure) *failure = why;
   return r == JPEG_SUCCESS ? image : QImage();
+}
+
+QImage LoadGraphAtLeast(const QString& fileName, bool exifRotate, QSize atLeast) {
+  if (!atLeast.isValid() || DetectGraphFormat(fileName) != gfJpeg) return LoadGraph(fileName, exifRotate, true);
+  const QByteArray bytes = ReadWhole(fileName, kMaxJpegFileBytes);
+  const TExifData exif = exifRotate ? ExifFromBytes(bytes) : TExifData();
+  const int angle = ExifAngle(exif.Orientation);
+  TJpegResult r = JPEG_BADFILE;
+  QImage image = bytes.size() >= 10 ? DecodeTurbo(bytes, 1, r, atLeast, angle == 90 || angle == 270) : QImage();
+  if (image.isNull()) return LoadGraph(fileName, exifRotate, true);
+  RotateExif(image, exif);
+  return image;
 }
 
 QImage LoadGraph(const QString& fileName, bool exifRotate, bool useWic) {

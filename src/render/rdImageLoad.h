@@ -14,6 +14,9 @@ QString GraphFormatName(int code);
 int DetectGraphFormat(const QString& fileName);
 
 QImage LoadGraph(const QString& fileName, bool exifRotate = true, bool useWic = true);
+// The same, but a JPEG is decoded only as large as needed to stay at least `atLeast` (as shown,
+// after the EXIF turn): the decoder reduces in the DCT, far cheaper than decoding it all.
+QImage LoadGraphAtLeast(const QString& fileName, bool exifRotate, QSize atLeast);
 // The general decoder: any format Qt's readers know; bounded in memory, no size window.
 QImage LoadGraphWic(const QString& fileName);
 QImage LoadBmpFile(const QString& fileName);

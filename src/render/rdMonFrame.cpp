@@ -42,7 +42,7 @@ QImage TMonFrame::loadWallpaper(int W, int H) {
   const RGraphProp& prop = Wallpaper->GraphProp;
   QImage R = CreateBitmap(rWidth, rHeight);
 
-  QImage P = LoadGraph(Wallpaper->LocalFile, prop.Rotate == roExif, true);
+  QImage P = LoadPicture(prop, W, H);
   if (P.isNull()) {
     const QString text = QStringLiteral("Cannot load wallpaper ") + QFileInfo(Wallpaper->LocalFile).fileName();
     R.fill(Qt::black);
@@ -71,6 +71,25 @@ QImage TMonFrame::loadWallpaper(int W, int H) {
   if (P.width() > W || P.height() > H) CropCentreTo(P, R);
   PlaceOnBackground(std::move(P), R, BkgColorSettings);
   return R;
+}
+
+QImage TMonFrame::LoadPicture(const RGraphProp& prop, int W, int H) const {
+  // The automatic mode only ever shrinks a picture larger than the monitor, by its aspect; a
+  // picture decoded just larger than the monitor is fitted the same way, for a fraction of the
+  // work. Other modes (and panoramas, judged by their full size) need every pixel.
+  QSize atLeast;
+  if (prop.ZoomType == rsAutoDetect) {
+    int w = -1, h = -1;
+    GetImageResolution(Wallpaper->LocalFile, w, h);
+    if (w > 0 && h > 0 && !TImgResizer::IsPanorama(QSize(w, h))) atLeast = QSize(W, H);
+  }
+  const bool exif = prop.Rotate == roExif;
+  if (DecodeCache && DecodeCache->File == Wallpaper->LocalFile && DecodeCache->AtLeast == atLeast &&
+      DecodeCache->Exif == exif && !DecodeCache->Image.isNull())
+    return DecodeCache->Image;
+  QImage picture = LoadGraphAtLeast(Wallpaper->LocalFile, exif, atLeast);
+  if (DecodeCache) *DecodeCache = {Wallpaper->LocalFile, atLeast, exif, picture};
+  return picture;
 }
 
 bool TMonFrame::Paste(PWallpaper aWallpaper, QImage& masterBMP, int W, int H, bool requireResult) {

@@ -19,6 +19,15 @@ using TPlacement = int;  // a set of TPlacementMember
 
 constexpr int NotSet = -777777;
 
+// The last picture decoded, shared by the frames of one change: cloned monitors of the same
+// size decode the file once.
+struct TDecodeCache {
+  QString File;
+  QSize AtLeast;
+  bool Exif = false;
+  QImage Image;
+};
+
 class TMonFrame {
 public:
   // Constants of the shipped monitor pictures.
@@ -54,6 +63,7 @@ public:
   QImage frameBMP;
   QColor ButtonFace{0xF0, 0xF0, 0xF0};  // the style's colour around the monitor picture
   std::function<void()> OnPreviewChanged;
+  TDecodeCache* DecodeCache = nullptr;  // set by the panel for the length of one change
 
   // Reads this monitor's section of the settings file, when it has one.
   void Load(const TIniFile& settings);
@@ -81,6 +91,7 @@ public:
   QString AsText() const;
 
 private:
+  QImage LoadPicture(const RGraphProp& prop, int W, int H) const;
   bool Paste(PWallpaper aWallpaper, QImage& masterBMP, int W, int H, bool requireResult);
 };
 

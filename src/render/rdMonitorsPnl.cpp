@@ -107,6 +107,21 @@ double PreviewScaleFactor(const TFrames& all, QSize panel) {
   return std::max(double(maxBottom) / panel.height() * 1.01, double(maxRight) / panel.width() * 1.01);
 }
 
+// Lends one decode cache to every frame for the length of a change.
+class TSharedDecode {
+public:
+  explicit TSharedDecode(const TMonitorsPnl& panel) : FPanel(panel) {
+    for (int i = 0; i < panel.FrameCount(); ++i) panel.Frame(i)->DecodeCache = &FCache;
+  }
+  ~TSharedDecode() {
+    for (int i = 0; i < FPanel.FrameCount(); ++i) FPanel.Frame(i)->DecodeCache = nullptr;
+  }
+
+private:
+  const TMonitorsPnl& FPanel;
+  TDecodeCache FCache;
+};
+
 // ---------------------------------------------------------------------------------------------
 
 TMonitorsPnl::TMonitorsPnl() = default;
@@ -286,8 +301,11 @@ bool TMonitorsPnlEx::ApplyWallpaper(PWallpaper wallpaper) {
 bool TMonitorsPnlEx::ApplyWallpaperToAllMonitors(PWallpaper wallpaper) {
   FireBeforeChange();
   QImage master = CreateMasterBitmap();
-  for (int i = 0; i < FrameCount(); ++i)
-    if (IsVisible(*Frame(i))) Frame(i)->PasteWallpaper(wallpaper, master);
+  {
+    TSharedDecode shared(*this);
+    for (int i = 0; i < FrameCount(); ++i)
+      if (IsVisible(*Frame(i))) Frame(i)->PasteWallpaper(wallpaper, master);
+  }
   return SaveAndSetWallpaper(master);
 }
 
@@ -360,6 +378,7 @@ bool TMonitorsPnlEx::ApplyNextWallpaper() {
       PWallpaper w = Playlist->NextWallpaperTry();
       if (!w) return false;
       QImage master = CreateMasterBitmap();
+      TSharedDecode shared(*this);
       bool result = true;
       // Written after each monitor, so the monitors fill in one after the other.
       for (int i = 0; i < FrameCount(); ++i) {
@@ -391,6 +410,7 @@ bool TMonitorsPnlEx::ApplyNextWallpaper() {
 }
 
 void TMonitorsPnlEx::PasteFileOnVisibleFrames(const QString& aFile, QImage& master) {
+  TSharedDecode shared(*this);
   for (int i = 0; i < FrameCount(); ++i) {
     TMonFrame* f = Frame(i);
     if (!IsVisible(*f)) continue;
