@@ -10,6 +10,7 @@
 #include <QUrl>
 
 #ifndef _WIN32
+#include <csignal>
 #include <unistd.h>
 #endif
 
@@ -133,7 +134,9 @@ bool SetWlroots(const TWallpaperTarget& t, QString* why) {
     QFile comm(QStringLiteral("/proc/%1/comm").arg(old));
     if (old > 0 && comm.open(QIODevice::ReadOnly) && comm.readAll().trimmed() == "swaybg") {
       QThread::msleep(300);
-      QProcess::execute(QStringLiteral("kill"), {QString::number(old)});
+#ifndef _WIN32
+      ::kill(pid_t(old), SIGTERM);
+#endif
     }
   }
   if (pidFile.open(QIODevice::WriteOnly | QIODevice::Truncate)) pidFile.write(QByteArray::number(pid));
