@@ -64,6 +64,7 @@ std::vector<TScreenInfo> ParseScreensText(const QString& text, QString* why) {
     info.Primary = !m.captured(1).isEmpty() && !anyPrimary;
     anyPrimary = anyPrimary || info.Primary;
     info.DeviceName = QStringLiteral("Monitor%1").arg(info.Number + 1);
+    info.DeviceID = info.DeviceName;
     out.push_back(info);
   }
   if (out.empty()) {
