@@ -368,3 +368,14 @@ void PlaceOnBackground(QImage picture, QImage& monitor, const BkgClrRec& setting
   if (HasBlackBorder(picture, 6)) CropBitmap(picture, 1, 1, h - 2, w - 2);
   FadeBorder(picture, monitor, bands, settings);
 }
+
+QImage PictureOnBackground(QImage picture, QSize monitor, const BkgClrRec& settings) {
+  // (The fade also works the picture's outer rows, so it always takes the long way.)
+  if (picture.size() == monitor && settings.FillType != ftFade && !HasBlackBorder(picture, 6)) {
+    Prepare(picture);
+    return picture;
+  }
+  QImage out = CreateBitmap(monitor.width(), monitor.height());
+  PlaceOnBackground(std::move(picture), out, settings);
+  return out;
+}

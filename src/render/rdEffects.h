@@ -50,4 +50,7 @@ bool HasBlackBorder(const QImage& picture, int limit);
 
 // Centres the picture on the monitor bitmap and fills the rest by the settings.
 void PlaceOnBackground(QImage picture, QImage& monitor, const BkgClrRec& settings);
+// The same into a new monitor-sized bitmap; a picture that already covers the monitor is
+// the result itself when no fill would show, saving a whole-monitor copy.
+QImage PictureOnBackground(QImage picture, QSize monitor, const BkgClrRec& settings);
 void FadeBorder(const QImage& picture, QImage& monitor, const TBands& bands, const BkgClrRec& settings);

@@ -62,10 +62,12 @@ void CropCentre(QImage& bitmap, int width, int height) {
   CropBitmap(bitmap, qMax(0, (bitmap.width() - width) / 2), qMax(0, (bitmap.height() - height) / 2), height, width);
 }
 
-void CropCentreTo(QImage& bitmap, const QImage& reference) {
-  const int x = qMax(0, int(std::nearbyint((bitmap.width() - reference.width()) / 2.0)));
-  const int y = qMax(0, int(std::nearbyint((bitmap.height() - reference.height()) / 2.0)));
-  CropBitmap(bitmap, x, y, reference.height(), reference.width());
+void CropCentreTo(QImage& bitmap, const QImage& reference) { CropCentreTo(bitmap, reference.size()); }
+
+void CropCentreTo(QImage& bitmap, QSize size) {
+  const int x = qMax(0, int(std::nearbyint((bitmap.width() - size.width()) / 2.0)));
+  const int y = qMax(0, int(std::nearbyint((bitmap.height() - size.height()) / 2.0)));
+  CropBitmap(bitmap, x, y, size.height(), size.width());
 }
 
 void MirrorHorizontal(QImage& bitmap) { bitmap = bitmap.mirrored(true, false); }
@@ -162,8 +164,9 @@ void TImgResizer::ResizeImage(QImage& bmp) const {
   }
 }
 
-void FitImage(QImage& bitmap, int resizeFactor, int outWidth, int maxEnlargePrc, TFillType fillType, TResizeOpp resizeOp,
-              int outHeight) {
+namespace {
+TImgResizer MonitorResizer(int resizeFactor, int outWidth, int maxEnlargePrc, TFillType fillType, TResizeOpp resizeOp,
+                           int outHeight) {
   TImgResizer r;
   r.ResizePanoram = true;
   r.UseWic = true;
@@ -175,12 +178,28 @@ void FitImage(QImage& bitmap, int resizeFactor, int outWidth, int maxEnlargePrc,
   r.MaxEnlargePrc = maxEnlargePrc;
   r.FillType = fillType;
   r.ResizeOp = resizeOp;
-  r.ResizeImage(bitmap);
+  return r;
+}
+}  // namespace
+
+void FitImage(QImage& bitmap, int resizeFactor, int outWidth, int maxEnlargePrc, TFillType fillType, TResizeOpp resizeOp,
+              int outHeight) {
+  MonitorResizer(resizeFactor, outWidth, maxEnlargePrc, fillType, resizeOp, outHeight).ResizeImage(bitmap);
   if (bitmap.width() > outWidth || bitmap.height() > outHeight) CropCentre(bitmap, outWidth, outHeight);
 }
 
 TImageScale GetImageScale(const QImage& input, const QImage& desktopSize, const RGraphProp& options) {
   return options.GetImageScale(input.size(), desktopSize.size());
+}
+
+QSize ShrinkTargetSize(QSize picture, int mw, int mh, const RGraphProp& o) {
+  // Only pictures larger than the monitor both ways are shrunk by their aspect; panoramas
+  // are judged by their full width.
+  if (o.ZoomType != rsAutoDetect || picture.width() <= mw || picture.height() <= mh || TImgResizer::IsPanorama(picture))
+    return QSize();
+  const QSize target =
+      MonitorResizer(0, mw, o.ZoomMaxEnlarge ? o.ZoomMaxValue : INT_MAX, o.FillType, rsAutoDetect, mh).AutoSize(picture);
+  return target.width() <= picture.width() && target.height() <= picture.height() ? target : QSize();
 }
 
 void FitToMonitor(QImage& bitmap, int mw, int mh, const RGraphProp& o) {

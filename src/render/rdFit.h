@@ -41,6 +41,9 @@ public:
 void FitImage(QImage& bitmap, int resizeFactor, int outWidth, int maxEnlargePrc, TFillType fillType, TResizeOpp resizeOp,
               int outHeight);
 void FitToMonitor(QImage& bitmap, int monitorWidth, int monitorHeight, const RGraphProp& options);
+// The size the automatic mode resamples a picture of that size to for the monitor, when it
+// shrinks it; invalid when it would keep, enlarge, tile or zoom it.
+QSize ShrinkTargetSize(QSize picture, int monitorWidth, int monitorHeight, const RGraphProp& options);
 TImageScale GetImageScale(const QImage& input, const QImage& desktopSize, const RGraphProp& options);
 
 // Resamples in place; a source under 12 pixels on a side is left as it is, with a message.
@@ -51,6 +54,7 @@ void ResizeKeepRatio(QImage& bitmap, int width, int height);
 void CropBitmap(QImage& bitmap, int x, int y, int height, int width);
 void CropCentre(QImage& bitmap, int width, int height);
 void CropCentreTo(QImage& bitmap, const QImage& reference);
+void CropCentreTo(QImage& bitmap, QSize size);
 void TileBitmap(QImage& bitmap, int width, int height, const RTileType& tileType);
 void MirrorHorizontal(QImage& bitmap);
 void FlipVertical(QImage& bitmap);

@@ -12,6 +12,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <functional>
 #include <QImageReader>
 #include <QPainter>
 #include <cmath>
@@ -86,8 +87,9 @@ tjscalingfactor ScaleForAtLeast(int w, int h, QSize atLeast, bool turned) {
 }
 
 // Decodes JPEG bytes with TurboJPEG, reduced by `scale` (1, 2, 4, 8) in the DCT, or by the
-// largest reduction that keeps it at least `atLeast` when that is given.
-QImage DecodeTurbo(const QByteArray& bytes, int scale, TJpegResult& result, QSize atLeast = QSize(), bool turned = false) {
+// largest reduction that keeps it as large as `atLeastFor` (given the size as shown) asks.
+QImage DecodeTurbo(const QByteArray& bytes, int scale, TJpegResult& result,
+                   const std::function<QSize(QSize)>& atLeastFor = nullptr, bool turned = false) {
   TTurbo tj;
   if (!tj.Handle) {
     result = JPEG_OUTOFMEM;
@@ -103,6 +105,7 @@ QImage DecodeTurbo(const QByteArray& bytes, int scale, TJpegResult& result, QSiz
     result = JPEG_FORMATNOTSUPPORTED;  // the general decoder converts CMYK
     return QImage();
   }
+  const QSize atLeast = atLeastFor ? atLeastFor(turned ? QSize(h, w) : QSize(w, h)) : QSize();
   const tjscalingfactor factor = atLeast.isValid() ? ScaleForAtLeast(w, h, atLeast, turned) : tjscalingfactor{1, scale};
   const int sw = TJSCALED(w, factor);
   const int sh = TJSCALED(h, factor);
@@ -397,13 +400,13 @@ QImage LoadJpegFast(const QString& fileName, TJpegResult* result, QString* failu
   return r == JPEG_SUCCESS ? image : QImage();
 }
 
-QImage LoadGraphAtLeast(const QString& fileName, bool exifRotate, QSize atLeast) {
-  if (!atLeast.isValid() || DetectGraphFormat(fileName) != gfJpeg) return LoadGraph(fileName, exifRotate, true);
+QImage LoadGraphAtLeast(const QString& fileName, bool exifRotate, const std::function<QSize(QSize)>& atLeastFor) {
+  if (!atLeastFor || DetectGraphFormat(fileName) != gfJpeg) return LoadGraph(fileName, exifRotate, true);
   const QByteArray bytes = ReadWhole(fileName, kMaxJpegFileBytes);
   const TExifData exif = exifRotate ? ExifFromBytes(bytes) : TExifData();
   const int angle = ExifAngle(exif.Orientation);
   TJpegResult r = JPEG_BADFILE;
-  QImage image = bytes.size() >= 10 ? DecodeTurbo(bytes, 1, r, atLeast, angle == 90 || angle == 270) : QImage();
+  QImage image = bytes.size() >= 10 ? DecodeTurbo(bytes, 1, r, atLeastFor, angle == 90 || angle == 270) : QImage();
   if (image.isNull()) return LoadGraph(fileName, exifRotate, true);
   RotateExif(image, exif);
   return image;

@@ -5,6 +5,7 @@
 
 #include <QImage>
 #include <QString>
+#include <functional>
 
 enum TGraphFormat { gfUnreadable = -1, gfUnknown = 0, gfBmp = 1, gfPng = 2, gfGif = 3, gfJpeg = 4, gfJpeg2000 = 5, gfWb1 = 6 };
 
@@ -14,9 +15,10 @@ QString GraphFormatName(int code);
 int DetectGraphFormat(const QString& fileName);
 
 QImage LoadGraph(const QString& fileName, bool exifRotate = true, bool useWic = true);
-// The same, but a JPEG is decoded only as large as needed to stay at least `atLeast` (as shown,
-// after the EXIF turn): the decoder reduces in the DCT, far cheaper than decoding it all.
-QImage LoadGraphAtLeast(const QString& fileName, bool exifRotate, QSize atLeast);
+// The same, but a JPEG is decoded only as large as `atLeastFor` asks, given the picture's size
+// as shown (after the EXIF turn); an invalid answer decodes it all. The decoder reduces in the
+// DCT, far cheaper than decoding everything and resampling.
+QImage LoadGraphAtLeast(const QString& fileName, bool exifRotate, const std::function<QSize(QSize)>& atLeastFor);
 // The general decoder: any format Qt's readers know; bounded in memory, no size window.
 QImage LoadGraphWic(const QString& fileName);
 QImage LoadBmpFile(const QString& fileName);

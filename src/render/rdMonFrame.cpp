@@ -40,11 +40,10 @@ QImage TMonFrame::loadWallpaper(int W, int H) {
 
   if (Wallpaper->InheritProp) Wallpaper->GraphProp = Playlist->Wallpapers().DefaultWallpaper()->GraphProp;
   const RGraphProp& prop = Wallpaper->GraphProp;
-  QImage R = CreateBitmap(rWidth, rHeight);
-
   QImage P = LoadPicture(prop, W, H);
   if (P.isNull()) {
     const QString text = QStringLiteral("Cannot load wallpaper ") + QFileInfo(Wallpaper->LocalFile).fileName();
+    QImage R = CreateBitmap(rWidth, rHeight);
     R.fill(Qt::black);
     QPainter p(&R);
     QFont font = p.font();
@@ -68,27 +67,21 @@ QImage TMonFrame::loadWallpaper(int W, int H) {
   AdjustDarkness(P, prop.Darkness);
   AdjustSaturation(P, prop.Saturation);
   if (prop.Smooth) SmoothBitmap(P);
-  if (P.width() > W || P.height() > H) CropCentreTo(P, R);
-  PlaceOnBackground(std::move(P), R, BkgColorSettings);
-  return R;
+  if (P.width() > W || P.height() > H) CropCentreTo(P, QSize(rWidth, rHeight));
+  return PictureOnBackground(std::move(P), QSize(rWidth, rHeight), BkgColorSettings);
 }
 
 QImage TMonFrame::LoadPicture(const RGraphProp& prop, int W, int H) const {
-  // The automatic mode only ever shrinks a picture larger than the monitor, by its aspect; a
-  // picture decoded just larger than the monitor is fitted the same way, for a fraction of the
-  // work. Other modes (and panoramas, judged by their full size) need every pixel.
-  QSize atLeast;
-  if (prop.ZoomType == rsAutoDetect) {
-    int w = -1, h = -1;
-    GetImageResolution(Wallpaper->LocalFile, w, h);
-    if (w > 0 && h > 0 && !TImgResizer::IsPanorama(QSize(w, h))) atLeast = QSize(W, H);
-  }
   const bool exif = prop.Rotate == roExif;
-  if (DecodeCache && DecodeCache->File == Wallpaper->LocalFile && DecodeCache->AtLeast == atLeast &&
+  if (DecodeCache && DecodeCache->File == Wallpaper->LocalFile && DecodeCache->Monitor == QSize(W, H) &&
       DecodeCache->Exif == exif && !DecodeCache->Image.isNull())
     return DecodeCache->Image;
-  QImage picture = LoadGraphAtLeast(Wallpaper->LocalFile, exif, atLeast);
-  if (DecodeCache) *DecodeCache = {Wallpaper->LocalFile, atLeast, exif, picture};
+  // A picture the automatic mode will shrink is decoded just as large as the shrunk size: the
+  // same fitting for a fraction of the work. Every other case needs every pixel.
+  QImage picture = LoadGraphAtLeast(Wallpaper->LocalFile, exif, [&prop, W, H](QSize shown) {
+    return ShrinkTargetSize(shown, W, H, prop);
+  });
+  if (DecodeCache) *DecodeCache = {Wallpaper->LocalFile, QSize(W, H), exif, picture};
   return picture;
 }
 
@@ -119,8 +112,15 @@ bool TMonFrame::LoadWallpaperExtended(PWallpaper aWallpaper, QImage& masterBMP) 
 
 void TMonFrame::DrawIntoMaster(const QImage& curMonBitmap, QImage& masterBMP) const {
   KX_ASSERT(!curMonBitmap.isNull() && curMonBitmap.width() >= 1, QStringLiteral("CurMonBitmap is empty in DrawIntoMaster"));
-  KX_ASSERT(!masterBMP.isNull(), QStringLiteral("MasterBMP is NIL in DrawIntoMaster"));
   KX_ASSERT(vLeft != NotSet && vTop != NotSet, QStringLiteral("vLeft/vTop not set in DrawIntoMaster"));
+  // A monitor that is the whole desktop becomes the master bitmap; no copy. The panel leaves
+  // the master empty for exactly that case.
+  KX_ASSERT(!masterBMP.isNull() || (vLeft == 0 && vTop == 0), QStringLiteral("MasterBMP is NIL in DrawIntoMaster"));
+  if (vLeft == 0 && vTop == 0 &&
+      (masterBMP.isNull() || (curMonBitmap.size() == masterBMP.size() && curMonBitmap.format() == masterBMP.format()))) {
+    masterBMP = curMonBitmap;
+    return;
+  }
   QPainter p(&masterBMP);
   p.setCompositionMode(QPainter::CompositionMode_Source);
   if (vLeft < 0) {

@@ -23,7 +23,7 @@ constexpr int NotSet = -777777;
 // size decode the file once.
 struct TDecodeCache {
   QString File;
-  QSize AtLeast;
+  QSize Monitor;
   bool Exif = false;
   QImage Image;
 };

@@ -258,6 +258,19 @@ QImage TMonitorsPnlEx::CreateMasterBitmap() const {
   return master;
 }
 
+QImage TMonitorsPnlEx::NewMasterBitmap() const {
+  const TMonFrame* only = nullptr;
+  int visible = 0;
+  for (int i = 0; i < FrameCount(); ++i)
+    if (IsVisible(*Frame(i))) {
+      only = Frame(i);
+      ++visible;
+    }
+  if (visible == 1 && only->vLeft == 0 && only->vTop == 0 && QSize(only->rWidth, only->rHeight) == Desktop().size())
+    return QImage();
+  return CreateMasterBitmap();
+}
+
 TWallpaperTarget TMonitorsPnlEx::TargetFor(const QImage& masterBMP) const {
   TWallpaperTarget t;
   t.File = WallpaperFileName();
@@ -300,13 +313,13 @@ bool TMonitorsPnlEx::ApplyWallpaper(PWallpaper wallpaper) {
 
 bool TMonitorsPnlEx::ApplyWallpaperToAllMonitors(PWallpaper wallpaper) {
   FireBeforeChange();
-  QImage master = CreateMasterBitmap();
+  QImage master = NewMasterBitmap();
   {
     TSharedDecode shared(*this);
     for (int i = 0; i < FrameCount(); ++i)
       if (IsVisible(*Frame(i))) Frame(i)->PasteWallpaper(wallpaper, master);
   }
-  return SaveAndSetWallpaper(master);
+  return SaveAndSetWallpaper(Finished(master));
 }
 
 bool TMonitorsPnlEx::ApplyWallpaperToMonitor(PWallpaper wallpaper, int monNumber) {
@@ -377,21 +390,21 @@ bool TMonitorsPnlEx::ApplyNextWallpaper() {
     case dsClone: {
       PWallpaper w = Playlist->NextWallpaperTry();
       if (!w) return false;
-      QImage master = CreateMasterBitmap();
+      QImage master = NewMasterBitmap();
       TSharedDecode shared(*this);
       bool result = true;
       // Written after each monitor, so the monitors fill in one after the other.
       for (int i = 0; i < FrameCount(); ++i) {
         if (!IsVisible(*Frame(i))) continue;
         result = Frame(i)->PasteWallpaper(w, master);
-        if (result) result = SaveAndSetWallpaper(master);
+        if (result) result = SaveAndSetWallpaper(Finished(master));
       }
       Playlist->MoveCursorTo(w);
       return result;
     }
     case dsIndiv: break;
   }
-  QImage master = CreateMasterBitmap();
+  QImage master = NewMasterBitmap();
   int position = Playlist->CursorPosition();
   PWallpaper last = nullptr;
   for (int i = 0; i < FrameCount(); ++i) {
@@ -401,7 +414,7 @@ bool TMonitorsPnlEx::ApplyNextWallpaper() {
     PWallpaper w = Playlist->GetWallpaper(position);
     if (!w) break;
     Frame(i)->PasteWallpaper(w, master);
-    SaveAndSetWallpaper(master);
+    SaveAndSetWallpaper(Finished(master));
     last = w;
   }
   if (!last) return false;
@@ -426,26 +439,26 @@ void TMonitorsPnlEx::PasteFileOnVisibleFrames(const QString& aFile, QImage& mast
 bool TMonitorsPnlEx::ApplyFile(const QString& aFile) {
   if (!FileExistsMsg(aFile)) return false;
   FireBeforeChange();
-  QImage master = CreateMasterBitmap();
+  QImage master = NewMasterBitmap();
   PasteFileOnVisibleFrames(aFile, master);
-  return SaveAndSetWallpaper(master);
+  return SaveAndSetWallpaper(Finished(master));
 }
 
 QImage TMonitorsPnlEx::ComposeFile(const QString& aFile) {
   if (!FileExistsMsg(aFile)) return QImage();
-  QImage master = CreateMasterBitmap();
+  QImage master = NewMasterBitmap();
   PasteFileOnVisibleFrames(aFile, master);
-  return master;
+  return Finished(master);
 }
 
 bool TMonitorsPnlEx::ApplyPanicWallpaper() {
   TBusyCursor busy;
   const QString file = PanicFile();
   if (!FileExistsMsg(file)) return false;
-  QImage master = CreateMasterBitmap();
+  QImage master = NewMasterBitmap();
   FireBeforeChange();
   PasteFileOnVisibleFrames(file, master);
-  return SaveAndSetWallpaper(master);
+  return SaveAndSetWallpaper(Finished(master));
 }
 
 // ---------------------------------------------------------------------------------------------

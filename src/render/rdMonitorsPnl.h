@@ -109,6 +109,14 @@ public:
   QImage ComposeFile(const QString& aFile);
 
 private:
+  // A new master bitmap, or none when one visible monitor is the whole desktop: its picture
+  // then becomes the master itself, and no desktop-sized fill is made only to be covered.
+  QImage NewMasterBitmap() const;
+  // The master to write: the plain fill when no picture arrived.
+  QImage& Finished(QImage& master) const {
+    if (master.isNull()) master = CreateMasterBitmap();
+    return master;
+  }
   void FireBeforeChange() {
     if (BeforeChange) BeforeChange();
   }

@@ -311,3 +311,28 @@ TEST(Effects, RectangleFillGoldenImage) {
     }
   }
 }
+
+TEST(Background, APictureCoveringTheMonitorIsTheResultWhateverTheFill) {
+  QImage plain(64, 48, QImage::Format_RGB32);
+  for (int y = 0; y < 48; ++y)
+    for (int x = 0; x < 64; ++x) plain.setPixel(x, y, qRgb(x * 4, y * 5, 90));
+  QImage framed = plain;  // a black frame is trimmed, so the fill shows after all
+  {
+    QPainter p(&framed);
+    p.setPen(Qt::black);
+    p.drawRect(0, 0, 63, 47);
+  }
+  BkgClrRec fade;
+  fade.FillType = ftFade;
+  BkgClrRec shapes;
+  shapes.EffectShape = esTriangles;
+  shapes.EffectColor = ecUserColor;
+  for (const QImage& picture : {plain, framed})
+    for (const BkgClrRec& s : {BkgClrRec(), fade, shapes}) {
+      QImage expected(picture.size(), QImage::Format_RGB32);
+      expected.fill(Qt::white);
+      PlaceOnBackground(picture, expected, s);
+      EXPECT_TRUE(PictureOnBackground(picture, picture.size(), s) == expected);
+    }
+  EXPECT_EQ(PictureOnBackground(plain, plain.size(), BkgClrRec()).constBits(), plain.constBits());  // no copy
+}

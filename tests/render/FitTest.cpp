@@ -3,6 +3,7 @@
 #include "common/ccErrors.h"
 #include "common/ccMessages.h"
 #include "render/rdFit.h"
+#include "render/rdImageLoad.h"
 
 #include <gtest/gtest.h>
 
@@ -139,4 +140,73 @@ TEST(Fitting, CropsAndMirrors) {
   QImage k = original;
   ResizeKeepRatio(k, 50, 50);
   EXPECT_EQ(k.size(), QSize(50, 30));
+}
+
+namespace {
+// A photo-like JPEG: smooth gradients with sharp shapes, so a poor reduction would show.
+QString PhotoJpeg(const TTestDir& dir, const QString& name, QSize size) {
+  QImage image(size, QImage::Format_RGB32);
+  for (int y = 0; y < size.height(); ++y)
+    for (int x = 0; x < size.width(); ++x)
+      image.setPixel(x, y, qRgb(x * 255 / size.width(), y * 255 / size.height(), ((x / 97 + y / 61) % 2) * 200));
+  const QString file = dir.Path(name);
+  EXPECT_TRUE(image.save(file, "JPEG", 95));
+  return file;
+}
+
+double MeanDifference(const QImage& a, const QImage& b) {
+  double sum = 0;
+  for (int y = 0; y < a.height(); ++y)
+    for (int x = 0; x < a.width(); ++x) {
+      const QRgb p = a.pixel(x, y), q = b.pixel(x, y);
+      sum += std::abs(qRed(p) - qRed(q)) + std::abs(qGreen(p) - qGreen(q)) + std::abs(qBlue(p) - qBlue(q));
+    }
+  return sum / (3.0 * a.width() * a.height());
+}
+}  // namespace
+
+TEST(Fitting, APictureToBeShrunkIsDecodedSmallerAndFitsTheSame) {
+  TTestDir dir;
+  const QString landscape = PhotoJpeg(dir, QStringLiteral("land.jpg"), {3000, 2000});
+  // The same photo, turned by its EXIF orientation (6: shown 2000 x 3000).
+  QString output;
+  const QString turned = dir.Path(QStringLiteral("turned.jpg"));
+  ASSERT_TRUE(RunPython({QStringLiteral("-c"),
+                         QStringLiteral("import sys; sys.path.insert(0, sys.argv[1]); from make_images import with_exif; "
+                                        "open(sys.argv[3], 'wb').write(with_exif(open(sys.argv[2], 'rb').read(), 6))"),
+                         SourcePath(QStringLiteral("tests/fixtures")), landscape, turned},
+                        &output))
+      << output.toStdString();
+  RGraphProp prop;  // the automatic mode
+  struct TCase {
+    QString File;
+    QSize Monitor;
+  };
+  for (const TCase& c : {TCase{landscape, {800, 600}}, TCase{landscape, {1920, 1080}}, TCase{turned, {1080, 1920}},
+                         TCase{turned, {1920, 1080}}}) {
+    SCOPED_TRACE(QStringLiteral("%1 on %2x%3").arg(c.File).arg(c.Monitor.width()).arg(c.Monitor.height()).toStdString());
+    QImage full = LoadGraph(c.File, true, true);
+    QImage reduced = LoadGraphAtLeast(c.File, true, [&](QSize shown) {
+      return ShrinkTargetSize(shown, c.Monitor.width(), c.Monitor.height(), prop);
+    });
+    ASSERT_FALSE(reduced.isNull());
+    EXPECT_LT(qint64(reduced.width()) * reduced.height(), qint64(full.width()) * full.height());
+    EXPECT_EQ(reduced.width() > reduced.height(), full.width() > full.height());
+    FitToMonitor(full, c.Monitor.width(), c.Monitor.height(), prop);
+    FitToMonitor(reduced, c.Monitor.width(), c.Monitor.height(), prop);
+    ASSERT_EQ(reduced.size(), full.size());
+    EXPECT_LT(MeanDifference(reduced, full), 2.0);
+  }
+}
+
+TEST(Fitting, OnlyTheAutomaticModeShrinkingAPictureNamesATargetSize) {
+  RGraphProp automatic, custom, original;
+  custom.ZoomType = rsCustom;
+  original.ZoomType = rsOrig_;
+  EXPECT_TRUE(ShrinkTargetSize({6000, 4000}, 1920, 1080, automatic).isValid());
+  EXPECT_FALSE(ShrinkTargetSize({6000, 4000}, 1920, 1080, custom).isValid());
+  EXPECT_FALSE(ShrinkTargetSize({6000, 4000}, 1920, 1080, original).isValid());
+  EXPECT_FALSE(ShrinkTargetSize({1600, 900}, 1920, 1080, automatic).isValid());   // enlarged
+  EXPECT_FALSE(ShrinkTargetSize({4000, 900}, 1920, 1080, automatic).isValid());   // not larger both ways
+  EXPECT_FALSE(ShrinkTargetSize({12000, 1500}, 1920, 1080, automatic).isValid());  // a panorama
 }

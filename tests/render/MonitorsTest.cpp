@@ -305,6 +305,7 @@ TEST_F(MonitorsTest, AnUnreadableFileShowsBlackWithTheReasonAndStillCounts) {
   ASSERT_FALSE(Boxes->Shown().isEmpty());
   EXPECT_EQ(Boxes->Shown().last().Text, QStringLiteral("File does not exist!\r\n") + missing.LocalFile);
   EXPECT_EQ(missing.Played, 0);
+  EXPECT_TRUE(AllOf(WallpaperFile(), QRect(0, 0, 800, 600), qRgb(255, 85, 242)));  // nothing arrived: the plain fill
 }
 
 TEST_F(MonitorsTest, InheritedPropertiesComeFromThePlaylistDefaultAndStay) {
