@@ -355,3 +355,27 @@ TEST(ScreenReport, ListsTheDesktopAndEveryMonitor) {
   // Of the empty line after the last monitor one line break is left.
   EXPECT_TRUE(report.endsWith(QStringLiteral("    DPI: \t\t96\r\n")));
 }
+
+TEST_F(MonitorsTest, DeletingTheShownWallpaperKeepsOrRemovesTheFile) {
+  UseScreens("*800x600+0+0");
+  QStringList files{Picture("keep.png", qRgb(9, 9, 9)), Picture("bin.png", qRgb(8, 8, 8))};
+  List.AppendFiles(files, false);
+  ASSERT_EQ(List.Count(), 2);
+  TMonFrame* frame = Panel.Frame(0);
+  struct TCase {
+    bool Physically;
+    bool FileStays;
+  };
+  for (const TCase& c : {TCase{false, true}, TCase{true, false}}) {
+    PWallpaper shown = List.Items(0);
+    const QString file = shown->LocalFile;
+    Panel.ApplyWallpaperToAllMonitors(shown);
+    ASSERT_EQ(frame->Wallpaper, shown);
+    frame->Delete(c.Physically);
+    EXPECT_EQ(QFile::exists(file), c.FileStays) << c.Physically;
+    EXPECT_EQ(List.FindFile(file), -1);
+    EXPECT_EQ(frame->Wallpaper, nullptr);
+    EXPECT_EQ(Panel.RecentStack().Count(), 0);  // the history forgets the deleted record
+  }
+  EXPECT_EQ(List.Count(), 0);
+}

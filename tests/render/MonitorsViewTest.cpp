@@ -1,5 +1,6 @@
 // The monitors overview and "Multimonitor config" on the offscreen platform.
 #include "common/ccAppData.h"
+#include "common/ccIniFile.h"
 #include "common/ccLog.h"
 #include "common/ccMessages.h"
 #include "library/KxWallpaperListIO.h"
@@ -10,6 +11,9 @@
 #include "support/TestSupport.h"
 
 #include <QApplication>
+#include <QContextMenuEvent>
+#include <QPushButton>
+#include <QTimer>
 #include <QDropEvent>
 #include <QMimeData>
 #include <QRadioButton>
@@ -106,4 +110,41 @@ TEST_F(MonitorsViewTest, AWallpaperDroppedOnAMonitorGoesToThatMonitorOnly) {
   EXPECT_EQ(desk.pixel(1200, 300), qRgb(0, 0, 255));
   EXPECT_EQ(Panel.Frame(1)->Wallpaper, List.Items(1));
   EXPECT_EQ(Panel.GetMonitor(List.Items(1)), Panel.Frame(1));
+}
+
+TEST_F(MonitorsViewTest, TheMonitorsMenuIsAskedForWithItsFrame) {
+  UseScreens("*800x600+0+0,800x600+800+0");
+  TMonFrame* asked = nullptr;
+  QObject::connect(View.Frames()[1], &TMonFrameView::MenuRequested, [&asked](TMonFrame* f, QPoint) { asked = f; });
+  QContextMenuEvent menu(QContextMenuEvent::Mouse, QPoint(3, 3), QPoint(903, 3));
+  QApplication::sendEvent(View.Frames()[1], &menu);
+  EXPECT_EQ(asked, Panel.Frame(1));
+}
+
+TEST_F(MonitorsViewTest, BackgroundSettingsAreSavedInTheMonitorsSectionHoweverTheDialogCloses) {
+  UseScreens("*800x600+0+0");
+  TMonFrame& frame = *Panel.Frame(0);
+  TIniFile settings(Dir.Path(QStringLiteral("settings.ini")));
+  struct TCase {
+    const char* Button;
+    bool Changed;
+  };
+  for (const TCase& c : {TCase{"btnCancel", false}, TCase{"btnOk", true}}) {
+    int applied = 0;
+    QTimer::singleShot(0, [&c] {
+      QWidget* dialog = QApplication::activeModalWidget();
+      ASSERT_NE(dialog, nullptr);
+      dialog->findChild<QRadioButton*>(QStringLiteral("radFillFade"))->setChecked(true);
+      dialog->findChild<QPushButton*>(QString::fromLatin1(c.Button))->click();
+    });
+    ShowBorderSettings(frame, settings, &View, [&applied] { ++applied; });
+    EXPECT_EQ(frame.BkgColorSettings.FillType == ftFade, c.Changed) << c.Button;
+    EXPECT_TRUE(settings.SectionExists(frame.ID)) << c.Button;
+    EXPECT_EQ(settings.ReadInteger(frame.ID, QStringLiteral("Border.FillType"), -1), c.Changed ? 1 : 0) << c.Button;
+  }
+  // A new frame for the same monitor starts with what was saved.
+  TMonFrame again;
+  again.ID = frame.ID;
+  again.Load(settings);
+  EXPECT_EQ(again.BkgColorSettings.FillType, ftFade);
 }

@@ -1,5 +1,9 @@
 #include "render/ui/TMonitorsView.h"
 
+#include "common/ccIniFile.h"
+#include "render/ui/TfrmBorderEditor.h"
+
+#include <QContextMenuEvent>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QMimeData>
@@ -54,6 +58,17 @@ void TMonFrameView::mousePressEvent(QMouseEvent* event) {
     Q_EMIT HintDismissed();
   }
   QWidget::mousePressEvent(event);
+}
+
+void TMonFrameView::contextMenuEvent(QContextMenuEvent* event) { Q_EMIT MenuRequested(&FFrame, event->globalPos()); }
+
+void ShowBorderSettings(TMonFrame& frame, TIniFile& settings, QWidget* parent, const std::function<void()>& applyWall) {
+  TfrmBorderEditor dialog(parent);
+  if (parent) dialog.setFont(parent->font());
+  dialog.SetSettings(&frame.BkgColorSettings);
+  if (applyWall) QObject::connect(&dialog, &TfrmBorderEditor::OnApplySettings, &dialog, applyWall);
+  dialog.exec();
+  frame.Save(settings);
 }
 
 void TMonFrameView::dragEnterEvent(QDragEnterEvent* event) {

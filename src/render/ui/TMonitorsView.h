@@ -6,7 +6,10 @@
 
 #include <QLabel>
 #include <QWidget>
+#include <functional>
 #include <vector>
+
+class TIniFile;
 
 // The playlist grid's drag: its current wallpaper.
 inline constexpr const char* KorvexWallpaperMime = "application/x-korvex-wallpaper";
@@ -21,9 +24,12 @@ public:
 Q_SIGNALS:
   void WallpaperDropped(TMonFrame* frame);
   void HintDismissed();
+  // The monitor's context menu is the main window's: it knows the commands.
+  void MenuRequested(TMonFrame* frame, QPoint globalPos);
 
 protected:
   void paintEvent(QPaintEvent* event) override;
+  void contextMenuEvent(QContextMenuEvent* event) override;
   void mousePressEvent(QMouseEvent* event) override;
   void dragEnterEvent(QDragEnterEvent* event) override;
   void dropEvent(QDropEvent* event) override;
@@ -33,6 +39,10 @@ private:
   QLabel* FPrimary;
   QLabel* FHint;
 };
+
+// "Automatic background color settings" for one monitor, modal; the monitor's section of the
+// settings file receives the record however the dialog was closed. Apply re-applies wallpapers.
+void ShowBorderSettings(TMonFrame& frame, TIniFile& settings, QWidget* parent, const std::function<void()>& applyWall);
 
 class TMonitorsView : public QWidget {
   Q_OBJECT
