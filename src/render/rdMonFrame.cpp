@@ -72,16 +72,15 @@ QImage TMonFrame::loadWallpaper(int W, int H) {
 }
 
 QImage TMonFrame::LoadPicture(const RGraphProp& prop, int W, int H) const {
-  const bool exif = prop.Rotate == roExif;
   if (DecodeCache && DecodeCache->File == Wallpaper->LocalFile && DecodeCache->Monitor == QSize(W, H) &&
-      DecodeCache->Exif == exif && !DecodeCache->Image.isNull())
+      DecodeCache->Prop == prop && !DecodeCache->Image.isNull())
     return DecodeCache->Image;
   // A picture the automatic mode will shrink is decoded just as large as the shrunk size: the
   // same fitting for a fraction of the work. Every other case needs every pixel.
-  QImage picture = LoadGraphAtLeast(Wallpaper->LocalFile, exif, [&prop, W, H](QSize shown) {
+  QImage picture = LoadGraphAtLeast(Wallpaper->LocalFile, prop.Rotate == roExif, [&prop, W, H](QSize shown) {
     return ShrinkTargetSize(shown, W, H, prop);
   });
-  if (DecodeCache) *DecodeCache = {Wallpaper->LocalFile, QSize(W, H), exif, picture};
+  if (DecodeCache) *DecodeCache = {Wallpaper->LocalFile, QSize(W, H), prop, picture};
   return picture;
 }
 

@@ -24,7 +24,7 @@ constexpr int NotSet = -777777;
 struct TDecodeCache {
   QString File;
   QSize Monitor;
-  bool Exif = false;
+  RGraphProp Prop;
   QImage Image;
 };
 
