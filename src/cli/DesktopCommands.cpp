@@ -95,7 +95,6 @@ int SetOrNext(const QString& command, const TOptions& o) {
   const std::vector<TScreenInfo> screens = ReadScreens();
   TSession s(o, screens);
   if (s.Panel.TotalMonitors() < 1) return 1;
-  QString why;
   bool ok = false;
   if (command == QLatin1String("set")) {
     if (!QFileInfo(o.Target).isFile()) {

@@ -53,6 +53,15 @@ bool RunAll(const std::vector<TCommand>& commands, QString* why) {
 
 QString FileUri(const QString& file) { return QUrl::fromLocalFile(QFileInfo(file).absoluteFilePath()).toString(); }
 
+// Of "stem-a.suffix" and "stem-b.suffix", the one to write now and the one shown before.
+struct TAlternate {
+  QString Next, Previous;
+};
+TAlternate AlternateNames(const QString& stem, const QString& suffix) {
+  const QString a = stem + QStringLiteral("-a.") + suffix, b = stem + QStringLiteral("-b.") + suffix;
+  return QFileInfo::exists(a) ? TAlternate{b, a} : TAlternate{a, b};
+}
+
 // Each monitor's part of the picture in a file of its own, for desktops that draw one picture
 // per monitor. Names alternate like FreshAlias so the desktop notices the change.
 std::vector<QString> WriteMonitorParts(const TWallpaperTarget& t, QString* why) {
@@ -63,18 +72,16 @@ std::vector<QString> WriteMonitorParts(const TWallpaperTarget& t, QString* why) 
   }
   const QFileInfo fi(t.File);
   const QString base = fi.absolutePath() + QLatin1Char('/') + fi.completeBaseName();
-  const bool useSecond = QFileInfo::exists(base + QStringLiteral("-1-a.png"));
   std::vector<QString> files;
   for (size_t i = 0; i < t.Monitors.size(); ++i) {
-    const QString stem = base + QLatin1Char('-') + QString::number(i + 1);
-    const QString name = stem + (useSecond ? QStringLiteral("-b.png") : QStringLiteral("-a.png"));
+    const TAlternate names = AlternateNames(base + QLatin1Char('-') + QString::number(i + 1), QStringLiteral("png"));
     // Little compression: these files are read once and rewritten on every change.
-    if (!whole.copy(t.Monitors[i].InImage).save(name, "PNG", 90)) {
-      if (why) *why = QStringLiteral("Cannot write ") + name;
+    if (!whole.copy(t.Monitors[i].InImage).save(names.Next, "PNG", 90)) {
+      if (why) *why = QStringLiteral("Cannot write ") + names.Next;
       return {};
     }
-    QFile::remove(stem + (useSecond ? QStringLiteral("-a.png") : QStringLiteral("-b.png")));
-    files.push_back(name);
+    QFile::remove(names.Previous);
+    files.push_back(names.Next);
   }
   return files;
 }
@@ -283,10 +290,7 @@ QString PlasmaScript(const std::vector<std::pair<QRect, QString>>& screenFiles) 
 
 QString FreshAlias(const QString& file, QString* why) {
   const QFileInfo fi(file);
-  const QString stem = fi.absolutePath() + QLatin1Char('/') + fi.completeBaseName();
-  const QString a = stem + QStringLiteral("-a.") + fi.suffix(), b = stem + QStringLiteral("-b.") + fi.suffix();
-  const bool aShown = QFileInfo::exists(a);
-  const QString next = aShown ? b : a, previous = aShown ? a : b;
+  const auto [next, previous] = AlternateNames(fi.absolutePath() + QLatin1Char('/') + fi.completeBaseName(), fi.suffix());
   QFile::remove(next);
   // The wallpaper file is replaced by rename on every write, so a hard link keeps this version.
 #ifndef _WIN32

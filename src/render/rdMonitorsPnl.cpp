@@ -453,12 +453,7 @@ QImage TMonitorsPnlEx::ComposeFile(const QString& aFile) {
 
 bool TMonitorsPnlEx::ApplyPanicWallpaper() {
   TBusyCursor busy;
-  const QString file = PanicFile();
-  if (!FileExistsMsg(file)) return false;
-  QImage master = NewMasterBitmap();
-  FireBeforeChange();
-  PasteFileOnVisibleFrames(file, master);
-  return SaveAndSetWallpaper(Finished(master));
+  return ApplyFile(PanicFile());
 }
 
 // ---------------------------------------------------------------------------------------------

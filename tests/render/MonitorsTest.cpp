@@ -7,6 +7,7 @@
 #include "library/KxWallpaperListIO.h"
 #include "render/rdImageServices.h"
 #include "render/rdMonitorsPnl.h"
+#include "render/PanelTestSupport.h"
 #include "support/TestSupport.h"
 
 #include <QDir>
@@ -32,14 +33,8 @@ bool AllOf(const QImage& image, const QRect& r, QRgb color) {
 class MonitorsTest : public ::testing::Test {
 protected:
   void SetUp() override {
-    UseRenderImageServices();
-    SetAppName(QStringLiteral("Korvex Wallpaper Changer"));
-    Panel.Playlist = &Playlist;
-    Panel.PortraitRes = SourcePath(QStringLiteral("assets/system/MonitPortrait.png"));
-    Panel.LandscapeRes = SourcePath(QStringLiteral("assets/system/MonitLandscape.png"));
-    Panel.TranscodedPath = Dir.Path(QStringLiteral("internal"));
+    PreparePanel(Panel, Playlist, List, Dir);
     Panel.AfterChange = [this] { ++Writes; };
-    List.FileThreshSmall = 0;
   }
   void UseScreens(const char* text) {
     QString why;

@@ -8,6 +8,7 @@
 #include "render/ui/TMonitorsView.h"
 #include "render/ui/TfrmMultimonCfg.h"
 #include "support/FormKeyCheck.h"
+#include "render/PanelTestSupport.h"
 #include "support/TestSupport.h"
 
 #include <QApplication>
@@ -24,14 +25,8 @@ namespace {
 class MonitorsViewTest : public ::testing::Test {
 protected:
   void SetUp() override {
-    UseRenderImageServices();
-    SetAppName(QStringLiteral("Korvex Wallpaper Changer"));
-    Panel.Playlist = &Playlist;
-    Panel.PortraitRes = SourcePath(QStringLiteral("assets/system/MonitPortrait.png"));
-    Panel.LandscapeRes = SourcePath(QStringLiteral("assets/system/MonitLandscape.png"));
-    Panel.TranscodedPath = Dir.Path(QStringLiteral("internal"));
+    PreparePanel(Panel, Playlist, List, Dir);
     View.resize(400, 150);
-    List.FileThreshSmall = 0;
   }
   void UseScreens(const char* text) {
     QString why;
