@@ -3,6 +3,8 @@
 if(KORVEX_SANITIZE)
   add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
   add_link_options(-fsanitize=address,undefined)
+  # Records straight from the heap, so AddressSanitizer sees every use after free.
+  add_compile_definitions(KORVEX_NO_RECORD_POOL)
 endif()
 
 if(KORVEX_FUZZ)

@@ -79,7 +79,8 @@ struct TSession {
 
   TSession(const TOptions& o, const std::vector<TScreenInfo>& screens) {
     if (QFileInfo(IniFilePath()).isFile()) Settings = std::make_unique<TIniFile>(IniFilePath());
-    Panel.Playlist = &Playlist;
+    List.RememberAsLast = false;
+    Panel.SetPlaylist(&Playlist);
     Panel.Settings = Settings.get();
     Panel.PortraitRes = SystemFolder() + QStringLiteral("MonitPortrait.png");
     Panel.LandscapeRes = SystemFolder() + QStringLiteral("MonitLandscape.png");
@@ -113,10 +114,20 @@ int SetOrNext(const QString& command, const TOptions& o) {
       return 1;
     }
     s.Playlist.SetCursorPosition(qBound(0, cursor, s.List.Count() - 1));
-    ok = s.Panel.ApplyNextWallpaper();
-    // Counters and the cursor move even when the desktop refused the picture.
+    QString failure;
+    try {
+      ok = s.Panel.ApplyNextWallpaper();
+    } catch (const EKorvexError& e) {
+      failure = e.Message();
+    }
+    // Counters and the cursor move even when the desktop refused the picture, so one bad
+    // item never stops the playlist.
     if (!s.List.Save(s.Playlist.CursorPosition())) {
       Err(QStringLiteral("cannot save the playlist: ") + o.Target);
+      return 1;
+    }
+    if (!failure.isEmpty()) {
+      Err(failure);
       return 1;
     }
   }

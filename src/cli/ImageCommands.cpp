@@ -36,10 +36,21 @@ int Thumbs(const QStringList& args) {
   std::atomic<int> next{0}, failed{0};
   auto work = [&] {
     for (int i = next++; i < files.size(); i = next++) {
-      int w = 0, h = 0, frames = 0;
-      const QImage thumb = LoadThumbnail(files[i], width, w, h, frames);
-      const QString out = outDir + QLatin1Char('/') + QFileInfo(files[i]).completeBaseName() + QStringLiteral(".jpg");
-      if (thumb.isNull() || !SaveBitmapAsJpeg(thumb, out, 85)) ++failed;
+      // Each file fails on its own; the batch goes on.
+      QString why;
+      try {
+        int w = 0, h = 0, frames = 0;
+        const QImage thumb = LoadThumbnail(files[i], width, w, h, frames);
+        const QString out = outDir + QLatin1Char('/') + QFileInfo(files[i]).completeBaseName() + QStringLiteral(".jpg");
+        if (thumb.isNull()) why = QStringLiteral("not a picture");
+        else if (!SaveBitmapAsJpeg(thumb, out, 85)) why = QStringLiteral("cannot write ") + out;
+      } catch (const EKorvexError& e) {
+        why = e.Message();
+      }
+      if (!why.isEmpty()) {
+        ++failed;
+        Err(files[i] + QStringLiteral(": ") + why);
+      }
     }
   };
   std::vector<std::thread> threads;

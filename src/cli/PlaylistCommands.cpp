@@ -9,6 +9,18 @@
 
 namespace {
 void Out(const QString& text) { std::printf("%s\n", qPrintable(text)); }
+
+// Names come from the playlist file: control characters would drive the terminal.
+QString Printable(const QString& text) {
+  QString out;
+  for (QChar c : text) {
+    const ushort u = c.unicode();
+    if (u < 32 || u == 127 || (u >= 0x80 && u < 0xA0)) out += QStringLiteral("\\x%1").arg(u, 2, 16, QLatin1Char('0'));
+    else if (c == QLatin1Char('\\')) out += QStringLiteral("\\\\");
+    else out += c;
+  }
+  return out;
+}
 void Err(const QString& text) { std::fprintf(stderr, "korvexctl: %s\n", qPrintable(text)); }
 
 const char* const kUsage =
@@ -51,6 +63,7 @@ int RunPlaylistCommand(const QStringList& args) {
   const QString file = QFileInfo(args[1]).absoluteFilePath();
   const QStringList rest = args.mid(2);
   TWallpaperListIO list;
+  list.RememberAsLast = false;  // the program's next start is not ours to choose
   int cursor = 0;
   try {
     if (verb == QLatin1String("info")) {
@@ -70,7 +83,7 @@ int RunPlaylistCommand(const QStringList& args) {
                 .arg(i)
                 .arg(w.LocationText(), w.ResolutionAsText())
                 .arg(w.Played)
-                .arg(w.ItemName()));
+                .arg(Printable(w.ItemName())));
       }
       return 0;
     }

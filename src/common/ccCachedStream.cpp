@@ -40,12 +40,14 @@ TFileHandle OpenForReading(const QString& fileName) {
 #endif
 }
 
-TFileHandle CreateForWriting(const QString& fileName) {
+TFileHandle CreateForWriting(const QString& fileName, bool createNew) {
 #ifdef _WIN32
   HANDLE h = CreateFileW(reinterpret_cast<LPCWSTR>(fileName.utf16()), GENERIC_READ | GENERIC_WRITE, 0, nullptr,
-                         CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+                         createNew ? CREATE_NEW : CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
   return h == INVALID_HANDLE_VALUE ? NoFileHandle : h;
 #else
+  if (createNew)
+    return ::open(QFile::encodeName(fileName).constData(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
   return ::open(QFile::encodeName(fileName).constData(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
 #endif
 }
@@ -71,6 +73,8 @@ double DateTimeToDays(const QDateTime& dt) {
 
 QDateTime DaysToDateTime(double days) {
   static const QDate epoch(1899, 12, 30);
+  // Years 1 to 9999, as the format allows; anything else (a damaged file, NaN) is no date.
+  if (!(days >= -693593.0 && days < 2958466.0)) return QDateTime();
   const double whole = days >= 0 ? std::floor(days) : std::ceil(days);
   const double fraction = std::fabs(days - whole);
   const QDate date = epoch.addDays(qint64(whole));
@@ -498,11 +502,11 @@ qint64 TReadCachedStream::CountAppearance(char c) {
 // ---------------------------------------------------------------- writer
 
 TWriteCachedStream::TWriteCachedStream(const QString& fileName, int cacheSize, int readStreamCacheSize,
-                                       bool readStreamUseAlignedCache)
+                                       bool readStreamUseAlignedCache, bool createNew)
     : TBaseCachedFileStream(fileName, cacheSize, NoFileHandle),
       FReadStreamCacheSize(readStreamCacheSize),
       FReadStreamUseAlignedCache(readStreamUseAlignedCache) {
-  FHandle = CreateForWriting(fileName);
+  FHandle = CreateForWriting(fileName, createNew);
   if (FHandle == NoFileHandle) {
     FLastError = LastOsError();
     RaiseOsError(QStringLiteral("Cannot create %1."));

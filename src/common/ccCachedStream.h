@@ -27,6 +27,7 @@ constexpr quint32 ErrorHandleEof = 38;  // the system's "reached the end of the 
 
 // Days since 30 December 1899 with the time as the fraction, as our files store dates.
 double DateTimeToDays(const QDateTime& dt);
+// Outside years 1 … 9999 (or not a number) the result is invalid.
 QDateTime DaysToDateTime(double days);
 
 class TBaseCachedFileStream {
@@ -198,8 +199,11 @@ private:
 
 class TWriteCachedStream : public TBaseCachedFileStream, public IDisableStreamReadCache {
 public:
+  // createNew: the file must not exist yet (no planted file or link is followed) and is
+  // private to the user until the caller says otherwise.
   explicit TWriteCachedStream(const QString& fileName, int cacheSize = DefaultCacheSize,
-                              int readStreamCacheSize = DefaultCacheSize, bool readStreamUseAlignedCache = false);
+                              int readStreamCacheSize = DefaultCacheSize, bool readStreamUseAlignedCache = false,
+                              bool createNew = false);
   ~TWriteCachedStream() override;
 
   qint64 Read(void* buffer, qint64 count) override;

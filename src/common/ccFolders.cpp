@@ -107,7 +107,7 @@ void StringToFile(const QString& file, const QString& text, bool overwrite, bool
   QByteArray bytes;
   if (fresh && withBom) bytes = QByteArrayLiteral("\xEF\xBB\xBF");
   bytes += text.toUtf8();
-  if (out.write(bytes) != bytes.size())
+  if (out.write(bytes) != bytes.size() || !out.flush())
     throw EKorvexError(QStringLiteral("Cannot write ") + file + sLineBreak + out.errorString());
 }
 

@@ -1,12 +1,13 @@
 #include "common/ccIniFile.h"
 
+#include "common/ccAtomicFile.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
 #include <QLocale>
 #include <QMutex>
-#include <QSaveFile>
 #include <QStringDecoder>
 
 struct TIniEntry {
@@ -227,10 +228,9 @@ void TIniFile::Save() {
     throw EIniFileError(QStringLiteral("Cannot save INI file to disk: ") + FFileName + QLatin1Char('\n') + why);
   };
   QDir().mkpath(QFileInfo(FFileName).absolutePath());
-  QSaveFile file(FFileName);
-  if (!file.open(QIODevice::WriteOnly)) fail(file.errorString());
-  const QByteArray bytes = text.toUtf8();
-  if (file.write(bytes) != bytes.size()) fail(file.errorString());
+  TAtomicFile file(FFileName);
+  if (!file.Open()) fail(file.ErrorText());
+  if (!file.Write(text.toUtf8())) fail(file.ErrorText());
   if (gIniBeforeCommit) {
     try {
       gIniBeforeCommit(FFileName);
@@ -238,7 +238,7 @@ void TIniFile::Save() {
       fail(QString::fromUtf8(e.what()));
     }
   }
-  if (!file.commit()) fail(file.errorString());
+  if (!file.Commit()) fail(file.ErrorText());
   QMutexLocker lock(&gCacheLock);
   gCache.insert(FFileName, {StampOf(FFileName), doc});
 }

@@ -1,5 +1,6 @@
 #include "common/ccLog.h"
 
+#include "common/ccAtomicFile.h"
 #include "common/ccErrors.h"
 #include "common/ccMessages.h"
 
@@ -10,7 +11,6 @@
 #include <QGuiApplication>
 #include <QLocale>
 #include <QMutex>
-#include <QSaveFile>
 #include <QTextStream>
 
 namespace {
@@ -157,10 +157,7 @@ bool TRichLog::SaveAsRtf(const QString& fullPath) const {
   }
   rtf += "}\n";
   QDir().mkpath(QFileInfo(fullPath).absolutePath());
-  QSaveFile file(fullPath);
-  if (!file.open(QIODevice::WriteOnly)) return false;
-  file.write(rtf);
-  return file.commit();
+  return WriteFileAtomically(fullPath, rtf);
 }
 
 bool TRichLog::AppendToFile(const QString& fullPath) const {
@@ -168,7 +165,7 @@ bool TRichLog::AppendToFile(const QString& fullPath) const {
   QFile file(fullPath);
   if (!file.open(QIODevice::Append)) return false;
   const QByteArray bytes = (PlainText() + QLatin1Char('\n')).toUtf8();
-  return file.write(bytes) == bytes.size();
+  return file.write(bytes) == bytes.size() && file.flush();
 }
 
 bool TRichLog::LoadFromFile(const QString& fullPath) {

@@ -1,9 +1,11 @@
 #include "library/KxImageServices.h"
 
+#include "common/ccAtomicFile.h"
 #include "common/ccFileKinds.h"
 
+#include <QBuffer>
+#include <QFile>
 #include <QImageReader>
-#include <QSaveFile>
 
 namespace {
 IImageServices* gServices = nullptr;
@@ -33,6 +35,11 @@ bool TQtImageServices::IsValidGraph(const QString& file) {
   return !reader.read().isNull();
 }
 
+bool TQtImageServices::IsNotAPicture(const QString& file) {
+  QFile f(file);
+  return f.open(QIODevice::ReadOnly) && !f.read(64).isEmpty() && !IsValidGraph(file);
+}
+
 QImage TQtImageServices::LoadThumbnail(const QString& file, int width, int& resX, int& resY, int& frameCount) {
   QImageReader reader(file);
   reader.setAutoTransform(true);
@@ -49,8 +56,9 @@ QImage TQtImageServices::LoadThumbnail(const QString& file, int width, int& resX
 }
 
 bool TQtImageServices::SaveJpeg(const QImage& image, const QString& file) {
-  QSaveFile out(file);
-  if (!out.open(QIODevice::WriteOnly)) return false;
-  if (!image.save(&out, "JPG", 85)) return false;
-  return out.commit();
+  QByteArray bytes;
+  QBuffer buffer(&bytes);
+  buffer.open(QIODevice::WriteOnly);
+  if (!image.save(&buffer, "JPG", 85)) return false;
+  return WriteFileAtomically(file, bytes);
 }

@@ -45,6 +45,5 @@ PWallpaper TRecentStack::ExtractPrevWall() {
 }
 
 void TRecentStack::DeleteItem(PWallpaper wallpaper) {
-  std::erase(FItems, wallpaper);
-  Changed();
+  if (std::erase(FItems, wallpaper) > 0) Changed();
 }

@@ -1,6 +1,7 @@
 #include "library/KxWallpaper.h"
 
 #include "common/ccAppData.h"
+#include "common/ccAtomicFile.h"
 #include "common/ccCachedStream.h"
 #include "common/ccCursor.h"
 #include "common/ccErrors.h"
@@ -20,6 +21,7 @@
 #include <QRandomGenerator>
 #include <QUrl>
 #include <QUuid>
+#include <limits>
 #include <memory>
 #include <vector>
 
@@ -27,7 +29,11 @@ namespace {
 const QString kReport = QStringLiteral("\nPlease report the steps that led to this error.");
 
 // Whole minutes / seconds between a stored day count and now.
-qint64 SecondsSince(double days) { return DaysToDateTime(days).secsTo(LibraryEnv().CurrentTime()); }
+// A stored time that is no date counts as long ago.
+qint64 SecondsSince(double days) {
+  const QDateTime then = DaysToDateTime(days);
+  return then.isValid() ? then.secsTo(LibraryEnv().CurrentTime()) : std::numeric_limits<qint32>::max();
+}
 }  // namespace
 
 namespace {
@@ -48,6 +54,9 @@ TRecordPool& Pool() {
 }  // namespace
 
 void* RWallpaper::operator new(size_t size) {
+#ifdef KORVEX_NO_RECORD_POOL
+  return ::operator new(size);
+#endif
   if (size != sizeof(RWallpaper)) return ::operator new(size);
   TRecordPool& pool = Pool();
   QMutexLocker lock(&pool.Lock);
@@ -66,6 +75,10 @@ void* RWallpaper::operator new(size_t size) {
 }
 
 void RWallpaper::operator delete(void* p) noexcept {
+#ifdef KORVEX_NO_RECORD_POOL
+  ::operator delete(p);
+  return;
+#endif
   if (!p) return;
   TRecordPool& pool = Pool();
   QMutexLocker lock(&pool.Lock);
@@ -106,6 +119,15 @@ bool HasInvalidPathChars(const QString& text) {
     if (u < 32 || u == '"' || u == '*' || u == '/' || u == '<' || u == '>' || u == '?' || u == '|') return true;
   }
   return false;
+}
+
+bool IsInDownloadsFolder(const QString& file) {
+  const QString name = QFileInfo(file).fileName();
+  if (name.isEmpty() || name == QLatin1String(".") || name == QLatin1String("..") || HasInvalidPathChars(name) ||
+      name.contains(QLatin1Char('\\')))
+    return false;
+  return QDir::cleanPath(file) == QDir::cleanPath(LibraryEnv().Downloads() + name) &&
+         QFileInfo(file).isAbsolute();
 }
 
 QString DownloadNameOf(const QString& address) {
@@ -217,26 +239,35 @@ bool RWallpaper::WebcamIsObsolete() const { return Location == flDynamic && Seco
 
 bool RWallpaper::DownloadFile() {
   TBusyCursor busy;
-  if (LocalFile.isEmpty()) LocalFile = LibraryEnv().Downloads() + DownloadNameOf(FURL);
+  // Only a name of ours in the downloads folder is ever written or replaced.
+  if (LocalFile.isEmpty() || !IsInDownloadsFolder(LocalFile)) LocalFile = LibraryEnv().Downloads() + DownloadNameOf(FURL);
   KX_ASSERT(!LocalFile.isEmpty(), QStringLiteral("LocalFile is empty!"));
-  DeleteThumb();
-  ResolutionX = ResolutionY = 0;
-  bool success = DownloadToFile(FURL, QString(), LocalFile, true, LibraryEnv().DownloadLimits);
+  // The download lands under a name of its own; the previous copy (a webcam's last good
+  // picture) stays until a whole new one has arrived.
+  const QString arriving = LibraryEnv().Downloads() + QStringLiteral(".arriving-") + RandomText(8);
+  bool success = DownloadToFile(FURL, QString(), arriving, true, LibraryEnv().DownloadLimits);
   if (success) {
-    QFile file(LocalFile);
-    FileSize = file.size();
+    QFile file(arriving);
     QByteArray text;
-    if (file.open(QIODevice::ReadOnly)) text = file.readAll().toLower();
+    if (file.open(QIODevice::ReadOnly)) text = file.read(64 * 1024).toLower();
+    const qint64 size = file.size();
     // A web page where an image was expected.
-    const bool page = text.size() < 500 ||
-                      (text.size() < 30720 && text.contains("<html") && text.contains("<body")) ||
+    const bool page = size < 500 || (size < 30720 && text.contains("<html") && text.contains("<body")) ||
                       text.contains("<!doctype ") || text.contains("<meta name");
     success = !page;
+    if (success) {
+      success = ReplaceFile(arriving, LocalFile);
+      if (success) {
+        FileSize = size;
+        DeleteThumb();
+        ResolutionX = ResolutionY = 0;
+      }
+    }
   }
+  QFile::remove(arriving);  // only what this call created
   if (!success) {
     LogIfReady(lvVerbose, QStringLiteral("Failed to download: ") + FURL);
-    if (QFileInfo(LocalFile).isFile()) QFile::remove(LocalFile);  // nothing half-right stays behind
-    LocalFile.clear();
+    if (!QFileInfo(LocalFile).isFile()) LocalFile.clear();
   }
   FailedDownload = !success;
   DownloadTime = DateTimeToDays(LibraryEnv().CurrentTime());
@@ -424,10 +455,12 @@ E EnumFrom(quint8 v, E last) {
 }
 
 void ReadProps(TBaseCachedFileStream& s, RGraphProp& g, bool full) {
-  g.Brightness = s.ReadSmallInt();
-  g.Contrast = s.ReadSmallInt();
-  g.Saturation = s.ReadSmallInt();
-  g.Darkness = s.ReadShortInt();
+  // A stored file is outside input: every number is kept inside the range the properties
+  // editor offers, so nothing later can overflow or trip a check on it.
+  g.Brightness = qint16(qBound(-128, int(s.ReadSmallInt()), 128));
+  g.Contrast = qint16(qBound(-128, int(s.ReadSmallInt()), 128));
+  g.Saturation = qint16(qBound(-600, int(s.ReadSmallInt()), 800));
+  g.Darkness = qint8(qBound(-127, int(s.ReadShortInt()), 127));
   g.Flip = s.ReadBoolean();
   g.Mirror = s.ReadBoolean();
   g.Rotate = EnumFrom(s.ReadByte(), roExif);
@@ -439,9 +472,9 @@ void ReadProps(TBaseCachedFileStream& s, RGraphProp& g, bool full) {
   g.TileType.Horizon = s.ReadBoolean();
   g.TileType.OneRow = s.ReadBoolean();
   g.TileType.Vertical = s.ReadBoolean();
-  g.TileThreshold = s.ReadInteger();
-  g.ZoomMaxValue = s.ReadInteger();
-  g.ZoomCustom = s.ReadInteger();
+  g.TileThreshold = qBound(2, s.ReadInteger(), 99);
+  g.ZoomMaxValue = qBound(1, s.ReadInteger(), 500);
+  g.ZoomCustom = qBound(-99, s.ReadInteger(), 1000);
   g.ZoomType = EnumFrom(s.ReadByte(), rsCustom);
   if (!full) return;
   g.FillType = EnumFrom(s.ReadByte(), ftFit);
@@ -453,6 +486,10 @@ void ReadCommon(TBaseCachedFileStream& s, RWallpaper& w) {
   w.FURL = s.ReadStringU();
   w.LocalFile = s.ReadStringU();
   w.Location = EnumFrom(s.ReadByte(), flDynamic);
+  // A downloaded copy is ours to write and delete, so a shared playlist may only name a
+  // plain file directly inside the downloads folder; anything else gets a fresh name.
+  if (w.IsOnline() && !w.LocalFile.isEmpty() && !IsInDownloadsFolder(w.LocalFile))
+    w.LocalFile = LibraryEnv().Downloads() + DownloadNameOf(w.FURL);
   w.Category = s.ReadWord();
   w.ResolutionX = s.ReadInteger();
   w.ResolutionY = s.ReadInteger();

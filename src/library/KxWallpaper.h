@@ -67,6 +67,9 @@ TLibraryEnv& LibraryEnv();
 bool IsWebAddress(const QString& address);
 // Control characters and  " * / < > ? |  are invalid (colon and backslash are allowed).
 bool HasInvalidPathChars(const QString& text);
+// A plain file name directly inside the downloads folder (the only place a downloaded copy
+// may live).
+bool IsInDownloadsFolder(const QString& file);
 // host + "_" + name + "_" + 6 random characters + extension, with invalid characters as "_".
 QString DownloadNameOf(const QString& address);
 

@@ -50,7 +50,11 @@ const QStringList& FolderMask() {
 
 TWallpaperList::TWallpaperList() : FDefault(std::make_unique<RWallpaper>()) { ResetDefault(); }
 
-TWallpaperList::~TWallpaperList() = default;
+TWallpaperList::~TWallpaperList() {
+  ReleaseItems(0, FItems.size());
+  const auto watchers = FWatchers;  // a watcher told that the list goes away may unwatch
+  for (const auto& watcher : watchers) watcher.second(nullptr);
+}
 
 void TWallpaperList::ResetDefault() {
   FDefault->Reset();
@@ -59,15 +63,31 @@ void TWallpaperList::ResetDefault() {
   FDefault->LocalFile = QStringLiteral("<DEFAULT>");
 }
 
+void TWallpaperList::WatchReleases(const void* holder, TReleaseWatcher watcher) {
+  UnwatchReleases(holder);
+  FWatchers.emplace_back(holder, std::move(watcher));
+}
+
+void TWallpaperList::UnwatchReleases(const void* holder) {
+  std::erase_if(FWatchers, [holder](const auto& w) { return w.first == holder; });
+}
+
+void TWallpaperList::ReleaseItems(size_t first, size_t last) {
+  if (first >= last) return;
+  for (const auto& watcher : FWatchers)
+    for (size_t i = first; i < last; ++i) watcher.second(FItems[i].get());
+  FItems.erase(FItems.begin() + qsizetype(first), FItems.begin() + qsizetype(last));
+}
+
 void TWallpaperList::Clear() {
   ResetDefault();
-  FItems.clear();
+  ReleaseItems(0, FItems.size());
   FMinPlayed = 0;
   CountChanged();
 }
 
 void TWallpaperList::ClearOnlyList() {
-  FItems.clear();
+  ReleaseItems(0, FItems.size());
   FMinPlayed = 0;
   CountChanged();
 }
@@ -254,7 +274,9 @@ void TWallpaperList::RemoveInvalid(QStringList& names) const {
   if (!RejectInvalidFiles) return;
   names.removeIf([this](const QString& n) {
     // Videos are checked by their frame count when first used; the decoders here are for images.
-    if (IsWebAddress(n) || IsVideo(n) || ImageServices().IsValidGraph(n)) return false;
+    // Only what is positively not a picture is turned away (and perhaps trashed); a file
+    // that could not be read or is too large for us stays the user's business.
+    if (IsWebAddress(n) || IsVideo(n) || !ImageServices().IsNotAPicture(n)) return false;
     if (DeleteInvalidFiles && MoveToTrash(n)) LogIfReady(lvWarnings, QStringLiteral("Invalid file moved to Recycle Bin: ") + n);
     else LogIfReady(lvWarnings, QStringLiteral("Invalid file not added in the playlist: ") + n);
     return true;
@@ -303,7 +325,7 @@ void TWallpaperList::DeleteItem(int index) {
   const QString thumb = w->ThumbID.isEmpty() ? QString() : w->ThumbFullPath();
   if (!thumb.isEmpty()) QFile::remove(thumb);
   if (OnDeletingItem) OnDeletingItem(thumb);
-  FItems.erase(FItems.begin() + index);
+  ReleaseItems(size_t(index), size_t(index) + 1);
 }
 
 bool TWallpaperList::DeleteFilesFromDisk(const QStringList& files) {

@@ -47,6 +47,13 @@ public:
   std::function<void(PWallpaper)> OnAfterDownload;
   std::function<void()> OnLoaded;
 
+  // The list alone frees its records. Whoever keeps a borrowed one (the monitors, the
+  // history, the preview) registers here and hears of each record just before it is freed,
+  // and of nullptr when the list itself goes away.
+  using TReleaseWatcher = std::function<void(PWallpaper)>;
+  void WatchReleases(const void* holder, TReleaseWatcher watcher);
+  void UnwatchReleases(const void* holder);
+
   void Clear();
   void ClearOnlyList();
   PWallpaper GetWallpaper(int index);
@@ -92,6 +99,8 @@ protected:
   void ResetDefault();
 
 private:
+  // Frees items [first, last) after telling the watchers.
+  void ReleaseItems(size_t first, size_t last);
   void RemoveUnsupported(QStringList& names) const;
   void RemoveIgnored(QStringList& names) const;
   void RemoveBySize(QStringList& names) const;
@@ -104,4 +113,5 @@ private:
 
   std::unique_ptr<RWallpaper> FDefault;
   std::vector<std::unique_ptr<RWallpaper>> FItems;
+  std::vector<std::pair<const void*, TReleaseWatcher>> FWatchers;
 };

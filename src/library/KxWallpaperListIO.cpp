@@ -1,6 +1,7 @@
 #include "library/KxWallpaperListIO.h"
 
 #include "common/ccAppData.h"
+#include "common/ccAtomicFile.h"
 #include "common/ccCachedStream.h"
 #include "common/ccCursor.h"
 #include "common/ccFolders.h"
@@ -13,30 +14,22 @@
 #include <QFile>
 #include <QFileInfo>
 
-#ifdef _WIN32
-#include <windows.h>
-#else
-#include <cstdio>
+#ifndef _WIN32
+#include <sys/stat.h>
 #endif
 
 namespace {
 const QString kReport = QStringLiteral("\nPlease report the steps that led to this error.");
 constexpr int kSmallestRecord = 63;  // a record without properties and with empty strings
 
-bool ReplaceFile(const QString& from, const QString& to) {
-#ifdef _WIN32
-  return MoveFileExW(reinterpret_cast<LPCWSTR>(from.utf16()), reinterpret_cast<LPCWSTR>(to.utf16()),
-                     MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH);
-#else
-  return std::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0;
-#endif
-}
-
 // Raised inside the reader when a file cannot be what it claims.
 struct ECorrupted {};
 }  // namespace
 
 QString CleanPlaylistPath(const QString& path) {
+#ifndef _WIN32
+  return path;  // every character but NUL is legal in a name here
+#endif
   QString clean = path;
   for (QChar& c : clean) {
     const ushort u = c.unicode();
@@ -78,7 +71,7 @@ bool TWallpaperListIO::Load(const QString& fileName, int& lastCursPos) {
   }
   CountChanged();
   if (OnLoaded) OnLoaded();
-  WriteLastPlaylistValue(FileName);
+  if (RememberAsLast) WriteLastPlaylistValue(FileName);
   return true;
 }
 
@@ -151,9 +144,11 @@ bool TWallpaperListIO::SaveAs(const QString& fileName, int lastCursorPos) {
   KX_ASSERT(!fileName.isEmpty(), QStringLiteral("TImgPlaylist.SaveAs - No playlist name!") + kReport);
   KX_ASSERT(lastCursorPos <= Count(), QStringLiteral("TImgPlaylist.SaveAs - Invalid cursor position!") + kReport);
   const QString path = CleanPlaylistPath(fileName);
-  const QString folder = QFileInfo(path).absolutePath();
+  // A linked playlist is written through to its target; the link stays a link.
+  const QString target = ResolveWriteTarget(path);
+  const QString folder = QFileInfo(target).absolutePath();
   if (!ForceDirectoriesMsg(folder)) return false;
-  if (!CanWriteToFolder(path)) {
+  if (!CanWriteToFolder(target)) {
     ShowErrorBox(CannotWriteMessage(path));
     return false;
   }
@@ -162,9 +157,9 @@ bool TWallpaperListIO::SaveAs(const QString& fileName, int lastCursorPos) {
   KX_ASSERT(def.IsDefault, QStringLiteral("Header wallpaper should be 'default'!"));
 
   // Written beside the old file and swapped in at the end: a failed save keeps the old one.
-  const QString temp = path + QStringLiteral(".saving-") + RandomText(6);
+  const QString temp = folder + QStringLiteral("/.") + QFileInfo(target).fileName() + QStringLiteral(".saving-") + RandomText(6);
   try {
-    TWriteCachedStream s(temp);
+    TWriteCachedStream s(temp, DefaultCacheSize, DefaultCacheSize, false, true);
     s.WriteMagicNo(QByteArray(Magic));
     s.WriteChars(QByteArray(CurrentVersion));
     s.WriteStringU(QStringLiteral("No category"));
@@ -182,13 +177,17 @@ bool TWallpaperListIO::SaveAs(const QString& fileName, int lastCursorPos) {
     ShowErrorBox(CannotWriteMessage(path) + sLineBreak + sLineBreak + e.Message());
     return false;
   }
-  if (!ReplaceFile(temp, path)) {
+#ifndef _WIN32
+  // The new file gets the old one's permission bits: a private playlist stays private.
+  ::chmod(QFile::encodeName(temp).constData(), mode_t(ReplacementMode(target)));
+#endif
+  if (!ReplaceFile(temp, target)) {
     QFile::remove(temp);
     ShowErrorBox(CannotWriteMessage(path));
     return false;
   }
   FileName = path;
-  WriteLastPlaylistValue(FileName);
+  if (RememberAsLast) WriteLastPlaylistValue(FileName);
   return true;
 }
 

@@ -12,6 +12,9 @@ public:
 
   QByteArray sVersion;
   QString FileName;
+  // Loading and saving remember the file as the last playlist for the next start; tools that
+  // only look at a playlist turn this off.
+  bool RememberAsLast = true;
 
   void NewPlaylist(const QString& fileName = QString());
   bool Load(const QString& fileName, int& lastCursPos);

@@ -1,12 +1,12 @@
 #include "online/HttpClient.h"
 
+#include "common/ccAtomicFile.h"
 #include "common/ccMessages.h"
 #include "common/ccText.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <QNetworkInterface>
-#include <QSaveFile>
 #include <curl/curl.h>
 #include <mutex>
 
@@ -130,8 +130,8 @@ QString DownloadText(const QString& url, const QString& referer) {
 bool DownloadToFile(const QString& url, const QString& referer, const QString& fileName, bool createFolder,
                     const TWebLimits& limits) {
   if (createFolder && !QDir().mkpath(QFileInfo(fileName).absolutePath())) return false;
-  QSaveFile file(fileName);
-  if (!file.open(QIODevice::WriteOnly)) {
+  TAtomicFile file(fileName);
+  if (!file.Open()) {
     ShowErrorBox(QStringLiteral("Cannot write to \r\n") + fileName + QStringLiteral("\r\n\r\n") +
                  QStringLiteral("Please make sure your antivirus is not blocking the program. Please contact us if "
                                 "you think this is unrelated to your antivirus."));
@@ -141,10 +141,10 @@ bool DownloadToFile(const QString& url, const QString& referer, const QString& f
   sink.Device = &file;
   const TWebAnswer answer = Perform(url, referer, QByteArray(), limits, sink);
   if (!answer.Ok || answer.Status < 200 || answer.Status > 299) {
-    file.cancelWriting();
+    file.Cancel();
     return false;
   }
-  return file.commit();
+  return file.Commit();
 }
 
 int InternetTest(bool showSuccess, const QString& testUrl) {

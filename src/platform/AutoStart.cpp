@@ -1,9 +1,10 @@
 #include "platform/AutoStart.h"
 
+#include "common/ccAtomicFile.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QStandardPaths>
 
 #ifdef _WIN32
@@ -35,7 +36,9 @@ QString EntryPath(const QString& programPath) {
          QFileInfo(programPath).completeBaseName() + QStringLiteral(".desktop");
 }
 
-// Desktop-entry Exec quoting: inside double quotes, escape  " ` $ \ .
+// Desktop-entry Exec quoting, in its two levels: inside double quotes  " ` $ \  get a
+// backslash; then the value is a string, whose reader turns "\\" into one backslash first, so
+// every backslash is doubled again. A literal "%" is "%%" (field codes).
 QString QuoteExec(const QString& path) {
   QString quoted;
   for (QChar c : path) {
@@ -43,7 +46,16 @@ QString QuoteExec(const QString& path) {
       quoted += QLatin1Char('\\');
     quoted += c;
   }
-  return QLatin1Char('"') + quoted + QLatin1Char('"');
+  QString value;
+  for (QChar c : QLatin1Char('"') + quoted + QLatin1Char('"')) {
+    if (c == QLatin1Char('\\')) value += QStringLiteral("\\\\");
+    else if (c == QLatin1Char('%')) value += QStringLiteral("%%");
+    else if (c == QLatin1Char('\n')) value += QStringLiteral("\\n");
+    else if (c == QLatin1Char('\r')) value += QStringLiteral("\\r");
+    else if (c == QLatin1Char('\t')) value += QStringLiteral("\\t");
+    else value += c;
+  }
+  return value;
 }
 }  // namespace
 
@@ -51,15 +63,12 @@ bool AutoStartWithWindows(const QString& programPath, bool on) {
   const QString entry = EntryPath(programPath);
   if (!on) return !QFileInfo::exists(entry) || QFile::remove(entry);
   if (!QDir().mkpath(QFileInfo(entry).absolutePath())) return false;
-  QSaveFile file(entry);
-  if (!file.open(QIODevice::WriteOnly)) return false;
   QString name = QFileInfo(programPath).completeBaseName();
   name.replace(QLatin1Char('\n'), QLatin1Char(' '));
   const QString text = QStringLiteral("[Desktop Entry]\nType=Application\nName=") + name +
                        QStringLiteral("\nExec=") + QuoteExec(programPath) +
                        QStringLiteral("\nX-GNOME-Autostart-enabled=true\n");
-  file.write(text.toUtf8());
-  return file.commit();
+  return WriteFileAtomically(entry, text.toUtf8());
 }
 
 bool AutoStartIsOn(const QString& programPath) { return QFileInfo::exists(EntryPath(programPath)); }

@@ -1,5 +1,8 @@
 #include "platform/DesktopWallpaper.h"
 
+#include "common/ccAppData.h"
+#include "common/ccAtomicFile.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -114,7 +117,8 @@ bool SetXfce(const TWallpaperTarget& t, QString* why) {
 
 QString SwaybgPidFile() {
   QString dir = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
-  if (dir.isEmpty()) dir = QDir::tempPath();
+  // Our own folders only: a fixed name in the shared temporary folder can be planted.
+  if (dir.isEmpty()) return DataFolder() + QStringLiteral("korvex-swaybg.pid");
   return dir + QStringLiteral("/korvex-swaybg.pid");
 }
 
@@ -146,7 +150,7 @@ bool SetWlroots(const TWallpaperTarget& t, QString* why) {
 #endif
     }
   }
-  if (pidFile.open(QIODevice::WriteOnly | QIODevice::Truncate)) pidFile.write(QByteArray::number(pid));
+  WriteFileAtomically(pidFile.fileName(), QByteArray::number(pid));
   return true;
 }
 

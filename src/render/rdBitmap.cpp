@@ -1,5 +1,6 @@
 #include "render/rdBitmap.h"
 
+#include "common/ccAtomicFile.h"
 #include "common/ccErrors.h"
 #include "common/ccMessages.h"
 #include "common/ccText.h"
@@ -8,9 +9,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QPainter>
-#include <QSaveFile>
 #include <QtEndian>
-#include <filesystem>
 #include <turbojpeg.h>
 
 namespace {
@@ -94,9 +93,7 @@ bool SaveBitmapAsJpeg(const QImage& bitmap, const QString& fileName, int quality
   if (!QDir().mkpath(folder)) throw EKorvexError(QStringLiteral("Cannot create output folder!\r\n") + folder);
   const QByteArray bytes = BitmapToJpeg(bitmap, quality);
   if (bytes.isEmpty()) return false;  // nothing half-written replaces a good file
-  QSaveFile file(fileName);
-  if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size()) return false;
-  return file.commit();
+  return WriteFileAtomically(fileName, bytes);
 }
 
 bool SaveBitmapAsBmp24(const QImage& bitmap, const QString& fileName) {
@@ -106,8 +103,9 @@ bool SaveBitmapAsBmp24(const QImage& bitmap, const QString& fileName) {
   const int w = image.width(), h = image.height();
   const qint64 stride = (qint64(w) * 3 + 3) & ~qint64(3);
   const qint64 pixelBytes = stride * h;
-  QFile out(fileName + QStringLiteral(".part"));
-  if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate)) return false;
+  // Replaces the old file in one step; there is never a moment without a wallpaper file.
+  TAtomicFile out(fileName);
+  if (!out.Open()) throw EStreamError(QStringLiteral("Cannot write ") + fileName + QStringLiteral(": ") + out.ErrorText());
 
   QByteArray header(54, '\0');
   auto put32 = [&header](int at, quint32 v) { qToLittleEndian(v, header.data() + at); };
@@ -143,19 +141,7 @@ bool SaveBitmapAsBmp24(const QImage& bitmap, const QString& fileName) {
     const qint64 bytes = stride * rows;
     ok = out.write(buffer.constData(), bytes) == bytes;
   }
-  out.close();
-  ok = ok && out.error() == QFile::NoError;
-  QString why = out.errorString();
-  if (ok) {
-    // Replaces the old file in one step; there is never a moment without a wallpaper file.
-    std::error_code e;
-    std::filesystem::rename(QFile::encodeName(out.fileName()).toStdString(), QFile::encodeName(fileName).toStdString(), e);
-    ok = !e;
-    if (e) why = QString::fromStdString(e.message());
-  }
-  if (!ok) {
-    out.remove();
-    throw EStreamError(QStringLiteral("Cannot write ") + fileName + QStringLiteral(": ") + why);
-  }
+  if (!ok || !out.Commit())
+    throw EStreamError(QStringLiteral("Cannot write ") + fileName + QStringLiteral(": ") + out.ErrorText());
   return true;
 }

@@ -6,6 +6,7 @@
 #include <QPainter>
 #include <QTransform>
 #include <cmath>
+#include <cstring>
 #include <libexif/exif-data.h>
 
 namespace {
@@ -17,10 +18,42 @@ QDateTime ParseExifDate(const char* text) {
 }
 }  // namespace
 
+QByteArray ExifSegment(const QByteArray& jpeg) {
+  const auto* b = reinterpret_cast<const quint8*>(jpeg.constData());
+  const qsizetype n = jpeg.size();
+  if (n < 4 || b[0] != 0xFF || b[1] != 0xD8) return QByteArray();
+  qsizetype at = 2;
+  while (at + 4 <= n) {
+    if (b[at] != 0xFF) {
+      ++at;  // stray bytes between segments
+      continue;
+    }
+    const quint8 marker = b[at + 1];
+    if (marker == 0xFF) {
+      ++at;  // fill byte
+      continue;
+    }
+    if (marker == 0xDA || marker == 0xD9) break;  // start of scan, end of image
+    if (marker == 0x01 || (marker >= 0xD0 && marker <= 0xD7)) {
+      at += 2;
+      continue;
+    }
+    const int length = (b[at + 2] << 8) | b[at + 3];
+    if (length < 2 || at + 2 + length > n) break;
+    if (marker == 0xE1 && length >= 8 && std::memcmp(b + at + 4, "Exif\0\0", 6) == 0)
+      return jpeg.mid(at + 4, length - 2);
+    at += 2 + length;
+  }
+  return QByteArray();
+}
+
 TExifData ExifFromBytes(const QByteArray& bytes) {
   TExifData result;
-  ExifData* data = exif_data_new_from_data(reinterpret_cast<const unsigned char*>(bytes.constData()),
-                                           static_cast<unsigned int>(bytes.size()));
+  // libexif's own search stops at the first segment that is not APPn (a comment, a table).
+  const QByteArray segment = ExifSegment(bytes);
+  if (segment.isEmpty()) return result;
+  ExifData* data = exif_data_new_from_data(reinterpret_cast<const unsigned char*>(segment.constData()),
+                                           static_cast<unsigned int>(segment.size()));
   if (!data) return result;
   const ExifByteOrder order = exif_data_get_byte_order(data);
   if (ExifEntry* e = exif_data_get_entry(data, EXIF_TAG_ORIENTATION); e && e->format == EXIF_FORMAT_SHORT && e->components >= 1)
@@ -46,16 +79,24 @@ TExifData LoadExifData(const QString& fileName) {
   return ExifFromBytes(file.read(kExifReadLimit));
 }
 
+// The EXIF orientations as "mirror left to right first, then turn clockwise":
+// 2 mirror; 3 half turn; 4 mirror + half turn (upside down); 5 mirror + 270 (transpose);
+// 6 quarter turn; 7 mirror + quarter turn (transverse); 8 three quarters.
 int ExifAngle(int orientation) {
   switch (orientation) {
-    case 2: case 6: return 90;
-    case 3: case 7: return 180;
-    case 4: case 8: return 270;
+    case 3: case 4: return 180;
+    case 6: case 7: return 90;
+    case 5: case 8: return 270;
     default: return 0;
   }
 }
 
-void RotateExif(QImage& bitmap, const TExifData& exif) { RotateBitmap(bitmap, ExifAngle(exif.Orientation)); }
+bool ExifMirrored(int orientation) { return orientation == 2 || orientation == 4 || orientation == 5 || orientation == 7; }
+
+void RotateExif(QImage& bitmap, const TExifData& exif) {
+  if (ExifMirrored(exif.Orientation) && !bitmap.isNull()) bitmap = bitmap.mirrored(true, false);
+  RotateBitmap(bitmap, ExifAngle(exif.Orientation));
+}
 
 void RotateBitmap(QImage& bitmap, double angle) {
   if (angle == 0 || bitmap.isNull()) return;

@@ -202,10 +202,27 @@ QSize ShrinkTargetSize(QSize picture, int mw, int mh, const RGraphProp& o) {
   return target.width() <= picture.width() && target.height() <= picture.height() ? target : QSize();
 }
 
+namespace {
+constexpr qint64 kMaxZoomPixels = 64LL << 20;
+}
+
 void FitToMonitor(QImage& bitmap, int mw, int mh, const RGraphProp& o) {
   if (o.ZoomType == rsCustom) {
     // 100 keeps the picture's size (it is passed over), every other value zooms by that percent.
-    if (o.ZoomCustom != 100) ResizeByPercent(bitmap, o.ZoomCustom);
+    if (o.ZoomCustom == 100) return;
+    const double factor = 1.0 + qMax(-99, o.ZoomCustom) / 100.0;
+    const qint64 zoomed = qint64(bitmap.width() * factor + 1) * qint64(bitmap.height() * factor + 1);
+    // A large zoom is cropped to the monitor afterwards anyway: only the part that stays is
+    // enlarged, so memory follows the monitor, not the zoom.
+    if (zoomed > kMaxZoomPixels && zoomed > 4 * qint64(mw) * mh) {
+      const int cw = qMin(bitmap.width(), int(std::ceil(mw / factor)) + 2);
+      const int ch = qMin(bitmap.height(), int(std::ceil(mh / factor)) + 2);
+      CropCentre(bitmap, cw, ch);
+      StretchInPlace(bitmap, qMax(1, int(std::nearbyint(cw * factor))), qMax(1, int(std::nearbyint(ch * factor))));
+      if (bitmap.width() > mw || bitmap.height() > mh) CropCentre(bitmap, qMin(mw, bitmap.width()), qMin(mh, bitmap.height()));
+      return;
+    }
+    ResizeByPercent(bitmap, o.ZoomCustom);
     return;
   }
   if (bitmap.size() == QSize(mw, mh)) return;

@@ -10,6 +10,7 @@
 #include "render/rdResample.h"
 #include "render/rdWb1.h"
 
+#include <QBuffer>
 #include <QFile>
 #include <QFileInfo>
 #include <functional>
@@ -21,6 +22,9 @@
 
 namespace {
 constexpr qint64 kMaxJpegFileBytes = 512LL * 1024 * 1024;
+// Larger JPEG 2000 pictures are decoded at a reduced resolution: the decoder needs 12 bytes a
+// pixel besides ours.
+constexpr qint64 kMaxJpeg2000Pixels = 64LL << 20;
 
 void RequireFile(const QString& fileName) {
   if (!QFileInfo(fileName).isFile()) throw EKorvexError(QStringLiteral("File does not exist: ") + fileName);
@@ -40,12 +44,23 @@ QImage ToWorking(QImage image) {
   return image.convertToFormat(WorkingFormat);
 }
 
+// Our memory bound is the only one: Qt's own allocation limit (256 MB) is lower and would
+// call large valid pictures broken.
+void UseOurDecodeLimit() {
+  static const bool once = [] {
+    QImageReader::setAllocationLimit(int(MaxDecodePixels * 4 / (1024 * 1024)) + 64);
+    return true;
+  }();
+  Q_UNUSED(once);
+}
+
 // One of Qt's readers, refusing sizes outside the window before decoding.
 QImage ReadWithQt(const QString& fileName, const QByteArray& format, bool sizeWindow, int* frames = nullptr) {
+  UseOurDecodeLimit();
   QImageReader reader(fileName, format);
   reader.setAutoTransform(false);
   const QSize size = reader.size();
-  if (size.isValid() && qint64(size.width()) * size.height() > MaxDecodePixels) return QImage();
+  if (size.isValid() && !PlausiblePictureSize(size, QFileInfo(fileName).size())) return QImage();
   if (sizeWindow && size.isValid() && !InSizeWindow(size)) return QImage();
   if (frames) *frames = qMax(1, reader.imageCount());
   QImage image = reader.read();
@@ -113,7 +128,7 @@ QImage DecodeTurbo(const QByteArray& bytes, int scale, TJpegResult& result,
     result = JPEG_BADFILE;
     return QImage();
   }
-  if (qint64(sw) * sh > MaxDecodePixels) {
+  if (qint64(sw) * sh > MaxDecodePixels || !PlausiblePictureSize(QSize(w, h), bytes.size())) {
     result = JPEG_OUTOFMEM;
     return QImage();
   }
@@ -122,17 +137,27 @@ QImage DecodeTurbo(const QByteArray& bytes, int scale, TJpegResult& result,
     result = JPEG_OUTOFMEM;
     return QImage();
   }
-  const int rc = tjDecompress2(tj.Handle, data, static_cast<unsigned long>(bytes.size()), image.bits(), sw,
-                               int(image.bytesPerLine()), sh, TJPF_BGRX, TJFLAG_FASTDCT);
-  if (rc != 0) {
-    const QByteArray why = tjGetErrorStr2(tj.Handle);
-    // A truncated file decodes as far as it goes; we want whole pictures only.
-    if (tjGetErrorCode(tj.Handle) == TJERR_WARNING && !why.contains("Premature end")) {
-      result = JPEG_SUCCESS;
-      return image;
+  // A truncated file would decode as far as it goes and then fill the rest; we want whole
+  // pictures only, so the first warning stops the decode. Harmless warnings (stray bytes
+  // between segments are common in camera files) get a second, tolerant pass.
+  auto decode = [&](int flags) {
+    return tjDecompress2(tj.Handle, data, static_cast<unsigned long>(bytes.size()), image.bits(), sw,
+                         int(image.bytesPerLine()), sh, TJPF_BGRX, TJFLAG_FASTDCT | flags);
+  };
+  auto truncated = [](const QByteArray& why) { return why.toLower().contains("premature end"); };
+  if (decode(TJFLAG_STOPONWARNING) != 0) {
+    QByteArray why = tjGetErrorStr2(tj.Handle);
+    if (tjGetErrorCode(tj.Handle) != TJERR_WARNING || truncated(why)) {
+      result = truncated(why) ? JPEG_EOF : JPEG_BADFILE;
+      return QImage();
     }
-    result = why.contains("Premature end") ? JPEG_EOF : JPEG_BADFILE;
-    return QImage();
+    if (decode(0) != 0) {
+      why = tjGetErrorStr2(tj.Handle);
+      if (tjGetErrorCode(tj.Handle) != TJERR_WARNING || truncated(why)) {
+        result = truncated(why) ? JPEG_EOF : JPEG_BADFILE;
+        return QImage();
+      }
+    }
   }
   result = JPEG_SUCCESS;
   return image;
@@ -158,6 +183,7 @@ QImage DecodeOpenJpeg(const QString& fileName) {
   opj_codec_t* codecHandle = opj_create_decompress(codec);
   opj_dparameters_t params;
   opj_set_default_decoder_parameters(&params);
+  const qint64 fileBytes = QFileInfo(fileName).size();
   opj_stream_t* stream = opj_stream_create_default_file_stream(QFile::encodeName(fileName).constData(), OPJ_TRUE);
   opj_image_t* img = nullptr;
   QImage out;
@@ -166,9 +192,17 @@ QImage DecodeOpenJpeg(const QString& fileName) {
   opj_set_warning_handler(codecHandle, quiet, nullptr);
   opj_set_info_handler(codecHandle, quiet, nullptr);
   if (stream && opj_setup_decoder(codecHandle, &params) && opj_read_header(stream, codecHandle, &img) && img) {
-    const qint64 w = qint64(img->x1) - img->x0, h = qint64(img->y1) - img->y0;
-    if (w >= 1 && h >= 1 && w <= MaxSide && h <= MaxSide && w * h <= MaxDecodePixels && img->numcomps >= 1 &&
-        opj_decode(codecHandle, stream, img) && opj_end_decompress(codecHandle, stream)) {
+    qint64 w = qint64(img->x1) - img->x0, h = qint64(img->y1) - img->y0;
+    // The decoder keeps 32 bits per sample of every component besides our picture: only
+    // what can be a real picture of this file's size is decoded, and in bounded memory.
+    const bool sane = w >= 1 && h >= 1 && w <= MaxSide && h <= MaxSide && w * h <= MaxDecodePixels &&
+                      img->numcomps >= 1 && img->numcomps <= 4 && PlausiblePictureSize(QSize(int(w), int(h)), fileBytes);
+    int reduce = 0;
+    while (sane && reduce < 5 && (w >> reduce) * (h >> reduce) > kMaxJpeg2000Pixels) ++reduce;
+    const bool reduced = reduce == 0 || opj_set_decoded_resolution_factor(codecHandle, OPJ_UINT32(reduce));
+    w = (w + (1 << reduce) - 1) >> reduce;
+    h = (h + (1 << reduce) - 1) >> reduce;
+    if (sane && reduced && opj_decode(codecHandle, stream, img) && opj_end_decompress(codecHandle, stream)) {
       const int n = int(img->numcomps) >= 3 ? 3 : 1;
       bool usable = true;
       for (int c = 0; c < n; ++c) usable = usable && img->comps[c].data && img->comps[c].w > 0 && img->comps[c].h > 0;
@@ -288,6 +322,67 @@ void ProbeBmp(TProbe& p, int& width, int& height) {
   height = le32(22);
 }
 
+// ---- GIF frames, found by walking the blocks without decoding
+
+constexpr qint64 kMaxGifFileBytes = 256LL * 1024 * 1024;
+
+struct TGifFrames {
+  int Frames = 0;
+  QByteArray Middle;  // header, colour table, the middle frame alone and the trailer
+};
+
+TGifFrames ScanGif(const QByteArray& bytes) {
+  TGifFrames result;
+  const auto* b = reinterpret_cast<const quint8*>(bytes.constData());
+  const qsizetype n = bytes.size();
+  if (n < 13 || !bytes.startsWith("GIF")) return result;
+  qsizetype at = 13;
+  if (b[10] & 0x80) at += 3LL << ((b[10] & 7) + 1);
+  const qsizetype head = at;
+  // Sub-blocks: a length byte and that many bytes, up to a zero length.
+  auto skipBlocks = [&](qsizetype p) -> qsizetype {
+    while (p < n && b[p] != 0) p += 1 + b[p];
+    return p < n ? p + 1 : -1;
+  };
+  struct TSpan {
+    qsizetype Control = -1, Start = 0, End = 0;
+  };
+  std::vector<TSpan> frames;
+  qsizetype control = -1;
+  while (at > 0 && at < n) {
+    const quint8 kind = b[at];
+    if (kind == 0x3B) break;  // trailer
+    if (kind == 0x21 && at + 1 < n) {
+      if (b[at + 1] == 0xF9) control = at;
+      at = skipBlocks(at + 2);
+    } else if (kind == 0x2C && at + 10 <= n) {
+      TSpan frame{control, at, 0};
+      qsizetype p = at + 10;
+      if (b[at + 9] & 0x80) p += 3LL << ((b[at + 9] & 7) + 1);
+      p = p + 1 < n ? skipBlocks(p + 1) : -1;  // the LZW minimum code size, then the data
+      if (p < 0) break;
+      frame.End = p;
+      frames.push_back(frame);
+      control = -1;
+      at = p;
+    } else {
+      break;  // not a GIF block: what was found so far stands
+    }
+  }
+  result.Frames = int(frames.size());
+  if (frames.empty()) return result;
+  const TSpan& middle = frames[frames.size() / 2];
+  result.Middle = bytes.left(head);
+  if (middle.Control >= 0 && middle.Control + 8 <= n) {
+    QByteArray gce = bytes.mid(middle.Control, 8);
+    gce[3] = char(quint8(gce[3]) & 0xE3);  // no disposal: it is the only frame
+    result.Middle += gce;
+  }
+  result.Middle += bytes.mid(middle.Start, middle.End - middle.Start);
+  result.Middle += char(0x3B);
+  return result;
+}
+
 QImage VideoPlaceholder() {
   QImage image(234, 174, WorkingFormat);
   image.fill(Qt::black);
@@ -302,6 +397,13 @@ QImage ScaleToWidth(const QImage& image, int thumbWidth) {
   return StretchBitmap(image, thumbWidth, h);
 }
 }  // namespace
+
+bool PlausiblePictureSize(QSize claimed, qint64 fileBytes) {
+  if (!claimed.isValid()) return true;  // nothing claimed yet: the decoder's own checks hold
+  const qint64 pixels = qint64(claimed.width()) * claimed.height();
+  if (pixels > MaxDecodePixels) return false;
+  return pixels <= qMax<qint64>(MinPlausiblePixels, qMax<qint64>(0, fileBytes) * MaxPixelsPerByte);
+}
 
 QString GraphFormatName(int code) {
   switch (code) {
@@ -352,10 +454,11 @@ QImage LoadGifFile(const QString& fileName, int& frameCount) {
 
 QImage LoadJpegFile(const QString& fileName, int scale) {
   RequireFile(fileName);
+  UseOurDecodeLimit();
   QImageReader reader(fileName, "jpeg");
   reader.setAutoTransform(false);
   const QSize full = reader.size();
-  if (!full.isValid() || qint64(full.width()) * full.height() > MaxDecodePixels * 4) return QImage();
+  if (!full.isValid() || !PlausiblePictureSize(full, QFileInfo(fileName).size())) return QImage();
   if (scale > 1) reader.setScaledSize(QSize((full.width() + scale - 1) / scale, (full.height() + scale - 1) / scale));
   QImage image = reader.read();
   if (image.isNull() || !InSizeWindow(image.size())) return QImage();
@@ -401,13 +504,21 @@ QImage LoadJpegFast(const QString& fileName, TJpegResult* result, QString* failu
 }
 
 QImage LoadGraphAtLeast(const QString& fileName, bool exifRotate, const std::function<QSize(QSize)>& atLeastFor) {
-  if (!atLeastFor || DetectGraphFormat(fileName) != gfJpeg) return LoadGraph(fileName, exifRotate, true);
+  int code = gfUnknown;
+  try {
+    code = DetectGraphFormat(fileName);
+  } catch (const EKorvexError& e) {
+    // A file that exists but cannot be read is one picture that fails, not a failed change.
+    LogIfReady(lvErrors, QStringLiteral("EStreamError: ") + e.Message());
+    return QImage();
+  }
+  if (!atLeastFor || code != gfJpeg) return LoadGraph(fileName, exifRotate, true);
   const QByteArray bytes = ReadWhole(fileName, kMaxJpegFileBytes);
   const TExifData exif = exifRotate ? ExifFromBytes(bytes) : TExifData();
   const int angle = ExifAngle(exif.Orientation);
   TJpegResult r = JPEG_BADFILE;
   QImage image = bytes.size() >= 10 ? DecodeTurbo(bytes, 1, r, atLeastFor, angle == 90 || angle == 270) : QImage();
-  if (image.isNull()) return LoadGraph(fileName, exifRotate, true);
+  if (image.isNull()) return r == JPEG_FORMATNOTSUPPORTED || r == JPEG_BADFILE ? LoadGraph(fileName, exifRotate, true) : QImage();
   RotateExif(image, exif);
   return image;
 }
@@ -436,8 +547,12 @@ QImage LoadGraph(const QString& fileName, bool exifRotate, bool useWic) {
         return useWic ? LoadGraphWic(fileName) : LoadGifFile(fileName, frames);
       }
       case gfJpeg: {
-        QImage image = LoadJpegFast(fileName);
-        if (image.isNull()) image = useWic ? LoadGraphWic(fileName) : LoadJpegFile(fileName, 1);
+        TJpegResult r = JPEG_BADFILE;
+        QImage image = LoadJpegFast(fileName, &r);
+        // The general decoder is for what TurboJPEG does not do (CMYK); a truncated or
+        // implausible file stays refused.
+        if (image.isNull() && (r == JPEG_FORMATNOTSUPPORTED || r == JPEG_BADFILE))
+          image = useWic ? LoadGraphWic(fileName) : LoadJpegFile(fileName, 1);
         if (!image.isNull() && exifRotate) RotateExif(image, LoadExifData(fileName));
         return image;
       }
@@ -480,18 +595,21 @@ QImage ExtractThumbnailJpg(const QString& fileName, int thumbWidth, int thumbHei
   const QByteArray bytes = ReadWhole(fileName, kMaxJpegFileBytes);
   TJpegResult r = JPEG_BADFILE;
   QImage image = bytes.size() >= 10 ? DecodeTurbo(bytes, scale, r) : QImage();
-  if (image.isNull()) image = LoadJpegFile(fileName, scale);  // CMYK and other rarities
+  if (image.isNull() && (r == JPEG_FORMATNOTSUPPORTED || r == JPEG_BADFILE))
+    image = LoadJpegFile(fileName, scale);  // CMYK and other rarities
   if (image.isNull()) {
     LogIfReady(lvErrors, QStringLiteral("ExtractThumbnailJpg. Invalid file: ") + fileName);
     return QImage();
   }
   if (!InSizeWindow(image.size())) return QImage();
   RotateExif(image, ExifFromBytes(bytes.left(256 * 1024)));
-  if (thumbHeight == -1) thumbHeight = int(std::lround(thumbWidth / (double(width) / height)));
+  // The box follows the upright picture: a photo stored on its side is as tall as its
+  // neighbours, not squeezed into a landscape box.
+  if (thumbHeight == -1) thumbHeight = int(std::lround(double(thumbWidth) * image.height() / image.width()));
   int boxW = thumbWidth, boxH = qMax(1, thumbHeight);
   const double boxAspect = double(boxW) / boxH, picAspect = double(image.width()) / image.height();
-  if (boxAspect > picAspect) boxW = int(qint64(boxH) * image.width() / image.height());
-  else if (boxAspect < picAspect) boxH = int(qint64(boxW) * image.height() / image.width());
+  if (boxAspect > picAspect) boxW = int(std::lround(double(boxH) * image.width() / image.height()));
+  else if (boxAspect < picAspect) boxH = int(std::lround(double(boxW) * image.height() / image.width()));
   return StretchBitmap(image, qMax(1, boxW), qMax(1, boxH));
 }
 
@@ -510,14 +628,18 @@ QImage LoadThumbnail(const QString& fileName, int thumbWidth, int& width, int& h
     return ScaleToWidth(stand, thumbWidth);
   }
   if (IsGif(fileName)) {
-    QImageReader reader(fileName, "gif");
-    const int frames = reader.imageCount();
-    if (frames > 1 && InSizeWindow(reader.size())) {
-      frameCount = frames;
-      // The middle frame shows the animation best; GIF frames can only be read in order.
+    const TGifFrames gif = ScanGif(ReadWhole(fileName, kMaxGifFileBytes));
+    if (gif.Frames > 1) {
+      frameCount = gif.Frames;
+      // The middle frame shows the animation best. It is cut out as a GIF of its own, so
+      // no frame before it is decoded or composited.
+      QBuffer buffer;
+      buffer.setData(gif.Middle);
+      buffer.open(QIODevice::ReadOnly);
+      UseOurDecodeLimit();
+      QImageReader reader(&buffer, "gif");
       QImage frame;
-      for (int i = 0; i <= frames / 2; ++i) frame = reader.read();
-      frame = ToWorking(frame);
+      if (InSizeWindow(reader.size()) && PlausiblePictureSize(reader.size(), gif.Middle.size())) frame = ToWorking(reader.read());
       if (!frame.isNull()) {
         width = frame.width();
         height = frame.height();

@@ -41,6 +41,12 @@ bool IsValidGraph(const QString& fileName);
 // Frames in a GIF (1 for other files that decode, 0 when unknown).
 int FrameCountOf(const QString& fileName);
 
-// The fallback decoder refuses pictures above this many pixels: a 40000 × 40000 picture
-// would otherwise take 6 GB.
+// Every decoder refuses pictures above this many pixels: a 40000 × 40000 picture would
+// otherwise take 6 GB.
 constexpr qint64 MaxDecodePixels = 16384LL * 16384;
+// No real compression packs more pixels than this into one byte of a file (a one-colour
+// baseline JPEG manages about 130, PNG about 260): a header that claims more is a bomb.
+constexpr qint64 MaxPixelsPerByte = 4096;
+constexpr qint64 MinPlausiblePixels = 1LL << 20;
+// The picture a header claims can be in a file that size.
+bool PlausiblePictureSize(QSize claimed, qint64 fileBytes);

@@ -125,7 +125,9 @@ private:
 // ---------------------------------------------------------------------------------------------
 
 TMonitorsPnl::TMonitorsPnl() = default;
-TMonitorsPnl::~TMonitorsPnl() = default;
+TMonitorsPnl::~TMonitorsPnl() {
+  if (FWatched) FWatched->UnwatchReleases(this);
+}
 
 TFrames TMonitorsPnl::RealFrames() const {
   TFrames out;
@@ -134,10 +136,39 @@ TFrames TMonitorsPnl::RealFrames() const {
   return out;
 }
 
+void TMonitorsPnl::SetPlaylist(TPlayList* playlist) {
+  if (FWatched) FWatched->UnwatchReleases(this);
+  FWatched = nullptr;
+  FPlaylist = playlist;
+  for (const auto& f : FFrames) f->Playlist = playlist;
+  if (!playlist) return;
+  FWatched = &playlist->Wallpapers();
+  FWatched->WatchReleases(this, [this](PWallpaper w) {
+    if (w) {
+      ForgetWallpaper(w);
+      return;
+    }
+    // The list itself is going: nothing of it may stay behind.
+    for (const auto& f : FFrames) {
+      f->Wallpaper = nullptr;
+      f->Playlist = nullptr;
+    }
+    FRecentStack.Clear();
+    FWatched = nullptr;
+    FPlaylist = nullptr;
+  });
+}
+
+void TMonitorsPnl::ForgetWallpaper(PWallpaper wallpaper) {
+  for (const auto& f : FFrames)
+    if (f->Wallpaper == wallpaper) f->Wallpaper = nullptr;
+  FRecentStack.DeleteItem(wallpaper);
+}
+
 void TMonitorsPnl::UpdateMonitors(const std::vector<TScreenInfo>& screens) {
   KX_ASSERT(!StartupInProgress(), QStringLiteral("Don't call UpdateMonitors until the application is fully loaded!"));
   KX_ASSERT(AppLog() != nullptr, QStringLiteral("AppLog not assigned!"));
-  KX_ASSERT(Playlist != nullptr, QStringLiteral("Playlist not set!"));
+  KX_ASSERT(FPlaylist != nullptr, QStringLiteral("Playlist not set!"));
   KX_ASSERT(!PortraitRes.isEmpty(), QStringLiteral("no PortraitRes!"));
   KX_ASSERT(!LandscapeRes.isEmpty(), QStringLiteral("no LandscapeRes!"));
   FFrames.clear();
@@ -184,7 +215,7 @@ void TMonitorsPnl::UpdateMonitors(const std::vector<TScreenInfo>& screens) {
       f->ID = QString::number(f->MonitorNum);
     }
     if (Settings) f->Load(*Settings);
-    f->Playlist = Playlist;
+    f->Playlist = FPlaylist;
     f->RecentStack = &FRecentStack;
   }
   const TFrames real = RealFrames();
@@ -288,11 +319,18 @@ bool TMonitorsPnlEx::SaveAndSetWallpaper(const QImage& masterBMP) {
   ++TotalChanged;
   KX_ASSERT(!masterBMP.isNull(), QStringLiteral("Cannot save transcoded wallpaper!"));
   const QString file = WallpaperFileName();
-  if (!SaveBitmapAsBmp24(masterBMP, file)) {
+  QString reason;
+  bool saved = false;
+  try {
+    saved = SaveBitmapAsBmp24(masterBMP, file);
+  } catch (const EStreamError& e) {
+    reason = QStringLiteral(" ") + e.Message();  // a full disk, for one; the old file stays
+  }
+  if (!saved) {
     AppLogError(QStringLiteral("Cannot create ") + file +
                 QStringLiteral(". The file may be locked by other application (for example a file backup tool, a second "
                                "instance of Korvex, etc).") +
-                kReport);
+                reason + kReport);
     return false;
   }
   QString why;
@@ -372,8 +410,8 @@ bool TMonitorsPnlEx::ExpandWallpaper(PWallpaper wallpaper) {
 
 bool TMonitorsPnlEx::ApplyNextWallpaper() {
   if (StartupInProgress()) return true;
-  KX_ASSERT(Playlist != nullptr, QStringLiteral("Playlist not set!"));
-  if (Playlist->Wallpapers().IsEmpty()) {
+  KX_ASSERT(Playlist() != nullptr, QStringLiteral("Playlist not set!"));
+  if (Playlist()->Wallpapers().IsEmpty()) {
     AppLogWarn(QStringLiteral("The playlist is empty."));
     return false;
   }
@@ -381,14 +419,14 @@ bool TMonitorsPnlEx::ApplyNextWallpaper() {
   TBusyCursor busy;
   switch (SpanStyle()) {
     case dsExpand: {
-      PWallpaper w = Playlist->NextWallpaperTry();
+      PWallpaper w = Playlist()->NextWallpaperTry();
       if (!w) return false;
       const bool ok = ExpandWallpaper(w);
-      Playlist->MoveCursorTo(w);
+      Playlist()->MoveCursorTo(w);
       return ok;
     }
     case dsClone: {
-      PWallpaper w = Playlist->NextWallpaperTry();
+      PWallpaper w = Playlist()->NextWallpaperTry();
       if (!w) return false;
       QImage master = NewMasterBitmap();
       TSharedDecode shared(*this);
@@ -399,26 +437,26 @@ bool TMonitorsPnlEx::ApplyNextWallpaper() {
         result = Frame(i)->PasteWallpaper(w, master);
         if (result) result = SaveAndSetWallpaper(Finished(master));
       }
-      Playlist->MoveCursorTo(w);
+      Playlist()->MoveCursorTo(w);
       return result;
     }
     case dsIndiv: break;
   }
   QImage master = NewMasterBitmap();
-  int position = Playlist->CursorPosition();
+  int position = Playlist()->CursorPosition();
   PWallpaper last = nullptr;
   for (int i = 0; i < FrameCount(); ++i) {
     if (!IsVisible(*Frame(i))) continue;
-    position = Playlist->Wallpapers().NextPosTry(position, true);
+    position = Playlist()->Wallpapers().NextPosTry(position, true);
     if (position < 0) break;  // fifty missing files in a row: nothing left to show
-    PWallpaper w = Playlist->GetWallpaper(position);
+    PWallpaper w = Playlist()->GetWallpaper(position);
     if (!w) break;
     Frame(i)->PasteWallpaper(w, master);
     SaveAndSetWallpaper(Finished(master));
     last = w;
   }
   if (!last) return false;
-  Playlist->MoveCursorTo(last);
+  Playlist()->MoveCursorTo(last);
   return true;
 }
 
@@ -429,10 +467,18 @@ void TMonitorsPnlEx::PasteFileOnVisibleFrames(const QString& aFile, QImage& mast
     if (!IsVisible(*f)) continue;
     std::unique_ptr<RWallpaper> temporary(new RWallpaper);
     temporary->LocalFile = aFile;
+    // The record dies here, also when the paste throws; the frame and the history must not
+    // keep pointing at it.
+    struct TForget {
+      TRecentStack& History;
+      TMonFrame* Frame;
+      PWallpaper Record;
+      ~TForget() {
+        History.DeleteItem(Record);
+        Frame->Wallpaper = nullptr;
+      }
+    } forget{RecentStack(), f, temporary.get()};
     f->PasteWallpaper(temporary.get(), master);
-    // The record dies here; the history must not keep pointing at it.
-    RecentStack().DeleteItem(temporary.get());
-    f->Wallpaper = nullptr;
   }
 }
 
@@ -459,7 +505,7 @@ bool TMonitorsPnlEx::ApplyPanicWallpaper() {
 // ---------------------------------------------------------------------------------------------
 
 bool BlankDesktop(const QString& text, const QColor& color, const QSize& desktop) {
-  const QString file = QDir::tempPath() + QStringLiteral("/BlankDesktop.BMP");
+  const QString file = DataFolder() + QStringLiteral("BlankDesktop.BMP");
   const QImage picture = CreateTextBitmap(desktop.width(), desktop.height(), text, color);
   try {
     if (!SaveBitmapAsBmp24(picture, file)) ShowErrorBox(QStringLiteral("Cannot create ") + file + QStringLiteral(" (in BlankDesktop)"));

@@ -32,7 +32,10 @@ public:
   TMonitorsPnl();
   virtual ~TMonitorsPnl();
 
-  TPlayList* Playlist = nullptr;
+  TPlayList* Playlist() const { return FPlaylist; }
+  // The playlist whose records the frames and the history borrow: each record the list
+  // frees is dropped from them first.
+  void SetPlaylist(TPlayList* playlist);
   QString PortraitRes, LandscapeRes;
   bool HintRightClick = true;
   bool UseLegacyPlacement = false;  // the older-Windows rule
@@ -72,6 +75,9 @@ protected:
   TFrames RealFrames() const;
 
 private:
+  void ForgetWallpaper(PWallpaper wallpaper);
+  TPlayList* FPlaylist = nullptr;
+  TWallpaperList* FWatched = nullptr;
   TDStyle FSpanStyle = dsClone;
   TRecentStack FRecentStack;
   std::vector<std::unique_ptr<TMonFrame>> FFrames;

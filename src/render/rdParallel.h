@@ -4,6 +4,8 @@
 
 #include <QThread>
 #include <algorithm>
+#include <exception>
+#include <mutex>
 #include <thread>
 #include <vector>
 
@@ -14,12 +16,25 @@ void ParallelRanges(int count, int minPerThread, F&& work) {
     work(0, count);
     return;
   }
+  // An exception in any range reaches the caller once every thread has finished; one
+  // escaping a worker thread would end the process.
+  std::mutex lock;
+  std::exception_ptr first;
+  auto guarded = [&](int begin, int end) {
+    try {
+      work(begin, end);
+    } catch (...) {
+      std::lock_guard<std::mutex> hold(lock);
+      if (!first) first = std::current_exception();
+    }
+  };
   std::vector<std::thread> pool;
   const int step = (count + threads - 1) / threads;
   for (int t = 1; t < threads; ++t) {
     const int begin = t * step, end = std::min(count, begin + step);
-    if (begin < end) pool.emplace_back([&work, begin, end] { work(begin, end); });
+    if (begin < end) pool.emplace_back([&guarded, begin, end] { guarded(begin, end); });
   }
-  work(0, std::min(count, step));
+  guarded(0, std::min(count, step));
   for (auto& th : pool) th.join();
+  if (first) std::rethrow_exception(first);
 }

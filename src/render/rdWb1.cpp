@@ -1,12 +1,14 @@
 #include "render/rdWb1.h"
 
+#include "common/ccAtomicFile.h"
+
 #include <QFile>
-#include <QSaveFile>
 
 namespace {
 constexpr quint8 kKey0000 = 0x5A;
 constexpr quint8 kKey1111 = 0xA7;
 constexpr int kHeader = 8, kBlock = 100;
+constexpr qint64 kMaxWb1Bytes = 256LL * 1024 * 1024;
 
 int KeyOf(const QByteArray& signature) {
   const QByteArray upper = signature.toUpper();
@@ -25,7 +27,8 @@ void TWb1Obj::Clear() {
 bool TWb1Obj::LoadFromFile(const QString& fullFileName) {
   Clear();
   QFile file(fullFileName);
-  if (!file.open(QIODevice::ReadOnly)) return false;
+  // A wallpaper container is a photo; nothing larger is read into memory.
+  if (!file.open(QIODevice::ReadOnly) || file.size() > kMaxWb1Bytes) return false;
   const QByteArray bytes = file.readAll();
   if (bytes.size() < kHeader + 2 * kBlock) return false;
   const int key = KeyOf(bytes.left(kHeader));
@@ -42,9 +45,7 @@ bool TWb1Obj::LoadFromFile(const QString& fullFileName) {
 }
 
 bool TWb1Obj::SaveAsJpg(const QString& fullFileName) const {
-  QSaveFile out(fullFileName);
-  if (!out.open(QIODevice::WriteOnly) || out.write(JpgStream) != JpgStream.size()) return false;
-  return out.commit();
+  return WriteFileAtomically(fullFileName, JpgStream);
 }
 
 QByteArray MakeWb1(const QByteArray& jpeg, bool variant1111) {

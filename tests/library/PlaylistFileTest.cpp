@@ -21,7 +21,11 @@ protected:
         << output.toStdString();
   }
   static void TearDownTestSuite() { delete fixtures; }
-  void SetUp() override { SetAppName(QStringLiteral("Korvex Wallpaper Changer")); }
+  void SetUp() override {
+    SetAppName(QStringLiteral("Korvex Wallpaper Changer"));
+    LibraryEnv().DownloadFolder = QStringLiteral("/data/Downloaded wallpapers/");  // the fixtures' folder
+  }
+  void TearDown() override { LibraryEnv().DownloadFolder.clear(); }
   static QString Fixture(const char* name) { return fixtures->Path(QString::fromLatin1(name)); }
   static TTestDir* fixtures;
   TScopedRecordingBoxes boxes;
@@ -132,14 +136,18 @@ TEST_F(PlaylistFileTest, ForeignDamagedAndHostileFilesFailCleanly) {
   EXPECT_THROW(list.Load(dir.Path(QStringLiteral("none.Korvex")), cursor), EStreamError);
 }
 
-TEST_F(PlaylistFileTest, SavingCleansThePathAndNeverLosesTheOldFile) {
+TEST_F(PlaylistFileTest, SavingKeepsLegalNamesAndNeverLosesTheOldFile) {
   TWallpaperListIO list;
   QStringList names{QStringLiteral("/p/ä.jpg"), QStringLiteral("/p/b.jpg")};
   list.FileThreshSmall = list.FileThreshBig = 0;
   list.AppendFiles(names, false);
+  // "?" is legal here: "what?" must not overwrite a neighbour called "what ".
+  const QString neighbour = dir.Write(QStringLiteral("what .Korvex"), QByteArray("neighbour"));
   ASSERT_TRUE(list.SaveAs(dir.Path(QStringLiteral("what?.Korvex")), 1));
-  EXPECT_EQ(list.FileName, dir.Path(QStringLiteral("what .Korvex")));
+  EXPECT_EQ(list.FileName, dir.Path(QStringLiteral("what?.Korvex")));
   EXPECT_TRUE(QFileInfo::exists(list.FileName));
+  EXPECT_EQ(ReadWholeFile(neighbour), QByteArray("neighbour"));
+  QFile::remove(neighbour);
 
   const QByteArray before = ReadWholeFile(list.FileName);
   QFile::setPermissions(dir.Path(), QFile::ReadOwner | QFile::ExeOwner);
@@ -149,7 +157,7 @@ TEST_F(PlaylistFileTest, SavingCleansThePathAndNeverLosesTheOldFile) {
     EXPECT_EQ(ReadWholeFile(list.FileName), before);
   }
   QFile::setPermissions(dir.Path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-  EXPECT_EQ(QDir(dir.Path()).entryList(QDir::Files), QStringList{QStringLiteral("what .Korvex")});
+  EXPECT_EQ(QDir(dir.Path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("what?.Korvex")});
   EXPECT_THROW(list.SaveAs(QString(), 0), EAssertionFailed);
 }
 
@@ -176,4 +184,56 @@ TEST_F(PlaylistFileTest, FoldersAndPredefinedLists) {
   EXPECT_EQ(predefined.Items(0)->Location, flOnline);
   EXPECT_EQ(predefined.Items(1)->LocalFile, QStringLiteral("/p/c.jpg"));
   EXPECT_EQ(predefined.Items(2)->URL(), QStringLiteral("www.example.org/b.png"));
+}
+
+TEST_F(PlaylistFileTest, AHostilePlaylistCannotNameFilesOutsideTheDownloadsFolder) {
+  TTestDir downloads;
+  LibraryEnv().DownloadFolder = downloads.Path();
+  LibraryEnv().DownloadLimits.TotalTimeoutMs = 5000;
+  TWallpaperListIO list;
+  int cursor = 0;
+  ASSERT_TRUE(list.Load(Fixture("hostile.Korvex"), cursor));
+  ASSERT_EQ(list.Count(), 5);
+  for (int i = 0; i < 4; ++i) {
+    const QString local = list.Items(i)->LocalFile;
+    EXPECT_EQ(QFileInfo(local).absolutePath() + QLatin1Char('/'), downloads.Path()) << local.toStdString();
+    EXPECT_TRUE(IsInDownloadsFolder(local)) << local.toStdString();
+  }
+  // The webcam's download fails (nothing listens there); the user's file it named survives.
+  const QString victim = Fixture("victim.txt");
+  EXPECT_FALSE(list.DownloadWall(list.Items(0)));
+  EXPECT_EQ(ReadWholeFile(victim), QByteArray("the user's own file\n"));
+  EXPECT_TRUE(QDir(downloads.Path()).entryList(QDir::Files | QDir::Hidden).isEmpty());
+
+  // Every property is inside the range the properties editor offers.
+  const RGraphProp& p = list.Items(4)->GraphProp;
+  EXPECT_EQ(p.Brightness, -128);
+  EXPECT_EQ(p.Contrast, 128);
+  EXPECT_EQ(p.Saturation, -600);
+  EXPECT_EQ(p.Darkness, -127);
+  EXPECT_EQ(p.TileThreshold, 99);
+  EXPECT_EQ(p.ZoomMaxValue, 1);
+  EXPECT_EQ(p.ZoomCustom, 1000);
+  LibraryEnv().DownloadLimits = TWebLimits();
+}
+
+TEST_F(PlaylistFileTest, SavingKeepsThePermissionsAndWritesThroughALink) {
+  TWallpaperListIO list;
+  list.FileThreshSmall = list.FileThreshBig = 0;
+  QStringList names{QStringLiteral("/p/a.jpg")};
+  list.AppendFiles(names, false);
+  const QString real = dir.Path(QStringLiteral("real.Korvex"));
+  ASSERT_TRUE(list.SaveAs(real, 0));
+  ASSERT_TRUE(QFile::setPermissions(real, QFile::ReadOwner | QFile::WriteOwner));
+  const QString link = dir.Path(QStringLiteral("link.Korvex"));
+  ASSERT_TRUE(QFile::link(real, link));
+  names = {QStringLiteral("/p/b.jpg")};
+  list.AppendFiles(names, false);
+  ASSERT_TRUE(list.SaveAs(link, 0));
+  EXPECT_TRUE(QFileInfo(link).isSymLink());
+  EXPECT_EQ(QFileInfo(real).permissions() & (QFile::ReadOther | QFile::ReadGroup | QFile::WriteOther), 0);
+  TWallpaperListIO again;
+  int cursor = 0;
+  ASSERT_TRUE(again.Load(real, cursor));
+  EXPECT_EQ(again.Count(), 2);
 }

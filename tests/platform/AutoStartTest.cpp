@@ -6,13 +6,16 @@
 #include <gtest/gtest.h>
 
 TEST(AutoStart, WritesAndRemovesTheLoginEntry) {
-  const QString program = QStringLiteral("/opt/My \"Korvex\"/korvex");
+  // Both quoting levels of the Exec key: the argument's (" ` $ \) and the string's (\, %).
+  const QString program = QStringLiteral("/opt/My \"Korvex\" 100%$HOME\\x/korvex");
   const QString entry = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) +
                         QStringLiteral("/autostart/korvex.desktop");
   ASSERT_TRUE(AutoStartWithWindows(program, true));
   EXPECT_TRUE(AutoStartIsOn(program));
   const QByteArray text = ReadWholeFile(entry);
-  EXPECT_TRUE(text.contains("\nExec=\"/opt/My \\\"Korvex\\\"/korvex\"\n")) << text.toStdString();
+  EXPECT_TRUE(text.contains(R"(
+Exec="/opt/My \\"Korvex\\" 100%%\\$HOME\\\\x/korvex"
+)")) << text.toStdString();
   EXPECT_TRUE(text.startsWith("[Desktop Entry]\n"));
   ASSERT_TRUE(AutoStartWithWindows(program, false));
   EXPECT_FALSE(QFile::exists(entry));

@@ -6,6 +6,7 @@
 #include "render/rdBitmap.h"
 #include "render/rdExif.h"
 #include "render/rdImageLoad.h"
+#include "render/rdImageServices.h"
 #include "render/rdWb1.h"
 
 #include <QFile>
@@ -100,11 +101,19 @@ TEST_F(ImageLoadTest, ExifOrientationTurnsPhotosUpright) {
     QSize size;
     std::array<TColour, 4> quarters;
   } cases[] = {
+      // Worked out by hand from the stored quarters (red, lime / blue, white) and the EXIF
+      // meaning of each value.
       {"orient1.jpg", {64, 48}, {Red, Lime, Blue, White}},
-      {"orient3.jpg", {64, 48}, {White, Blue, Lime, Red}},
-      {"orient5.jpg", {64, 48}, {Red, Lime, Blue, White}},  // left as it is
+      {"orient2.jpg", {64, 48}, {Lime, Red, White, Blue}},  // mirrored left to right
+      {"orient3.jpg", {64, 48}, {White, Blue, Lime, Red}},  // half turn
+      {"orient4.jpg", {64, 48}, {Blue, White, Red, Lime}},  // upside down
+      {"orient5.jpg", {48, 64}, {Red, Blue, Lime, White}},  // transposed
       {"orient6.jpg", {48, 64}, {Blue, Red, White, Lime}},  // a quarter turn clockwise
+      {"orient7.jpg", {48, 64}, {White, Lime, Blue, Red}},  // transverse
       {"orient8.jpg", {48, 64}, {Lime, White, Red, Blue}},  // three quarters
+      // The EXIF block need not come first.
+      {"orient6_com.jpg", {48, 64}, {Blue, Red, White, Lime}},
+      {"orient6_dqt.jpg", {48, 64}, {Blue, Red, White, Lime}},
   };
   for (const auto& c : cases) {
     const QImage image = LoadGraph(F(c.file));
@@ -166,6 +175,11 @@ TEST_F(ImageLoadTest, ThumbnailsDecodeReducedAndShowTheMiddleFrame) {
   EXPECT_EQ(thumb.size(), QSize(32, 24));
   EXPECT_EQ(Quarters(thumb), kUpright);
 
+  // Photos stored on their side get the box of the upright picture.
+  thumb = LoadThumbnail(F("orient6.jpg"), 24, w, h, frames);
+  EXPECT_EQ(thumb.size(), QSize(24, 32));
+  EXPECT_EQ(Quarters(thumb), (std::array<TColour, 4>{Blue, Red, White, Lime}));
+
   thumb = LoadThumbnail(F("notes.txt"), 32, w, h, frames);
   EXPECT_TRUE(thumb.isNull());
   EXPECT_EQ(QSize(w, h), QSize(-1, -1));
@@ -180,6 +194,43 @@ TEST_F(ImageLoadTest, SizeWindowAndMemoryBound) {
   EXPECT_FALSE(IsValidGraph(F("bomb.png")));
   EXPECT_TRUE(IsValidGraph(F("quarters.jpg")));
   EXPECT_FALSE(IsValidGraph(F("garbage.jpg")));
+}
+
+TEST_F(ImageLoadTest, SmallFilesClaimingHugePicturesAreRefusedBeforeDecoding) {
+  // A few hundred bytes cannot hold 16384 x 16384 pixels by any real compression.
+  for (const char* bomb : {"bomb16k.jpg", "bomb16k.j2k"}) {
+    EXPECT_TRUE(LoadGraph(F(bomb)).isNull()) << bomb;
+    EXPECT_FALSE(IsValidGraph(F(bomb))) << bomb;
+    int w = 0, h = 0, frames = 0;
+    EXPECT_TRUE(LoadThumbnail(F(bomb), 64, w, h, frames).isNull()) << bomb;
+  }
+  EXPECT_TRUE(LoadGraphAtLeast(F("bomb16k.jpg"), true, [](QSize) { return QSize(100, 100); }).isNull());
+  EXPECT_FALSE(PlausiblePictureSize(QSize(16384, 16384), 373));
+  EXPECT_TRUE(PlausiblePictureSize(QSize(1024, 1024), 10));    // small pictures always may
+  EXPECT_TRUE(PlausiblePictureSize(QSize(4000, 3000), 83337));  // a gradient photo
+  // A truncated JPEG is refused by every path, not patched up by the general decoder.
+  const QByteArray big = ReadWholeFile(F("big4000.jpg"));
+  const QString truncated = dir.Write(QStringLiteral("truncated.jpg"), big.left(big.size() / 2));
+  EXPECT_TRUE(LoadGraph(truncated).isNull());
+  EXPECT_TRUE(LoadGraphAtLeast(truncated, true, [](QSize) { return QSize(500, 400); }).isNull());
+}
+
+TEST_F(ImageLoadTest, LargeValidPicturesAndSkippedGifFrames) {
+  // Above Qt's own allocation limit, below ours: a picture like any other.
+  TRenderImageServices services;
+  EXPECT_EQ(LoadGraph(F("large9000.png")).size(), QSize(9000, 8000));
+  EXPECT_TRUE(services.IsValidGraph(F("large9000.png")));
+  EXPECT_FALSE(services.IsNotAPicture(F("large9000.png")));
+  EXPECT_TRUE(services.IsNotAPicture(F("garbage.jpg")));
+  EXPECT_TRUE(services.IsNotAPicture(F("bomb.png")));
+  EXPECT_FALSE(services.IsNotAPicture(dir.Path(QStringLiteral("missing.png"))));
+
+  // The middle of 2000 frames is reached without decoding the thousand before it.
+  int w = 0, h = 0, frames = 0;
+  const QImage thumb = LoadThumbnail(F("gif2000.gif"), 100, w, h, frames);
+  EXPECT_EQ(frames, 2000);
+  EXPECT_EQ(QSize(w, h), QSize(4000, 4000));
+  EXPECT_EQ(thumb.size(), QSize(100, 100));
 }
 
 TEST_F(ImageLoadTest, FastJpegDecoderOutcomes) {

@@ -180,7 +180,7 @@ TEST(MonitorPreview, PanelLayoutScalesTheWholeDesktopIntoThePanel) {
   TWallpaperListIO list;
   TPlayList playlist(list);
   TMonitorsPnl panel;
-  panel.Playlist = &playlist;
+  panel.SetPlaylist(&playlist);
   panel.PortraitRes = SourcePath(QStringLiteral("assets/system/MonitPortrait.png"));
   panel.LandscapeRes = SourcePath(QStringLiteral("assets/system/MonitLandscape.png"));
   panel.PanelSize = QSize(400, 150);
@@ -270,9 +270,11 @@ TEST_F(MonitorsTest, AFailedWriteKeepsThePreviousWallpaperFile) {
   green.LocalFile = Picture("green.png", qRgb(0, 255, 0));
   Panel.ApplyWallpaperToAllMonitors(&red);
   ASSERT_EQ(Writes, 1);
-  // The temporary file cannot be created: a folder is in its way.
-  ASSERT_TRUE(QDir().mkpath(Panel.WallpaperFileName() + QStringLiteral(".part")));
-  EXPECT_FALSE(Panel.ApplyWallpaperToAllMonitors(&green));
+  {
+    // The disk fills up while the picture is written (800 x 600 x 3 bytes do not fit).
+    TFileSizeLimit full(64 * 1024);
+    EXPECT_FALSE(Panel.ApplyWallpaperToAllMonitors(&green));
+  }
   EXPECT_EQ(Panel.TotalChanged, 2);  // counted before the write
   EXPECT_EQ(Writes, 1);              // no AfterChange
   EXPECT_TRUE(AllOf(WallpaperFile(), QRect(0, 0, 800, 600), qRgb(255, 0, 0)));
@@ -373,4 +375,61 @@ TEST_F(MonitorsTest, DeletingTheShownWallpaperKeepsOrRemovesTheFile) {
     EXPECT_EQ(Panel.RecentStack().Count(), 0);  // the history forgets the deleted record
   }
   EXPECT_EQ(List.Count(), 0);
+}
+
+TEST_F(MonitorsTest, EveryWayARecordLeavesTheListClearsItFromTheMonitorsAndTheHistory) {
+  UseScreens("*800x600+0+0,800x600+800+0");  // clone: both monitors borrow the same record
+  const QString a = Picture("a.png", qRgb(10, 0, 0));
+  const QString b = Picture("b.png", qRgb(0, 10, 0));
+  const QString saved = Dir.Path(QStringLiteral("other.Korvex"));
+  {
+    TWallpaperListIO other;
+    other.RememberAsLast = false;
+    QStringList one{b};
+    other.AppendFiles(one, false);
+    ASSERT_TRUE(other.SaveAs(saved, 0));
+  }
+  const std::vector<std::pair<const char*, std::function<void()>>> removals = {
+      {"DeleteItem", [&] { List.DeleteItem(List.FindFile(a)); }},
+      {"Clear", [&] { List.Clear(); }},
+      {"Load", [&] {
+         int cursor = 0;
+         List.Load(saved, cursor);
+       }},
+      {"DeleteDuplicates", [&] { List.DeleteDuplicates(); }},  // the last copy of "a" stays
+      {"RemovePlayed", [&] { List.RemovePlayed(); }},
+      {"DeleteDeadFiles", [&] {
+         QFile::remove(a);
+         List.DeleteDeadFiles();
+       }},
+      {"DeleteRange", [&] { List.DeleteRange(QRect(0, 0, 1, 1), 1, false); }},
+  };
+  for (const auto& [name, remove] : removals) {
+    List.Clear();
+    Picture("a.png", qRgb(10, 0, 0));
+    QStringList files{a, b, a};  // the shown record first, a second copy last
+    List.AppendFiles(files, false);
+    ASSERT_EQ(List.Count(), 3);
+    PWallpaper shown = List.Items(0);
+    ASSERT_TRUE(Panel.ApplyWallpaperToAllMonitors(shown)) << name;
+    ASSERT_EQ(Panel.Frame(0)->Wallpaper, shown) << name;
+    ASSERT_EQ(Panel.Frame(1)->Wallpaper, shown) << name;
+    remove();
+    EXPECT_EQ(Panel.Frame(0)->Wallpaper, nullptr) << name;
+    EXPECT_EQ(Panel.Frame(1)->Wallpaper, nullptr) << name;
+    EXPECT_EQ(Panel.RecentStack().Count(), 0) << name;
+  }
+
+  // The reported case: removed on monitor 1, a new item added, "delete from disk" on monitor 2.
+  List.Clear();
+  Picture("a.png", qRgb(10, 0, 0));
+  QStringList files{a};
+  List.AppendFiles(files, false);
+  ASSERT_TRUE(Panel.ApplyWallpaperToAllMonitors(List.Items(0)));
+  Panel.Frame(0)->Delete(false);
+  const QString c = Picture("c.png", qRgb(0, 0, 10));
+  List.AppendFile(c);
+  Panel.Frame(1)->Delete(true);
+  EXPECT_TRUE(QFile::exists(c));
+  EXPECT_EQ(List.Count(), 1);
 }

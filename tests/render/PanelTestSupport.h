@@ -11,7 +11,7 @@
 inline void PreparePanel(TMonitorsPnlEx& panel, TPlayList& playlist, TWallpaperListIO& list, const TTestDir& dir) {
   UseRenderImageServices();
   SetAppName(QStringLiteral("Korvex Wallpaper Changer"));
-  panel.Playlist = &playlist;
+  panel.SetPlaylist(&playlist);
   panel.PortraitRes = SourcePath(QStringLiteral("assets/system/MonitPortrait.png"));
   panel.LandscapeRes = SourcePath(QStringLiteral("assets/system/MonitLandscape.png"));
   panel.TranscodedPath = dir.Path(QStringLiteral("internal"));

@@ -176,6 +176,19 @@ TEST_F(IniTest, ABatchRewritesTheFileOnceAndAnInterruptedWriteKeepsTheOldFile) {
   EXPECT_EQ(QDir(dir.Path()).entryList(QDir::Files), QStringList{QStringLiteral("settings.ini")});
 }
 
+TEST_F(IniTest, AFullDiskKeepsTheOldSettings) {
+  TZenloIniFile ini(QStringLiteral("s"), Ini());
+  ini.Write(QStringLiteral("kept"), 7);
+  const QByteArray before = ReadWholeFile(Ini());
+  {
+    TFileSizeLimit full(4096);
+    EXPECT_THROW(ini.Write(QStringLiteral("big"), QString(20000, QLatin1Char('x'))), EIniFileError);
+  }
+  EXPECT_EQ(ReadWholeFile(Ini()), before);
+  EXPECT_EQ(TZenloIniFile(QStringLiteral("s"), Ini()).Read(QStringLiteral("kept"), 0), 7);
+  EXPECT_EQ(QDir(dir.Path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("settings.ini")});
+}
+
 TEST_F(IniTest, ValuesCannotInjectLinesOrSections) {
   TZenloIniFile ini(QStringLiteral("s"), Ini());
   ini.Write(QStringLiteral("k"), QStringLiteral("a\r\n[evil]\nx=1"));

@@ -1,5 +1,8 @@
 #include "support/TestSupport.h"
 
+#include <csignal>
+#include <sys/resource.h>
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -62,4 +65,20 @@ THttpTestServer::~THttpTestServer() {
 
 QString THttpTestServer::Url(const QString& path) const {
   return QStringLiteral("http://127.0.0.1:%1%2").arg(FPort).arg(path);
+}
+
+TFileSizeLimit::TFileSizeLimit(qint64 bytes) {
+  ::signal(SIGXFSZ, SIG_IGN);
+  rlimit limit{};
+  ::getrlimit(RLIMIT_FSIZE, &limit);
+  FOldSoft = qint64(limit.rlim_cur);
+  limit.rlim_cur = rlim_t(bytes);
+  ::setrlimit(RLIMIT_FSIZE, &limit);
+}
+
+TFileSizeLimit::~TFileSizeLimit() {
+  rlimit limit{};
+  ::getrlimit(RLIMIT_FSIZE, &limit);
+  limit.rlim_cur = rlim_t(FOldSoft);
+  ::setrlimit(RLIMIT_FSIZE, &limit);
 }

@@ -37,6 +37,19 @@ private:
   int FPort = 0;
 };
 
+// A real write failure: while it lives, no file of this process grows beyond `bytes`
+// (writes past it fail with EFBIG, as on a full disk; SIGXFSZ is ignored).
+class TFileSizeLimit {
+public:
+  explicit TFileSizeLimit(qint64 bytes);
+  ~TFileSizeLimit();
+  TFileSizeLimit(const TFileSizeLimit&) = delete;
+  TFileSizeLimit& operator=(const TFileSizeLimit&) = delete;
+
+private:
+  qint64 FOldSoft = -1;
+};
+
 // Readable QString values in failure messages.
 #include <ostream>
 inline void PrintTo(const QString& text, std::ostream* os) { *os << '"' << text.toStdString() << '"'; }

@@ -97,7 +97,7 @@ void TMonitorsView::Rebuild() {
     connect(v, &TMonFrameView::HintDismissed, this, [this] { FPanel.HintRightClick = false; });
     connect(v, &TMonFrameView::WallpaperDropped, this, [this](TMonFrame* frame) {
       // The drop names the playlist's current wallpaper, as the grid's drag does.
-      if (PWallpaper w = FPanel.Playlist ? FPanel.Playlist->CurrentWallpaper() : nullptr) {
+      if (PWallpaper w = FPanel.Playlist() ? FPanel.Playlist()->CurrentWallpaper() : nullptr) {
         frame->Wallpaper = w;
         FPanel.ApplyWallpaperToMonitor(w, frame);
       }
