@@ -1,9 +1,13 @@
 #include "support/TestSupport.h"
 
 #include <QDir>
+#include <QFile>
+#include <QDirIterator>
 #include <QImage>
 #include <QProcess>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 struct TRun {
@@ -69,7 +73,9 @@ TEST(KorvexctlPlaylist, CreateAddInfoAndList) {
 TEST(KorvexctlImage, InfoAndThumb) {
   TTestDir dir;
   QString output;
-  ASSERT_TRUE(RunPython({SourcePath(QStringLiteral("tests/fixtures/make_images.py")), dir.Path(QStringLiteral("fx"))}, &output))
+  ASSERT_TRUE(RunPython({SourcePath(QStringLiteral("tests/fixtures/make_images.py")), dir.Path(QStringLiteral("fx")),
+                         QStringLiteral("anim.gif"), QStringLiteral("big4000.jpg")},
+                        &output))
       << output.toStdString();
   const QString home = dir.Path(QStringLiteral("home"));
   TRun run = Korvexctl({QStringLiteral("image"), QStringLiteral("info"), dir.Path(QStringLiteral("fx/orient6.jpg"))}, home);
@@ -88,4 +94,68 @@ TEST(KorvexctlImage, InfoAndThumb) {
   EXPECT_EQ(QImage(thumb).size(), QSize(192, 144));
   run = Korvexctl({QStringLiteral("image"), QStringLiteral("thumb"), dir.Path(QStringLiteral("fx/big4000.jpg"))}, home);
   EXPECT_EQ(run.Code, 2);
+
+  // A decompression bomb is refused, not decoded.
+  run = Korvexctl({QStringLiteral("image"), QStringLiteral("info"), dir.Path(QStringLiteral("fx/bomb16k.jpg"))}, home);
+  EXPECT_EQ(run.Code, 1);
+
+  // One missing input fails on its own; the rest of the batch is made.
+  run = Korvexctl({QStringLiteral("image"), QStringLiteral("thumbs"), dir.Path(QStringLiteral("batch")), QStringLiteral("--width"),
+                   QStringLiteral("32"), dir.Path(QStringLiteral("fx/quarters.jpg")), dir.Path(QStringLiteral("fx/missing.jpg")),
+                   dir.Path(QStringLiteral("fx/quarters.png"))},
+                  home);
+  EXPECT_EQ(run.Code, 1);
+  EXPECT_TRUE(run.Out.contains(QStringLiteral("1 failed"))) << run.Out.toStdString();
+  EXPECT_TRUE(run.Err.contains(QStringLiteral("missing.jpg"))) << run.Err.toStdString();
+  EXPECT_EQ(QImage(dir.Path(QStringLiteral("batch/quarters.jpg"))).width(), 32);
+}
+
+TEST(KorvexctlPlaylist, LookingChangesNothingAndNamesCannotDriveTheTerminal) {
+  TTestDir dir;
+  QImage image(100, 100, QImage::Format_RGB32);  // 30 KB as a BMP: above the small-file filter
+  image.fill(Qt::red);
+  QDir().mkpath(dir.Path(QStringLiteral("pics")));
+  ASSERT_TRUE(image.save(dir.Path(QStringLiteral("pics/\x1b[2Jcleared.bmp")), "BMP"));
+  const QString list = dir.Path(QStringLiteral("l.Korvex"));
+  const QString home = dir.Path(QStringLiteral("home"));
+  ASSERT_EQ(Korvexctl({QStringLiteral("playlist"), QStringLiteral("create"), list, dir.Path(QStringLiteral("pics"))}, home).Code, 0);
+  TRun run = Korvexctl({QStringLiteral("playlist"), QStringLiteral("list"), list}, home);
+  ASSERT_EQ(run.Code, 0);
+  EXPECT_FALSE(run.Out.contains(QChar(0x1b)));
+  EXPECT_TRUE(run.Out.contains(QStringLiteral("\\x1b[2Jcleared.bmp"))) << run.Out.toStdString();
+  ASSERT_EQ(Korvexctl({QStringLiteral("playlist"), QStringLiteral("info"), list}, home).Code, 0);
+  // Nothing under the user's settings remembers the playlist: only the program opening it may.
+  QDirIterator it(home, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+  while (it.hasNext()) EXPECT_FALSE(ReadWholeFile(it.next()).contains("l.Korvex")) << it.filePath().toStdString();
+}
+
+TEST(KorvexctlRender, APictureThatCannotBeOpenedFailsAloneNotTheCommand) {
+  TTestDir dir;
+  const QString home = dir.Path(QStringLiteral("home"));
+  QImage image(320, 200, QImage::Format_RGB32);
+  image.fill(Qt::green);
+  const QString picture = dir.Path(QStringLiteral("locked.bmp"));
+  ASSERT_TRUE(image.save(picture));
+  const QString list = dir.Path(QStringLiteral("l.Korvex"));
+  ASSERT_EQ(Korvexctl({QStringLiteral("playlist"), QStringLiteral("create"), list, picture}, home).Code, 0);
+  // Nobody may read the picture. Root reads everything, so the command then runs as "nobody".
+  QDir().mkpath(home);
+  for (const QString& p : {dir.Path(), home, list}) ::chmod(QFile::encodeName(p).constData(), 0777);
+  ::chmod(QFile::encodeName(picture).constData(), 0);
+  QStringList command{QStringLiteral(KORVEXCTL), QStringLiteral("render"), list, QStringLiteral("--screens"),
+                      QStringLiteral("*320x200+0+0"), QStringLiteral("--out"), dir.Path(QStringLiteral("out.bmp"))};
+  if (::geteuid() == 0)
+    command = QStringList{QStringLiteral("setpriv"), QStringLiteral("--reuid=65534"), QStringLiteral("--regid=65534"),
+                          QStringLiteral("--clear-groups"), QStringLiteral("--")} + command;
+  QProcess p;
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  env.insert(QStringLiteral("XDG_CONFIG_HOME"), home);
+  env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+  p.setProcessEnvironment(env);
+  p.start(command.takeFirst(), command);
+  ASSERT_TRUE(p.waitForFinished(60000));
+  EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
+  const QImage out(dir.Path(QStringLiteral("out.bmp")));
+  ASSERT_EQ(out.size(), QSize(320, 200));
+  EXPECT_EQ(out.pixel(5, 5), qRgb(0, 0, 0));  // the "Cannot load wallpaper" picture, not green
 }

@@ -3,6 +3,7 @@
 
 #include <QFile>
 #include <QRandomGenerator>
+#include <cmath>
 #include <gtest/gtest.h>
 
 namespace {
@@ -111,6 +112,10 @@ TEST(CachedStream, DatesUseTheDayCountSince1899) {
   EXPECT_DOUBLE_EQ(DateTimeToDays(QDateTime(QDate(1899, 12, 30), QTime(0, 0))), 0.0);
   EXPECT_DOUBLE_EQ(DateTimeToDays(QDateTime(QDate(1900, 1, 1), QTime(12, 0))), 2.5);
   EXPECT_EQ(DaysToDateTime(45000.25), QDateTime(QDate(2023, 3, 15), QTime(6, 0)));
+  // Day counts from a damaged file: no date, and no undefined arithmetic on the way.
+  for (double days : {1e300, -1e300, 2958466.0, -693594.0, std::nan("")}) EXPECT_FALSE(DaysToDateTime(days).isValid()) << days;
+  EXPECT_EQ(DaysToDateTime(2958465.0).date(), QDate(9999, 12, 31));
+  EXPECT_EQ(DaysToDateTime(-693593.0).date(), QDate(1, 1, 1));
 }
 
 TEST(CachedStream, ReadsAcrossCacheBlocksMatchTheFile) {

@@ -433,3 +433,23 @@ TEST_F(MonitorsTest, EveryWayARecordLeavesTheListClearsItFromTheMonitorsAndTheHi
   EXPECT_TRUE(QFile::exists(c));
   EXPECT_EQ(List.Count(), 1);
 }
+
+TEST_F(MonitorsTest, AHugeCustomZoomIsCutToTheMonitorBeforeItIsEnlarged) {
+  UseScreens("*800x600+0+0");
+  // Left half red, right half blue: at 1000 % the monitor sees the middle, where they meet.
+  QImage halves(1920, 1080, QImage::Format_RGB32);
+  halves.fill(qRgb(200, 0, 0));
+  for (int y = 0; y < 1080; ++y)
+    for (int x = 960; x < 1920; ++x) halves.setPixel(x, y, qRgb(0, 0, 200));
+  RWallpaper zoomed;
+  zoomed.LocalFile = Dir.Path(QStringLiteral("halves.png"));
+  ASSERT_TRUE(halves.save(zoomed.LocalFile));
+  zoomed.InheritProp = false;
+  zoomed.GraphProp.ZoomType = rsCustom;
+  zoomed.GraphProp.ZoomCustom = 1000;
+  ASSERT_TRUE(Panel.ApplyWallpaperToAllMonitors(&zoomed));
+  const QImage desk = WallpaperFile();
+  ASSERT_EQ(desk.size(), QSize(800, 600));
+  EXPECT_TRUE(AllOf(desk, QRect(0, 0, 380, 600), qRgb(200, 0, 0)));
+  EXPECT_TRUE(AllOf(desk, QRect(420, 0, 380, 600), qRgb(0, 0, 200)));
+}
