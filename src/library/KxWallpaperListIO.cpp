@@ -103,7 +103,8 @@ bool TWallpaperListIO::ReadFile(const QString& fileName, int& lastCursPos) {
   s.ReadPadding(1023);
   // Every record takes at least 63 bytes: a count that cannot fit is a damaged file, not a
   // reason to allocate.
-  if (count < 0 || cursor < 0 || s.Position() > size || qint64(count) > (size - s.Position()) / kSmallestRecord)
+  // The oldest files store a cursor they never use: only the others are checked for it.
+  if (count < 0 || (!old && cursor < 0) || s.Position() > size || qint64(count) > (size - s.Position()) / kSmallestRecord)
     throw ECorrupted();
   if (old) cursor = 0;
   else if (count > 0 && cursor >= count) cursor = count - 1;

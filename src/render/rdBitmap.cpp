@@ -49,6 +49,8 @@ void SetLargeSize(QImage& bitmap, int width, int height) {
   const QImage::Format format = bitmap.isNull() ? WorkingFormat : bitmap.format();
   QImage resized(width, height, format);
   if (resized.isNull()) RaiseCannotSetSize(bitmap, width, height);
+  // New memory holds whatever was there before, pieces of other pictures among it.
+  resized.fill(Qt::black);
   bitmap = std::move(resized);
 }
 

@@ -199,7 +199,14 @@ QSize ShrinkTargetSize(QSize picture, int mw, int mh, const RGraphProp& o) {
     return QSize();
   const QSize target =
       MonitorResizer(0, mw, o.ZoomMaxEnlarge ? o.ZoomMaxValue : INT_MAX, o.FillType, rsAutoDetect, mh).AutoSize(picture);
-  return target.width() <= picture.width() && target.height() <= picture.height() ? target : QSize();
+  if (target.width() > picture.width() || target.height() > picture.height()) return QSize();
+  // On the sides the fit touches, the reduced picture must stay larger than the monitor, or
+  // the fitting would take a decode that lands exactly on the monitor for a small picture
+  // and enlarge it.
+  QSize need = target;
+  if (target.width() >= mw) need.setWidth(qMax(target.width(), mw + 1));
+  if (target.height() >= mh) need.setHeight(qMax(target.height(), mh + 1));
+  return need;
 }
 
 namespace {

@@ -41,8 +41,9 @@ public:
 void FitImage(QImage& bitmap, int resizeFactor, int outWidth, int maxEnlargePrc, TFillType fillType, TResizeOpp resizeOp,
               int outHeight);
 void FitToMonitor(QImage& bitmap, int monitorWidth, int monitorHeight, const RGraphProp& options);
-// The size the automatic mode resamples a picture of that size to for the monitor, when it
-// shrinks it; invalid when it would keep, enlarge, tile or zoom it.
+// The least size a picture of that size may be decoded at so that the automatic mode still
+// shrinks it to the same size (at least that size, and larger than the monitor on the sides
+// the fit touches); invalid when it would keep, enlarge, tile or zoom it.
 QSize ShrinkTargetSize(QSize picture, int monitorWidth, int monitorHeight, const RGraphProp& options);
 TImageScale GetImageScale(const QImage& input, const QImage& desktopSize, const RGraphProp& options);
 

@@ -133,6 +133,9 @@ TEST_F(PlaylistFileTest, ForeignDamagedAndHostileFilesFailCleanly) {
   }
   ASSERT_TRUE(list.Load(Fixture("cursorpast.Korvex"), cursor));
   EXPECT_EQ(cursor, 2);  // on the last item
+  ASSERT_TRUE(list.Load(Fixture("v1113negcursor.Korvex"), cursor));
+  EXPECT_EQ(cursor, 0);
+  EXPECT_EQ(list.Count(), 3);
   EXPECT_THROW(list.Load(dir.Path(QStringLiteral("none.Korvex")), cursor), EStreamError);
 }
 

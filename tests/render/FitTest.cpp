@@ -199,6 +199,28 @@ TEST(Fitting, APictureToBeShrunkIsDecodedSmallerAndFitsTheSame) {
   }
 }
 
+TEST(Fitting, AReducedJpegDecodeNeverChangesTheFit) {
+  // The same picture as PNG (decoded whole) and JPEG (decoded reduced): equal placement for
+  // every fill type, including a fit that lies inside the monitor.
+  TTestDir dir;
+  for (const QSize picture : {QSize(2880, 2160), QSize(3240, 2160), QSize(6000, 4000)}) {
+    const QString jpeg = PhotoJpeg(dir, QStringLiteral("p.jpg"), picture);
+    const QString png = dir.Path(QStringLiteral("p.png"));
+    ASSERT_TRUE(QImage(jpeg).save(png));
+    for (const TFillType fill : {ftAuto, ftFill, ftFit}) {
+      SCOPED_TRACE(QStringLiteral("%1x%2 fill %3").arg(picture.width()).arg(picture.height()).arg(int(fill)).toStdString());
+      RGraphProp prop;
+      prop.FillType = fill;
+      QImage whole = LoadGraph(png, true, true);
+      QImage reduced = LoadGraphAtLeast(jpeg, true, [&](QSize shown) { return ShrinkTargetSize(shown, 1920, 1080, prop); });
+      ASSERT_FALSE(reduced.isNull());
+      FitToMonitor(whole, 1920, 1080, prop);
+      FitToMonitor(reduced, 1920, 1080, prop);
+      EXPECT_EQ(reduced.size(), whole.size());
+    }
+  }
+}
+
 TEST(Fitting, OnlyTheAutomaticModeShrinkingAPictureNamesATargetSize) {
   RGraphProp automatic, custom, original;
   custom.ZoomType = rsCustom;

@@ -13,6 +13,7 @@
 #include <QDir>
 #include <QFile>
 #include <QPainter>
+#include <QSet>
 #include <gtest/gtest.h>
 
 namespace {
@@ -452,4 +453,19 @@ TEST_F(MonitorsTest, AHugeCustomZoomIsCutToTheMonitorBeforeItIsEnlarged) {
   ASSERT_EQ(desk.size(), QSize(800, 600));
   EXPECT_TRUE(AllOf(desk, QRect(0, 0, 380, 600), qRgb(200, 0, 0)));
   EXPECT_TRUE(AllOf(desk, QRect(420, 0, 380, 600), qRgb(0, 0, 200)));
+}
+
+TEST_F(MonitorsTest, AMonitorWithATinyPictureShowsNoLeftoverMemory) {
+  UseScreens("*800x600+0+0,800x600+800+0");
+  Panel.SetSpanStyle(dsIndiv);
+  RWallpaper normal, tiny;
+  normal.LocalFile = Picture("normal.png", qRgb(30, 60, 90));
+  tiny.LocalFile = Picture("tiny.png", qRgb(200, 10, 10), 10, 10);  // tiled to a strip under 12 pixels high
+  ASSERT_TRUE(Panel.ApplyWallpaperToMonitor(&normal, 0));
+  ASSERT_TRUE(Panel.ApplyWallpaperToMonitor(&tiny, 1));
+  const QImage desk = WallpaperFile();
+  QSet<QRgb> colours;
+  for (int y = 20; y < 600; ++y)  // below the strip
+    for (int x = 800; x < 1600; ++x) colours.insert(desk.pixel(x, y));
+  EXPECT_EQ(colours.size(), 1);
 }
