@@ -5,8 +5,13 @@ and the emergency wallpaper. Same input, same bytes: run it again after changing
 The monitors overview relies on these measures: the screen starts 20 pixels from the left and
 the top, is 549 (landscape) or 724 (portrait) pixels high and reaches 20 pixels from the right;
 the landscape picture is 984 x 765; rows 605 (landscape) and 770 (portrait) at mid-width lie in
-a white area under the screen. White around the monitor is replaced by the window colour."""
+a white area under the screen. White around the monitor is replaced by the window colour.
+
+The four stand-ins of the playlist's thumbnails (missing file, broken picture, failed and
+pending download) are thumbnail-sized (192 x 115) and carry a word, so ImageMagick draws them
+with the Liberation Sans font."""
 import struct
+import subprocess
 import sys
 import zlib
 from pathlib import Path
@@ -71,9 +76,30 @@ def panic(width=640, height=360):
     return c
 
 
+# name, background, symbol (ImageMagick draw primitives on a 192 x 115 canvas), word
+STAND_INS = [
+    ("PrevLogo_NotFound.jpg", "#3a3d44", "circle 96,44 96,20 fill #3a3d44 circle 96,44 96,28 "
+     "stroke #e8e8e8 stroke-width 6 line 112,60 124,72", "File not found"),
+    ("PrevLogo_Broken.jpg", "#44302f", "stroke #f0b0a8 stroke-width 6 line 78,26 114,62 line 114,26 78,62", "Broken picture"),
+    ("PrevLogo_OnlineFail.png", "#2f3a48", "stroke #f0c070 stroke-width 6 line 96,20 96,52 point 96,64 "
+     "circle 96,66 99,66", "Download failed"),
+    ("PrevLogo_OnlineImg.png", "#2f3a48", "stroke #a8d0f0 stroke-width 6 line 96,18 96,56 line 80,42 96,58 "
+     "line 112,42 96,58 line 74,66 118,66", "Not downloaded yet"),
+]
+
+
+def stand_in(path, background, symbol, word):
+    subprocess.run(["convert", "-size", "192x115", "xc:" + background, "-fill", "#e8e8e8", "-stroke", "none",
+                    "-draw", symbol, "-stroke", "none", "-fill", "#e8e8e8",
+                    "-font", "Liberation-Sans", "-pointsize", "17", "-gravity", "south", "-annotate", "+0+10", word,
+                    "-strip", "-quality", "90", str(path)], check=True)
+
+
 def main(folder):
     out = Path(folder)
     out.mkdir(parents=True, exist_ok=True)
+    for name, background, symbol, word in STAND_INS:
+        stand_in(out / name, background, symbol, word)
     (out / "MonitLandscape.png").write_bytes(monitor(984, 549, 605, 765).png())
     (out / "MonitPortrait.png").write_bytes(monitor(447, 724, 770, 900).png())
     (out / "Panic.png").write_bytes(panic().png())

@@ -384,24 +384,35 @@ bool SaveThumb(const QImage& image, const QString& path) {
 }
 }  // namespace
 
+QString RWallpaper::StandInName() const {
+  if (!IsOnline() && !QFileInfo(LocalFile).isFile()) return QStringLiteral("PrevLogo_NotFound.jpg");
+  if (IsInvalid || FailedThumbnail) return QStringLiteral("PrevLogo_Broken.jpg");
+  if (IsOnline() && FailedDownload) return QStringLiteral("PrevLogo_OnlineFail.png");
+  if (IsOnline() && !QFileInfo(LocalFile).isFile()) return QStringLiteral("PrevLogo_OnlineImg.png");
+  return QString();
+}
+
+QImage RWallpaper::StandInThumb() const {
+  const QString name = StandInName();
+  return name.isEmpty() ? QImage() : LoadPreviewImg(SystemFolder() + name);
+}
+
 bool RWallpaper::GenerateThumbnail() {
-  const QString system = SystemFolder();
   const int width = LibraryEnv().ThumbWidth;
   if (IsWB1(LocalFile)) {
     SaveThumb(TextPlaceholder(width, QStringLiteral("WB1 only partially supported!")), ThumbFullPath());
     return false;
   }
-  if (!IsOnline() && !QFileInfo(LocalFile).isFile()) return false;  // shown as "not found"
-  if (IsInvalid || FailedThumbnail) return false;                    // shown as "broken"
-  if (IsOnline() && FailedDownload) return false;
-  if (IsOnline() && !QFileInfo(LocalFile).isFile()) return false;
+  // Missing, broken, failed or pending: a shipped picture stands in, never cached.
+  if (!StandInName().isEmpty()) return false;
   KX_ASSERT(!ThumbExists(), QStringLiteral("Invalid status in ExtractThumb!"));
   if (FileSize == 0) acquireFileSize();
   int x = 0, y = 0, frames = 0;
   QImage thumb = ImageServices().LoadThumbnail(LocalFile, width, x, y, frames);
   if (thumb.isNull()) {
+    // Marked, so the "broken" stand-in shows from now on; a cached stand-in would outlive
+    // the picture that stands in and pass for the real thumbnail.
     FailedThumbnail = true;
-    SaveThumb(LoadPreviewImg(system + QStringLiteral("PrevLogo_Broken.jpg")), ThumbFullPath());
     return false;
   }
   ResolutionX = x;

@@ -120,6 +120,10 @@ struct RWallpaper {
   bool ThumbExists();
   void DeleteThumb();
   bool GenerateThumbnail();
+  // The system folder's picture shown instead of a thumbnail for a missing local file, a
+  // broken picture, a failed or a pending download (empty name / null when none applies).
+  QString StandInName() const;
+  QImage StandInThumb() const;
   QImage GetThumb();
   static QImage LoadPreviewImg(const QString& fileName);
 

@@ -301,13 +301,24 @@ void TWallpaperList::AppendFolder(const QString& folder, bool appendSubfolders) 
     ShowErrorBox(QStringLiteral("Folder does not exist:") + sLineBreak + folder);
     return;
   }
+  // Linked folders are followed (a Pictures folder on another disk), each real folder once so
+  // link loops end; hidden files and folders stay out, as everywhere on this desktop.
   QStringList files;
-  QDirIterator it(folder, FolderMask(), QDir::Files | QDir::NoDotAndDotDot,
-                  appendSubfolders ? QDirIterator::Subdirectories : QDirIterator::NoIteratorFlags);
-  while (it.hasNext()) {
-    const QString file = it.next();
-    if (QFileInfo(file).absolutePath().length() + 1 >= 248) continue;  // folder paths this long are not listed
-    files << file;
+  QSet<QString> seen;
+  QStringList pending{folder};
+  while (!pending.isEmpty()) {
+    const QString current = pending.takeFirst();
+    const QString real = QFileInfo(current).canonicalFilePath();
+    if (real.isEmpty() || seen.contains(real)) continue;
+    seen.insert(real);
+    const QDir dir(current);
+    if (dir.absolutePath().length() + 1 < 248) {  // folder paths this long are not listed
+      QDirIterator it(current, FolderMask(), QDir::Files | QDir::NoDotAndDotDot);
+      while (it.hasNext()) files << it.next();
+    }
+    if (!appendSubfolders) continue;
+    for (const QString& sub : dir.entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name))
+      pending << dir.filePath(sub);
   }
   // The file system's order is arbitrary; users expect names in order.
   std::sort(files.begin(), files.end(), [](const QString& a, const QString& b) {
@@ -346,8 +357,16 @@ bool TWallpaperList::DeleteFilesFromDisk(const QStringList& files) {
   return all;
 }
 
+namespace {
+// An online item's file is our downloaded copy: deleting the item from disk removes it.
+void DeleteDownloadedCopy(const RWallpaper& w) {
+  if (w.IsOnline() && !w.LocalFile.isEmpty() && IsInDownloadsFolder(w.LocalFile)) QFile::remove(w.LocalFile);
+}
+}  // namespace
+
 void TWallpaperList::DeleteItem(PWallpaper wallpaper, bool physically) {
   if (physically && !wallpaper->IsOnline()) DeleteFilesFromDisk({wallpaper->LocalFile});
+  if (physically) DeleteDownloadedCopy(*wallpaper);
   for (int i = Count() - 1; i >= 0; --i) {
     if (Items(i) == wallpaper) {
       DeleteItem(i);
@@ -364,6 +383,7 @@ void TWallpaperList::DeleteRange(const QRect& selection, int colCount, bool phys
       const int pos = col + colCount * row;
       if (pos < 0 || pos >= Count()) continue;
       if (physically && !Items(pos)->IsOnline()) files << Items(pos)->LocalFile;
+      if (physically) DeleteDownloadedCopy(*Items(pos));
       DeleteItem(pos);
     }
   }

@@ -190,7 +190,7 @@ bool HasBlackBorder(const QImage& p, int limit) {
       const QRgb c = isRow ? p.pixel(k, at) : p.pixel(at, k);
       r += qRed(c), g += qGreen(c), b += qBlue(c);
     }
-    return (r / n + g / n + b / n) / 3 <= limit;
+    return (double(r) / n + double(g) / n + double(b) / n) / 3 <= limit;  // real averages, as the rule has them
   };
   return dark(true, 0) && !dark(true, 3) && dark(true, h - 1) && !dark(true, h - 4) && dark(false, 0) && dark(false, w - 1);
 }

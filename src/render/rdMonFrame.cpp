@@ -50,7 +50,9 @@ QImage TMonFrame::loadWallpaper(int W, int H) {
     font.setPointSize(19);
     p.setFont(font);
     p.setPen(Qt::red);
-    p.drawText(100, rHeight / 2, text);
+    // The top of the text at mid-height, 100 pixels in.
+    p.drawText(QRect(100, rHeight / 2, qMax(1, rWidth - 100), qMax(1, rHeight - rHeight / 2)), Qt::AlignLeft | Qt::AlignTop,
+               text);
     p.end();
     AppLogError(text);
     return R;

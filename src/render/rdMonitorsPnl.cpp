@@ -504,7 +504,16 @@ bool TMonitorsPnlEx::ApplyPanicWallpaper() {
 
 // ---------------------------------------------------------------------------------------------
 
-bool BlankDesktop(const QString& text, const QColor& color, const QSize& desktop) {
+std::vector<TMonitorPart> MonitorParts(const std::vector<TScreenInfo>& screens) {
+  const QRect desktop = VirtualDesktopRect(screens);
+  std::vector<TMonitorPart> parts;
+  for (const TScreenInfo& s : screens) parts.push_back({s.DeviceName, s.Bounds, s.Bounds.translated(-desktop.topLeft())});
+  return parts;
+}
+
+bool BlankDesktop(const QString& text, const QColor& color, const std::vector<TScreenInfo>& screens) {
+  const QRect desktop = VirtualDesktopRect(screens);
+  if (desktop.isEmpty()) return false;
   const QString file = DataFolder() + QStringLiteral("BlankDesktop.BMP");
   const QImage picture = CreateTextBitmap(desktop.width(), desktop.height(), text, color);
   try {
@@ -513,7 +522,7 @@ bool BlankDesktop(const QString& text, const QColor& color, const QSize& desktop
     ShowErrorBox(e.Message() + QStringLiteral(" (in BlankDesktop)"));
   }
   QString why;
-  TWallpaperTarget target{file, picture, {{QString(), QRect(QPoint(0, 0), desktop), QRect(QPoint(0, 0), desktop)}}};
+  TWallpaperTarget target{file, picture, MonitorParts(screens)};
   if (SetDesktopWallpaper(target, &why)) return true;
   AppLogWarn(why);
   return false;

@@ -131,6 +131,10 @@ private:
 };
 
 // A desktop-size picture with the text, written to the temporary folder and made the wallpaper.
-bool BlankDesktop(const QString& text, const QColor& color, const QSize& desktop);
+// Each monitor gets its part, named by its output, so desktops that set pictures per monitor
+// (Plasma, wlroots) find theirs.
+bool BlankDesktop(const QString& text, const QColor& color, const std::vector<TScreenInfo>& screens);
+// Where each monitor's part lies in a picture of the whole virtual desktop.
+std::vector<TMonitorPart> MonitorParts(const std::vector<TScreenInfo>& screens);
 // Diagnostic text of the monitors.
 QString ScreenReport(const std::vector<TScreenInfo>& screens);

@@ -5,6 +5,8 @@
 #include "common/ccMessages.h"
 #include "library/KxWallpaperList.h"
 
+#include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QStandardPaths>
 #include <gtest/gtest.h>
@@ -154,6 +156,16 @@ TEST_F(ListTest, DeletingFromDiskGoesToTheTrashAfterAsking) {
   EXPECT_FALSE(QFileInfo::exists(a));
   EXPECT_TRUE(QFileInfo::exists(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) +
                                 QStringLiteral("/Trash/files/a.png")));
+
+  // An online item's file is its downloaded copy, which goes with it.
+  list.DeleteConfirmation = false;
+  names = QStringList{QStringLiteral("https://example.org/sea.jpg")};
+  list.AppendFiles(names, false);
+  const QString copy = list.Items(0)->LocalFile;
+  dir.Write(QStringLiteral("Downloads/") + QFileInfo(copy).fileName(), "downloaded");
+  ASSERT_TRUE(QFileInfo::exists(copy));
+  list.DeleteItem(list.Items(0), true);
+  EXPECT_FALSE(QFileInfo::exists(copy));
 }
 
 TEST_F(ListTest, SortsAndReorders) {
@@ -197,4 +209,22 @@ TEST_F(ListTest, FoldersAreAddedWithTheirSubfolders) {
   list.AppendFolder(dir.Path(QStringLiteral("nope")), true);
   ASSERT_EQ(boxes->Shown().size(), 1);
   EXPECT_TRUE(boxes->Shown()[0].Text.startsWith(QStringLiteral("Folder does not exist:")));
+}
+
+TEST_F(ListTest, LinkedFoldersAreFollowedOnceAndHiddenOnesSkipped) {
+  Image(QStringLiteral("elsewhere/far.png"));
+  Image(QStringLiteral("pics/near.png"));
+  Image(QStringLiteral("pics/.cache/hidden.png"));
+  Image(QStringLiteral("pics/.hidden.png"));
+  // A link to a folder on "another disk", a second link to the same folder, and a loop.
+  ASSERT_TRUE(QFile::link(dir.Path(QStringLiteral("elsewhere")), dir.Path(QStringLiteral("pics/linked"))));
+  ASSERT_TRUE(QFile::link(dir.Path(QStringLiteral("elsewhere")), dir.Path(QStringLiteral("pics/again"))));
+  ASSERT_TRUE(QFile::link(dir.Path(QStringLiteral("pics")), dir.Path(QStringLiteral("pics/loop"))));
+  TWallpaperList list;
+  list.FileThreshSmall = 0;
+  list.AppendFolder(dir.Path(QStringLiteral("pics")), true);
+  QStringList names;
+  for (int i = 0; i < list.Count(); ++i) names << QFileInfo(list.Items(i)->LocalFile).fileName();
+  names.sort();
+  EXPECT_EQ(names, (QStringList{QStringLiteral("far.png"), QStringLiteral("near.png")}));
 }

@@ -4,8 +4,12 @@
 #include "common/ccErrors.h"
 #include "library/KxWallpaper.h"
 
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <gtest/gtest.h>
+#include <memory>
 
 namespace {
 class WallpaperTest : public ::testing::Test {
@@ -153,7 +157,49 @@ TEST_F(WallpaperTest, ThumbnailsAreCachedAndStandInsShownForMissingFiles) {
   broken.LocalFile = dir.Write(QStringLiteral("broken.png"), "not a png at all");
   EXPECT_FALSE(broken.GenerateThumbnail());
   EXPECT_TRUE(broken.FailedThumbnail);
-  EXPECT_TRUE(broken.ThumbExists());  // the "broken" stand-in is cached in its place
+  EXPECT_FALSE(broken.ThumbExists());  // a stand-in is shown, never cached as the thumbnail
+
+  // Each case shows its shipped picture, not a text placeholder.
+  RWallpaper failed, pending;
+  failed.Location = pending.Location = flOnline;
+  failed.FailedDownload = true;
+  pending.LocalFile = dir.Path(QStringLiteral("not-yet.jpg"));
+  const struct {
+    const RWallpaper* Record;
+    const char* Picture;
+  } cases[] = {{&missing, "PrevLogo_NotFound.jpg"},
+               {&broken, "PrevLogo_Broken.jpg"},
+               {&failed, "PrevLogo_OnlineFail.png"},
+               {&pending, "PrevLogo_OnlineImg.png"}};
+  for (const auto& c : cases) {
+    const QImage shipped(SourcePath(QStringLiteral("assets/system/") + QLatin1String(c.Picture)));
+    ASSERT_EQ(shipped.size(), QSize(192, 115)) << c.Picture;
+    EXPECT_EQ(c.Record->StandInName(), QLatin1String(c.Picture));
+    EXPECT_EQ(c.Record->StandInThumb().convertToFormat(QImage::Format_RGB32), shipped.convertToFormat(QImage::Format_RGB32))
+        << c.Picture;
+  }
+  EXPECT_TRUE(w.StandInName().isEmpty());
+}
+
+TEST_F(WallpaperTest, AFailedWebcamRefreshKeepsTheLastGoodPicture) {
+  TTestDir root;
+  QByteArray image(5000, '\0');
+  for (int i = 0; i < image.size(); ++i) image[i] = char(i * 7);
+  root.Write(QStringLiteral("cam.jpg"), image);
+  THttpTestServer server(root.Path());
+  LibraryEnv().DownloadLimits.TotalTimeoutMs = 1500;
+  std::unique_ptr<RWallpaper> cam(MakeWallpaper(server.Url(QStringLiteral("/cam.jpg")), true));
+  ASSERT_TRUE(cam->DownloadFile());
+  const QString copy = cam->LocalFile;
+  ASSERT_EQ(ReadWholeFile(copy), image);
+  QFile::remove(root.Path(QStringLiteral("cam.jpg")));  // the camera goes away
+  EXPECT_FALSE(cam->DownloadFile());
+  EXPECT_TRUE(cam->FailedDownload);
+  EXPECT_EQ(cam->LocalFile, copy);
+  EXPECT_EQ(ReadWholeFile(copy), image);
+  // Nothing half-downloaded stays behind in the downloads folder.
+  EXPECT_EQ(QDir(QFileInfo(copy).absolutePath()).entryList(QDir::Files | QDir::Hidden),
+            QStringList{QFileInfo(copy).fileName()});
 }
 
 TEST_F(WallpaperTest, DownloadsTellImagesFromPages) {

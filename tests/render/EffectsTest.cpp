@@ -101,6 +101,11 @@ TEST(Effects, BlackFramesAreCroppedBeforePlacing) {
   for (int y = 0; y < 30; ++y) framed.setPixel(0, y, 0), framed.setPixel(39, y, 0);
   EXPECT_TRUE(HasBlackBorder(framed, 6));
   EXPECT_FALSE(HasBlackBorder(Solid(40, 30, Qt::black), 6));  // row 3 is dark too
+  // A frame line averaging 6.4 is not dark at limit 6 (the averages are real numbers):
+  // red 7, green 6, blue 7 on every fifth pixel (6.2 on average): (7 + 6 + 6.2) / 3 = 6.4.
+  QImage greyish = framed;
+  for (int x = 0; x < 40; ++x) greyish.setPixel(x, 0, qRgb(7, 6, (x % 5 == 0) ? 7 : 6));
+  EXPECT_FALSE(HasBlackBorder(greyish, 6));
   BkgClrRec s;
   s.EffectColor = ecUserColor;
   s.Color = 0x0000FF;  // red

@@ -289,10 +289,15 @@ TEST_F(MonitorsTest, AnUnreadableFileShowsBlackWithTheReasonAndStillCounts) {
   Panel.ApplyWallpaperToAllMonitors(&broken);
   const QImage desk = WallpaperFile();
   EXPECT_EQ(desk.pixel(5, 5), qRgb(0, 0, 0));
-  bool red = false;
-  for (int x = 100; x < 400 && !red; ++x)
-    for (int y = 270; y < 300 && !red; ++y) red = qRed(desk.pixel(x, y)) > 200 && qGreen(desk.pixel(x, y)) < 60;
-  EXPECT_TRUE(red);
+  // The text's top is at mid-height (300), 100 pixels in: red below that line, none above.
+  auto redIn = [&desk](int top, int bottom) {
+    for (int x = 100; x < 400; ++x)
+      for (int y = top; y < bottom; ++y)
+        if (qRed(desk.pixel(x, y)) > 200 && qGreen(desk.pixel(x, y)) < 60) return true;
+    return false;
+  };
+  EXPECT_TRUE(redIn(300, 340));
+  EXPECT_FALSE(redIn(0, 300));
   EXPECT_TRUE(Log.PlainText().contains(QStringLiteral("Cannot load wallpaper broken.jpg")));
   EXPECT_EQ(broken.Played, 1);
   EXPECT_FALSE(broken.IsInvalid);
@@ -468,4 +473,15 @@ TEST_F(MonitorsTest, AMonitorWithATinyPictureShowsNoLeftoverMemory) {
   for (int y = 20; y < 600; ++y)  // below the strip
     for (int x = 800; x < 1600; ++x) colours.insert(desk.pixel(x, y));
   EXPECT_EQ(colours.size(), 1);
+}
+
+TEST(MonitorParts, EachMonitorGetsItsOwnNamedPartOfTheDesktopPicture) {
+  QString why;
+  const auto parts = MonitorParts(ParseScreensText(QStringLiteral("*1920x1080+0+0,1280x1024-1280+0"), &why));
+  ASSERT_EQ(parts.size(), 2u);
+  EXPECT_EQ(parts[0].Name, QStringLiteral("Monitor1"));
+  EXPECT_EQ(parts[0].Virtual, QRect(0, 0, 1920, 1080));
+  EXPECT_EQ(parts[0].InImage, QRect(1280, 0, 1920, 1080));
+  EXPECT_EQ(parts[1].Name, QStringLiteral("Monitor2"));
+  EXPECT_EQ(parts[1].InImage, QRect(0, 0, 1280, 1024));
 }
