@@ -26,7 +26,9 @@ QString RamText(qint64 bytes) {
 }  // namespace
 
 qint64 BitmapRamSize(const QImage& bitmap, int width, int height) {
-  const int depth = bitmap.isNull() ? QImage(1, 1, WorkingFormat).depth() : bitmap.depth();
+  // The working format keeps 24-bit pixels in 32 bits; the figures are those of the pixels.
+  const QImage::Format format = bitmap.isNull() ? WorkingFormat : bitmap.format();
+  const int depth = format == QImage::Format_RGB32 ? 24 : QImage(1, 1, format).depth();
   return qint64(width) * height * (depth / 8);
 }
 
@@ -94,6 +96,12 @@ bool SaveBitmapAsJpeg(const QImage& bitmap, const QString& fileName, int quality
   const QString folder = QFileInfo(fileName).absolutePath();
   if (!QDir().mkpath(folder)) throw EKorvexError(QStringLiteral("Cannot create output folder!\r\n") + folder);
   const QByteArray bytes = BitmapToJpeg(bitmap, quality);
+  if (bytes.isEmpty()) return false;  // nothing half-written replaces a good file
+  return WriteFileAtomically(fileName, bytes);
+}
+
+bool SaveBitmapAsJpeg(const QImage& bitmap, const QString& fileName) {
+  const QByteArray bytes = BitmapToJpeg(bitmap, 75);
   if (bytes.isEmpty()) return false;  // nothing half-written replaces a good file
   return WriteFileAtomically(fileName, bytes);
 }

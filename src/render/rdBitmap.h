@@ -30,7 +30,9 @@ void FillBitmap(QImage& bitmap, const QColor& color);
 QByteArray BitmapToJpeg(const QImage& bitmap, int quality);
 // Creates the folder first ("Cannot create output folder!" when it cannot); the file is
 // replaced atomically. False when writing failed.
-bool SaveBitmapAsJpeg(const QImage& bitmap, const QString& fileName, int quality = 75);
+bool SaveBitmapAsJpeg(const QImage& bitmap, const QString& fileName, int quality);
+// At the default quality (75), into an existing folder only.
+bool SaveBitmapAsJpeg(const QImage& bitmap, const QString& fileName);
 
 // Writes the bitmap as a 24-bit Windows BMP through a temporary file renamed over the target,
 // so a failed write leaves the previous file. False when the file cannot be created; a failure

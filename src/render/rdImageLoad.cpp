@@ -260,10 +260,16 @@ void ProbeJpeg(TProbe& p, int& width, int& height) {
   if (size <= 8 || !p.Get(b0) || !p.Get(b1) || b0 != 0xFF || b1 != 0xD8) return;
   quint8 c;
   if (!p.Get(c)) return;
-  while (p.File.pos() < size - 8 && c == 0xFF) {
+  while (p.File.pos() < size - 8) {
+    if (c != 0xFF) {  // stray bytes between segments: on to the next marker
+      if (!p.Get(c)) return;
+      continue;
+    }
     quint8 marker;
     if (!p.Get(marker)) return;
-    if (marker >= 0xC0 && marker <= 0xC3) {
+    // Every start of frame: baseline, extended, progressive, lossless, arithmetic-coded
+    // (not DHT C4, JPG C8 and DAC CC, which share the range).
+    if (marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC) {
       int h = 0, w = 0;
       if (!p.Skip(3) || !p.BE16(h) || !p.BE16(w)) return;
       height = h;
@@ -587,11 +593,10 @@ QImage ExtractThumbnailJpg(const QString& fileName, int thumbWidth, int thumbHei
   KX_ASSERT(AppLog() != nullptr, QStringLiteral("The log window is not ready yet!"));
   RequireFile(fileName);
   GetImageResolution(fileName, width, height);
-  if (width <= 0 || height <= 0 || thumbWidth <= 0) {
-    LogIfReady(lvErrors, QStringLiteral("ExtractThumbnailJpg. Invalid file: ") + fileName);
-    return QImage();
-  }
-  const int scale = JpegThumbScale(width, height, thumbWidth, thumbHeight);
+  if (thumbWidth <= 0) return QImage();
+  // A header the probe cannot read decodes at full scale; only a failed decode gives none.
+  const bool probed = width > 0 && height > 0;
+  const int scale = probed ? JpegThumbScale(width, height, thumbWidth, thumbHeight) : 1;
   const QByteArray bytes = ReadWhole(fileName, kMaxJpegFileBytes);
   TJpegResult r = JPEG_BADFILE;
   QImage image = bytes.size() >= 10 ? DecodeTurbo(bytes, scale, r) : QImage();
@@ -602,6 +607,10 @@ QImage ExtractThumbnailJpg(const QString& fileName, int thumbWidth, int thumbHei
     return QImage();
   }
   if (!InSizeWindow(image.size())) return QImage();
+  if (!probed) {
+    width = image.width();
+    height = image.height();
+  }
   RotateExif(image, ExifFromBytes(bytes.left(256 * 1024)));
   // The box follows the upright picture: a photo stored on its side is as tall as its
   // neighbours, not squeezed into a landscape box.
@@ -647,7 +656,8 @@ QImage LoadThumbnail(const QString& fileName, int thumbWidth, int& width, int& h
       }
     }
   }
-  if (IsJpeg(fileName) && DetectGraphFormat(fileName) == gfJpeg) return ExtractThumbnailJpg(fileName, thumbWidth, -1, width, height);
+  // A file named as a JPEG is decoded as one, whatever it holds.
+  if (IsJpeg(fileName)) return ExtractThumbnailJpg(fileName, thumbWidth, -1, width, height);
   QImage image = QFileInfo(fileName).isFile() ? LoadGraph(fileName, true, true) : QImage();
   if (image.width() > 0 && image.height() > 0) {
     width = image.width();
@@ -660,5 +670,5 @@ QImage LoadThumbnail(const QString& fileName, int thumbWidth, int& width, int& h
 }
 
 bool IsValidGraph(const QString& fileName) {
-  return QFileInfo(fileName).isFile() && !LoadGraph(fileName, true, true).isNull();
+  return FileExistsMsg(fileName) && !LoadGraph(fileName, true, true).isNull();
 }

@@ -10,6 +10,7 @@
 #include "render/rdWb1.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <array>
 #include <gtest/gtest.h>
 
@@ -175,6 +176,23 @@ TEST_F(ImageLoadTest, ThumbnailsDecodeReducedAndShowTheMiddleFrame) {
   EXPECT_EQ(thumb.size(), QSize(32, 24));
   EXPECT_EQ(Quarters(thumb), kUpright);
 
+  // Exactly as wide as asked, the height rounded to the nearest pixel; headers a simple probe
+  // misreads still give thumbnails; a BMP named ".jpg" is decoded as a JPEG and gives none.
+  const struct {
+    const char* File;
+    int Width;
+    QSize Thumb;
+  } boxes[] = {{"r600x400.jpg", 40, {40, 27}}, {"r401x301.jpg", 40, {40, 30}}, {"arith.jpg", 32, {32, 24}},
+               {"stray.jpg", 32, {32, 24}},    {"bmp_named.jpg", 32, {0, 0}}};
+  for (const auto& b : boxes) {
+    thumb = LoadThumbnail(F(b.File), b.Width, w, h, frames);
+    EXPECT_EQ(thumb.size(), b.Thumb) << b.File;
+  }
+  for (const char* file : {"arith.jpg", "stray.jpg"}) {
+    GetImageResolution(F(file), w, h);
+    EXPECT_EQ(QSize(w, h), QSize(64, 48)) << file;
+  }
+
   // Photos stored on their side get the box of the upright picture.
   thumb = LoadThumbnail(F("orient6.jpg"), 24, w, h, frames);
   EXPECT_EQ(thumb.size(), QSize(24, 32));
@@ -194,6 +212,16 @@ TEST_F(ImageLoadTest, SizeWindowAndMemoryBound) {
   EXPECT_FALSE(IsValidGraph(F("bomb.png")));
   EXPECT_TRUE(IsValidGraph(F("quarters.jpg")));
   EXPECT_FALSE(IsValidGraph(F("garbage.jpg")));
+  EXPECT_FALSE(IsValidGraph(dir.Path(QStringLiteral("gone.png"))));  // and says so
+  ASSERT_FALSE(boxes->Shown().isEmpty());
+  EXPECT_TRUE(boxes->Shown().last().Text.startsWith(QStringLiteral("File does not exist!")));
+  // Memory figures count the pixels' 24 bits, as the warnings and reports state them.
+  EXPECT_EQ(BitmapRamSize(QImage(), 1000, 1000), 3000000);
+  EXPECT_EQ(BitmapRamSize(QImage(1, 1, QImage::Format_ARGB32), 1000, 1000), 4000000);
+  // Without a quality the JPEG writer makes no folders.
+  const QString nested = dir.Path(QStringLiteral("no/such/folder/x.jpg"));
+  EXPECT_FALSE(SaveBitmapAsJpeg(LoadGraph(F("quarters.png")), nested));
+  EXPECT_FALSE(QFileInfo::exists(dir.Path(QStringLiteral("no"))));
 }
 
 TEST_F(ImageLoadTest, SmallFilesClaimingHugePicturesAreRefusedBeforeDecoding) {
@@ -281,13 +309,13 @@ TEST_F(ImageLoadTest, Wb1ContainersBothWays) {
 
 TEST_F(ImageLoadTest, BitmapUtilities) {
   QImage image(1, 1, WorkingFormat);
-  EXPECT_EQ(BitmapRamSize(image, 100, 50), 100 * 50 * 4);
+  EXPECT_EQ(BitmapRamSize(image, 100, 50), 100 * 50 * 3);  // the 24 bits of its pixels
   EXPECT_THROW(SetLargeSize(image, 0, 10), EKorvexError);
   EXPECT_THROW(SetLargeSize(image, 10, -1), EKorvexError);
-  SetLargeSize(image, 12500, 12000);  // 600,000,000 bytes: a warning, and it still tries
-  EXPECT_EQ(image.size(), QSize(12500, 12000));
+  SetLargeSize(image, 14000, 13000);  // 546,000,000 bytes: a warning, and it still tries
+  EXPECT_EQ(image.size(), QSize(14000, 13000));
   ASSERT_EQ(boxes->Shown().size(), 1);
-  EXPECT_EQ(boxes->Shown()[0].Text, QStringLiteral("Image to be created is very large: 12500 x 12000. Required RAM: 572.20 MB"));
+  EXPECT_EQ(boxes->Shown()[0].Text, QStringLiteral("Image to be created is very large: 14000 x 13000. Required RAM: 520.71 MB"));
   image = QImage();
 
   QImage text = CreateTextBitmap(200, 50, QStringLiteral("Hello"), Qt::black);
