@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QStorageInfo>
 #include <QStringConverter>
 
 bool DirectoryExistsNoBlank(const QString& path, bool followLinks) {
@@ -121,4 +122,24 @@ QString StringFromFile(const QString& file) {
   QString text = decoder.decode(bytes);
   if (text.startsWith(QChar(0xFEFF))) text.remove(0, 1);
   return text;
+}
+
+bool RemovableMediumMissing(const QString& path) {
+#ifdef _WIN32
+  Q_UNUSED(path);
+  return false;
+#else
+  const QString clean = QDir::cleanPath(QFileInfo(path).absoluteFilePath());
+  auto under = [](const QString& p) {
+    for (const char* root : {"/media/", "/run/media/", "/mnt/"})
+      if (p.startsWith(QLatin1String(root))) return true;
+    return false;
+  };
+  if (!under(clean)) return false;
+  // The nearest folder that exists tells on which file system the path would be.
+  QString existing = clean;
+  while (!QFileInfo(existing).isDir() && existing != QLatin1String("/")) existing = QFileInfo(existing).absolutePath();
+  const QStorageInfo volume(existing);
+  return !volume.isValid() || !under(QDir::cleanPath(volume.rootPath()) + QLatin1Char('/'));
+#endif
 }

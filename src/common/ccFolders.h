@@ -15,6 +15,9 @@ bool FileExistsMsg(const QString& file);
 // when quiet, else an EKorvexError.
 QString PathCheck(const QString& path, bool quiet);
 bool CanWriteToFolder(const QString& path);
+// The folder lies where removable media are mounted (/media, /run/media, /mnt) and no medium
+// is mounted there now: the counterpart of a drive that is not ready.
+bool RemovableMediumMissing(const QString& path);
 QString CannotWriteMessage(const QString& path);
 qint64 FileSizeOf(const QString& file);
 void StringToFile(const QString& file, const QString& text, bool overwrite, bool withBom);

@@ -10,6 +10,25 @@
 #include <QMutex>
 #include <QStringDecoder>
 
+namespace {
+// A value, key or section name must stay on its line, or it would write other keys.
+QString OneLine(const QString& text) {
+  QString clean = text;
+  for (QChar& c : clean)
+    if (c == QLatin1Char('\r') || c == QLatin1Char('\n') || c == QChar(0)) c = QLatin1Char(' ');
+  return clean;
+}
+
+// A key as the file can hold it: one line, no "=", no blanks around it, and not starting
+// like a comment (";") or a section ("["), which the next reading would take it for.
+QString CleanKey(const QString& key) {
+  QString clean = OneLine(key).trimmed();
+  clean.replace(QLatin1Char('='), QLatin1Char('_'));
+  if (clean.startsWith(QLatin1Char(';')) || clean.startsWith(QLatin1Char('['))) clean[0] = QLatin1Char('_');
+  return clean;
+}
+}  // namespace
+
 struct TIniEntry {
   QString Key;  // empty for a line kept as it was (comment, blank, unparsable)
   QString Value;
@@ -20,7 +39,7 @@ struct TIniSection {
   QVector<TIniEntry> Entries;
   QHash<QString, int> Index;  // lower-case key -> first entry with it
 
-  int Find(const QString& key) const { return Index.value(key.toLower(), -1); }
+  int Find(const QString& key) const { return Index.value(CleanKey(key).toLower(), -1); }
 };
 
 struct TIniDocument {
@@ -105,18 +124,15 @@ std::shared_ptr<TIniDocument> Parse(const QString& fileName, qint64 size) {
   return doc;
 }
 
-// A value, key or section name must stay on its line, or it would write other keys.
-QString OneLine(const QString& text) {
-  QString clean = text;
-  for (QChar& c : clean)
-    if (c == QLatin1Char('\r') || c == QLatin1Char('\n') || c == QChar(0)) c = QLatin1Char(' ');
-  return clean;
-}
-
-QString CleanKey(const QString& key) {
-  QString clean = OneLine(key).trimmed();
-  clean.replace(QLatin1Char('='), QLatin1Char('_'));
-  return clean;
+// A value as the file holds it, so reading it back (in this run or the next) gives what was
+// written: blanks at its ends or a pair of quotes around it would be lost, so such a value
+// is put in quotes, which reading takes off.
+QString StoredValue(const QString& value) {
+  const QString line = OneLine(value);
+  const bool padded = line != line.trimmed();
+  const bool quoted = line.size() >= 2 && (line.front() == QLatin1Char('"') || line.front() == QLatin1Char('\'')) &&
+                      line.back() == line.front();
+  return padded || quoted ? QLatin1Char('"') + line + QLatin1Char('"') : line;
 }
 
 QString ShortDateFormat() {
@@ -264,7 +280,7 @@ void TIniFile::WriteString(const QString& section, const QString& key, const QSt
   int s = doc->Find(cleanSection);
   TIniSection& sec = s >= 0 ? doc->Sections[s] : doc->Add(cleanSection);
   const int k = sec.Find(cleanKey);
-  const QString cleanValue = OneLine(value);
+  const QString cleanValue = StoredValue(value);
   if (k >= 0) {
     if (sec.Entries[k].Value == cleanValue && FUpdateDepth > 0) return;
     sec.Entries[k].Value = cleanValue;
@@ -377,7 +393,7 @@ void TIniFile::DeleteKey(const QString& section, const QString& key) {
   TIniSection& sec = doc->Sections[s];
   bool removed = false;
   for (int i = int(sec.Entries.size()) - 1; i >= 0; --i) {
-    if (!sec.Entries[i].Key.isEmpty() && sec.Entries[i].Key.compare(key, Qt::CaseInsensitive) == 0) {
+    if (!sec.Entries[i].Key.isEmpty() && sec.Entries[i].Key.compare(CleanKey(key), Qt::CaseInsensitive) == 0) {
       sec.Entries.removeAt(i);
       removed = true;
     }

@@ -68,6 +68,7 @@ QString BoolToYesNo(bool value) { return value ? QStringLiteral("Yes") : QString
 
 QString ShortenText(const QString& text, int maxLength) {
   if (text.length() <= maxLength) return text;
+  if (maxLength < 4) return text.left(qMax(0, maxLength));  // no room for the dots
   return text.left(maxLength / 2 - 2) + QStringLiteral("..") + text.right(maxLength / 2 - 1);
 }
 

@@ -10,15 +10,28 @@ constexpr bool V = false;  // single value written by code
 const TSettingKey kKeys[] = {
   // General section
   {"@App", "PlaylistFont", skFont, "", V},
-  {"@App", "PlaylistColor", skInteger, "clBtnFace", V},
+  {"@App", "PlaylistColor", skColor, "clBtnFace", V},
   {"@App", "ShowHintDragDrop", skInteger, "0", V},
   {"@App", "LastPlaylist", skText, "", V},
-  {"@App", "LastAddedFolders", skText, "", V},
+  {"@App", "LastAddedFolders", skText, "@Pictures", V},
   {"@App", "Last_Language", skText, "", V},
   {"@App", "LastSkin", skText, "", V},
   {"@App", "Last_Update", skDate, "-1", V},
   {"@App", "AutoBkg.ShowInfo", skBoolean, "1", V},
   {"@App", "WallProp7.ShowInfo", skBoolean, "1", V},
+  // Recent playlists, in the order of their menu; an empty value ends the list.
+  {"MRU List", "1", skText, "", V},
+  {"MRU List", "2", skText, "", V},
+  {"MRU List", "3", skText, "", V},
+  {"MRU List", "4", skText, "", V},
+  {"MRU List", "5", skText, "", V},
+  {"MRU List", "6", skText, "", V},
+  {"MRU List", "7", skText, "", V},
+  {"MRU List", "8", skText, "", V},
+  {"MRU List", "9", skText, "", V},
+  {"MRU List", "10", skText, "", V},
+  {"MRU List", "11", skText, "", V},
+  {"MRU List", "12", skText, "", V},
   // Main window values and font
   {"Main Form", "Last_Run", skDate, "0", V},
   {"Main Form", "Version", skText, "", V},
@@ -47,11 +60,11 @@ const TSettingKey kKeys[] = {
   {"frmSettings", "chkBlank", skCheckState, "1", C},
   {"frmSettings", "radGifDelayAuto", skBoolean, "1", C},
   {"frmSettings", "radGifDelayUser", skBoolean, "0", C},
-  {"frmSettings", "spnGifDelay", skInteger, "120", C, 1, 50000},
+  {"frmSettings", "spnGifDelay", skInteger, "120", C, 1, 50000, 2},
   {"frmSettings", "radMagNone", skBoolean, "1", C},
   {"frmSettings", "radMagPercent", skBoolean, "0", C},
   {"frmSettings", "radMagFullScr", skBoolean, "0", C},
-  {"frmSettings", "spnMagnification", skInteger, "1", C, 1, 800},
+  {"frmSettings", "spnMagnification", skInteger, "1", C, 1, 800, 10},
   {"frmSettings", "chkCloseToTray", skCheckState, "0", C},
   {"frmSettings", "chkTrayMinimize", skCheckState, "1", C},
   {"frmSettings", "chkAnimTrayIcon", skBoolean, "1", C},
@@ -71,10 +84,10 @@ const TSettingKey kKeys[] = {
   {"frmSettings", "hotPanic", skShortcut, "49232", C},
   {"frmSettings", "chkHotRestore", skCheckState, "1", C},
   {"frmSettings", "hotRestore", skShortcut, "49234", C},
-  {"frmSettings", "spnOpacity", skInteger, "250", C, 120, 255},
+  {"frmSettings", "spnOpacity", skInteger, "250", C, 120, 255, 5},
   {"frmSettings", "chkShowTips", skCheckState, "1", C},
   {"frmSettings", "chkShowTipsBar", skCheckState, "0", C},
-  {"frmSettings", "spnHintsDelay", skInteger, "1800", C, 1, 500000000},
+  {"frmSettings", "spnHintsDelay", skInteger, "1800", C, 1, 500000000, 50},
   {"frmSettings", "spnHintHideAfter", skInteger, "10", C, 1, 9000},
   {"frmSettings", "chkVistaGlass", skCheckState, "0", C},
   {"frmSettings", "FontDialog", skFont, "Tahoma", C},
@@ -95,8 +108,8 @@ const TSettingKey kKeys[] = {
   {"frmSettingsPlst", "chkRejInvalidFiles", skCheckState, "0", C},
   {"frmSettingsPlst", "chkDelInvalidFiles", skCheckState, "0", C},
   {"frmSettingsPlst", "chkAutoCheckDupe", skCheckState, "1", C},
-  {"frmSettingsPlst", "spnMaxFileSize", skInteger, "50000", C, 1, 2097151},
-  {"frmSettingsPlst", "spnMinFileSize", skInteger, "15", C, 0, 100000},
+  {"frmSettingsPlst", "spnMaxFileSize", skInteger, "50000", C, 1, 2097151, 500},
+  {"frmSettingsPlst", "spnMinFileSize", skInteger, "15", C, 0, 100000, 2},
   {"frmSettingsPlst", "chkDeleteConfirm", skCheckState, "0", C},
   {"frmSettingsPlst", "chkDelToRecycle", skCheckState, "1", C},
   {"frmSettingsPlst", "chkPlayJustOnce", skCheckState, "0", C},
@@ -135,7 +148,7 @@ const TSettingKey kKeys[] = {
   {"frmPhotoPile", "radUseExternal", skBoolean, "0", C},
   {"frmPhotoPile", "spnFrameSize", skInteger, "3", C, 0, 120},
   {"frmPhotoPile", "spnSpacing", skInteger, "6", C, -100, 300},
-  {"frmPhotoPile", "spnPhotoSize", skInteger, "300", C, 32, 800},
+  {"frmPhotoPile", "spnPhotoSize", skInteger, "300", C, 32, 800, 5},
   {"frmPhotoPile", "spnPileFuzzy", skInteger, "1", C, 0, 30},
   {"frmPhotoPile", "spnRotRand", skInteger, "15", C, 0, 90},
   {"frmPhotoPile", "PhotoPileClrDlg", skColor, "$009D9D9D", C},
@@ -222,6 +235,8 @@ const QVector<TSettingKey>& SettingsKeys() {
   static const QVector<TSettingKey> keys(std::begin(kKeys), std::end(kKeys));
   return keys;
 }
+
+bool KeepsAllActions(const QString& section) { return section.compare(QLatin1String("frmPlaylist"), Qt::CaseInsensitive) == 0; }
 
 QString SettingsSectionName(const char* section) {
   const QString name = QString::fromUtf8(section);

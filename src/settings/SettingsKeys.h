@@ -24,12 +24,19 @@ struct TSettingKey {
   const char* Section;  // "@App": the general section; "@Monitor": one section per monitor
   const char* Key;
   TSettingKind Kind;
-  const char* Default;  // as stored in the file; empty when nothing is stored by default
-  bool IsControl;       // the value of a control of the section's window
+  // As stored in the file; empty when nothing is stored by default; "@Pictures" for the
+  // user's Pictures folder.
+  const char* Default;
+  bool IsControl;  // the value of a control of the section's window
   int Min = 0;
   int Max = 0;  // Min == Max == 0: no range
+  int Step = 1;
   bool HasRange() const { return Min != 0 || Max != 0; }
 };
+
+// A window whose every action and checkable menu item not listed in the table is stored
+// too, with the default false.
+bool KeepsAllActions(const QString& section);
 
 const QVector<TSettingKey>& SettingsKeys();
 QVector<TSettingKey> SettingsKeysOf(const QString& section);

@@ -123,3 +123,12 @@ TEST(AppData, DataFolderRejectsAnInvalidAppName) {
   EXPECT_TRUE(ProgramVersionShort().startsWith(QStringLiteral(" v")));
   EXPECT_EQ(ProgramVersion().count(QLatin1Char('.')), 3);
 }
+
+TEST(RemovableMediumMissing, OnlyForMediaFoldersWithNothingMounted) {
+  TTestDir dir;
+  EXPECT_FALSE(RemovableMediumMissing(dir.Path()));
+  EXPECT_FALSE(RemovableMediumMissing(QStringLiteral("/usr/share/no-such-folder")));
+  // Nothing is mounted at these on a test machine: the folders lie on the root file system.
+  EXPECT_TRUE(RemovableMediumMissing(QStringLiteral("/media/korvex-test-user/USB STICK/Pictures")));
+  EXPECT_TRUE(RemovableMediumMissing(QStringLiteral("/run/media/korvex-test-user/CARD")));
+}

@@ -70,6 +70,8 @@ TEST(ShortenText, KeepsHeadAndTail) {
   EXPECT_EQ(s.left(23), t60.left(23));
   EXPECT_EQ(s.mid(23, 2), QStringLiteral(".."));
   EXPECT_EQ(s.right(24), t60.right(24));
+  // Below 4 there is no room for the dots: never longer than asked.
+  for (int max : {3, 1, 0, -2}) EXPECT_LE(ShortenText(t60, max).length(), qMax(0, max)) << max;
 }
 
 TEST(IncrementNumberText, KeepsWidthAndCarries) {

@@ -44,6 +44,10 @@ protected:
     QApplication::sendEvent(target, &drop);
   }
 
+  // The dialog reads its saved state when it is made, so the program's name comes first.
+  struct TNamed {
+    TNamed() { SetAppName(QStringLiteral("Korvex Wallpaper Changer")); }
+  } Named;
   TRichLog Log{nullptr, QStringLiteral("Log")};
   TScopedRecordingBoxes Boxes;
   TTestDir Dir;

@@ -36,6 +36,23 @@ TEST(ZenloSpinEdit, OutOfRangeTurnsRedAndRaisesNoChange) {
   spin.setValue(12);
   spin.stepBy(5);  // the arrows stay inside the range
   EXPECT_EQ(spin.value(), 12);
+
+  // As a designed form does it: the value first, the range after.
+  TZenloSpinEdit designed;
+  designed.setValue(500);
+  EXPECT_EQ(BaseOf(&designed), QColor(Qt::red));  // outside the default 0..100
+  designed.SetMaxValue(1000);
+  EXPECT_NE(BaseOf(&designed), QColor(Qt::red));
+}
+
+TEST(ZenloSpinEditD, WithoutLimitsTheArrowsGoOn) {
+  TZenloSpinEditD spin;  // no maximum set: none
+  spin.setValue(100);
+  spin.stepBy(3);
+  EXPECT_EQ(spin.value(), 103);
+  spin.SetMaxValue(104);
+  spin.stepBy(3);
+  EXPECT_EQ(spin.value(), 104);
 }
 
 TEST(ZenloSpinEditD, PullsBackIntoRangeAfterTheDelayOnce) {

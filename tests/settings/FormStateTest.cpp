@@ -24,6 +24,7 @@
 #include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QRadioButton>
+#include <QScrollArea>
 #include <QScrollBar>
 #include <QSlider>
 #include <QSpinBox>
@@ -304,9 +305,63 @@ TEST_F(FormStateTest, MaximisedSavesNormalBoundsAndDialogsIgnoreStoredSize) {
   TZenloIniFile(QStringLiteral("dlgFixed")).Write(QStringLiteral("Height"), 700);
   QDialog dialog;
   dialog.setObjectName(QStringLiteral("dlgFixed"));
-  dialog.resize(320, 240);
+  dialog.setFixedSize(320, 240);
   LoadFormState(&dialog);
   EXPECT_EQ(dialog.size(), QSize(320, 240));
+  // A dialog whose size may change gets its size back.
+  TZenloIniFile(QStringLiteral("dlgSizable")).Write(QStringLiteral("Width"), 640);
+  TZenloIniFile(QStringLiteral("dlgSizable")).Write(QStringLiteral("Height"), 480);
+  QDialog sizable;
+  sizable.setObjectName(QStringLiteral("dlgSizable"));
+  sizable.resize(320, 240);
+  LoadFormState(&sizable);
+  EXPECT_EQ(sizable.size(), QSize(640, 480));
+}
+
+TEST_F(FormStateTest, PositionGoesToTheWindowsSectionFontAndStateAsStored) {
+  QMainWindow win;
+  win.setObjectName(QStringLiteral("frmKorvex"));
+  win.setGeometry(70, 80, 300, 200);
+  QFont font(QStringLiteral("DejaVu Serif"), 11);
+  win.setFont(font);
+  QPalette palette = win.palette();
+  palette.setColor(QPalette::WindowText, QColor(0x12, 0x34, 0x56));
+  win.setPalette(palette);
+  TZenloIniFileEx(QStringLiteral("Main Form")).SaveForm(&win, true);
+  TZenloIniFile window(QStringLiteral("frmKorvex")), own(QStringLiteral("Main Form"));
+  EXPECT_EQ(window.Read(QStringLiteral("Left"), -1), 70);
+  EXPECT_EQ(window.Read(QStringLiteral("Top"), -1), 80);
+  EXPECT_FALSE(own.ValueExists(QStringLiteral("Left")));
+  EXPECT_TRUE(own.ValueExists(QStringLiteral("FormFontName")));
+
+  window.Write(QStringLiteral("WindowState"), 2);  // as an older file may hold it
+  QMainWindow back;
+  back.setObjectName(QStringLiteral("frmKorvex"));
+  TZenloIniFileEx(QStringLiteral("Main Form")).LoadForm(&back, true);
+  EXPECT_EQ(back.geometry(), QRect(70, 80, 300, 200));
+  EXPECT_TRUE(back.windowState() & Qt::WindowMaximized);
+  EXPECT_EQ(back.font().family(), QStringLiteral("DejaVu Serif"));
+  EXPECT_EQ(back.palette().color(QPalette::WindowText), QColor(0x12, 0x34, 0x56));
+}
+
+TEST_F(FormStateTest, AnUnnamedControlOnATabPageOrInAScrollAreaIsAnError) {
+  for (bool scroll : {false, true}) {
+    QWidget form;
+    form.setObjectName(QStringLiteral("frmPages"));
+    auto* page = new QWidget;
+    page->setObjectName(QStringLiteral("tabGeneral"));
+    new QCheckBox(page);  // its name forgotten
+    if (scroll) {
+      auto* area = new QScrollArea(&form);
+      area->setObjectName(QStringLiteral("scrArea"));
+      area->setWidget(page);
+    } else {
+      auto* pages = new QTabWidget(&form);
+      pages->setObjectName(QStringLiteral("pgcMain"));
+      pages->addTab(page, QStringLiteral("General"));
+    }
+    EXPECT_THROW(TZenloIniFileEx(QStringLiteral("frmPages")).SaveForm(&form, false), EKorvexError) << scroll;
+  }
 }
 
 TEST_F(FormStateTest, NamelessAndUnsupportedControlsAreRefused) {

@@ -189,6 +189,25 @@ TEST_F(IniTest, AFullDiskKeepsTheOldSettings) {
   EXPECT_EQ(QDir(dir.Path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("settings.ini")});
 }
 
+TEST_F(IniTest, WhatIsReadBackInThisRunIsWhatTheNextRunReads) {
+  const struct {
+    const char* Key;
+    const char* Value;
+  } cases[] = {{"padded", "  two blanks each side  "}, {"quoted", "\"in quotes\""}, {";comment", "kept"},
+               {"[section]", "kept too"},           {"plain", "plain"}};
+  TZenloIniFile ini(QStringLiteral("s"), Ini());
+  for (const auto& c : cases) ini.Write(QString::fromUtf8(c.Key), QString::fromUtf8(c.Value));
+  QStringList thisRun;
+  for (const auto& c : cases) thisRun << ini.Read(QString::fromUtf8(c.Key), QStringLiteral("?"));
+  ForgetIniCache();  // as after a restart
+  TZenloIniFile next(QStringLiteral("s"), Ini());
+  for (int i = 0; i < int(std::size(cases)); ++i) {
+    EXPECT_EQ(thisRun[i], QString::fromUtf8(cases[i].Value)) << cases[i].Key;
+    EXPECT_EQ(next.Read(QString::fromUtf8(cases[i].Key), QStringLiteral("?")), thisRun[i]) << cases[i].Key;
+  }
+  EXPECT_EQ(next.ReadSections(), QStringList{QStringLiteral("s")});
+}
+
 TEST_F(IniTest, ValuesCannotInjectLinesOrSections) {
   TZenloIniFile ini(QStringLiteral("s"), Ini());
   ini.Write(QStringLiteral("k"), QStringLiteral("a\r\n[evil]\nx=1"));

@@ -7,6 +7,7 @@
 #include "settings/SettingsKeys.h"
 
 #include <QAction>
+#include <QSet>
 #include <QCheckBox>
 #include <QKeySequenceEdit>
 #include <QLineEdit>
@@ -35,7 +36,7 @@ QStringList CheckFormAgainstSettingsKeys(QWidget* form) {
     const QString def = QString::fromUtf8(k.Default);
     QString designed;
     bool kindOk = true;
-    int min = 0, max = 0;
+    int min = 0, max = 0, step = 1;
     bool hasRange = false;
     switch (k.Kind) {
       case skCheckState:
@@ -50,10 +51,10 @@ QStringList CheckFormAgainstSettingsKeys(QWidget* form) {
       case skInteger:
         if (auto* z = qobject_cast<TZenloSpinBase*>(control)) {
           designed = QString::number(z->value());
-          min = z->MinValue(), max = z->MaxValue(), hasRange = true;
+          min = z->MinValue(), max = z->MaxValue(), step = z->singleStep(), hasRange = true;
         } else if (auto* s = qobject_cast<QSpinBox*>(control)) {
           designed = QString::number(s->value());
-          min = s->minimum(), max = s->maximum(), hasRange = true;
+          min = s->minimum(), max = s->maximum(), step = s->singleStep(), hasRange = true;
         } else if (auto* sl = qobject_cast<QAbstractSlider*>(control)) {
           designed = QString::number(sl->value());
           min = sl->minimum(), max = sl->maximum(), hasRange = true;
@@ -100,6 +101,16 @@ QStringList CheckFormAgainstSettingsKeys(QWidget* form) {
       problems << Problem(k, QStringLiteral("designed value %1, expected %2").arg(designed, def));
     if (k.HasRange() && hasRange && (min != k.Min || max != k.Max))
       problems << Problem(k, QStringLiteral("range %1-%2, expected %3-%4").arg(min).arg(max).arg(k.Min).arg(k.Max));
+    if (k.HasRange() && hasRange && qobject_cast<QAbstractSpinBox*>(control) && step != k.Step)
+      problems << Problem(k, QStringLiteral("step %1, expected %2").arg(step).arg(k.Step));
+  }
+  // Where the table says so, every other action is stored and designed unchecked.
+  if (KeepsAllActions(form->objectName())) {
+    QSet<QString> listed;
+    for (const TSettingKey& k : SettingsKeysOf(form->objectName())) listed.insert(QString::fromUtf8(k.Key));
+    for (QAction* a : form->findChildren<QAction*>())
+      if (a->isCheckable() && !listed.contains(a->objectName()) && a->isChecked())
+        problems << form->objectName() + QLatin1Char('/') + a->objectName() + QStringLiteral(": designed checked, expected false");
   }
   return problems;
 }

@@ -136,6 +136,7 @@ QString TZenloPathEdit::PathIsValid() const {
   if (!CharsValid()) return QStringLiteral("The path has invalid characters!");
   if (FInputType == itFolder) {
     if (!IsValidPathText(path)) return QStringLiteral("Invalid characters in path!");
+    if (RemovableMediumMissing(path)) return QStringLiteral("Lock on folder failed. Disk not in drive!");
     if (!DirectoryExistsNoBlank(path)) return QStringLiteral("Folder does not exist: ") + path;
   }
   return QString();

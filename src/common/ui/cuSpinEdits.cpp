@@ -36,13 +36,24 @@ TZenloSpinEdit::TZenloSpinEdit(QWidget* parent) : TZenloSpinBase(parent) {
   });
 }
 
+void TZenloSpinEdit::RangeChanged() { Colour(this, InRange()); }
+
 TZenloSpinEditD::TZenloSpinEditD(QWidget* parent) : TZenloSpinBase(parent) {
+  FMin = FMax = 0;  // no limits until the form sets them
   FTimer.setSingleShot(true);
   connect(&FTimer, &QTimer::timeout, this, &TZenloSpinEditD::TimerFired);
   connect(this, &QSpinBox::valueChanged, this, [this](int v) {
     if (FDelay > 0) FTimer.start(FDelay);
     Q_EMIT Change(v);
   });
+}
+
+void TZenloSpinEditD::stepBy(int steps) {
+  qint64 next = qint64(value()) + qint64(steps) * singleStep();
+  if (FMax != 0) next = qMin(next, qint64(FMax));
+  if (FMin != 0) next = qMax(next, qint64(FMin));
+  setValue(int(qBound(qint64(INT_MIN), next, qint64(INT_MAX))));
+  selectAll();
 }
 
 void TZenloSpinEditD::TimerFired() {

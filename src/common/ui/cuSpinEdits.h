@@ -19,13 +19,26 @@ public:
   explicit TZenloSpinBase(QWidget* parent = nullptr);
   int MinValue() const { return FMin; }
   int MaxValue() const { return FMax; }
-  void SetMinValue(int v) { FMin = v; }
-  void SetMaxValue(int v) { FMax = v; }
-  void SetRange(int min, int max) { FMin = min; FMax = max; }
+  // A designed form sets the range after the value (base-class properties come first), so
+  // every change of the range is shown at once.
+  void SetMinValue(int v) {
+    FMin = v;
+    RangeChanged();
+  }
+  void SetMaxValue(int v) {
+    FMax = v;
+    RangeChanged();
+  }
+  void SetRange(int min, int max) {
+    FMin = min;
+    FMax = max;
+    RangeChanged();
+  }
   bool InRange() const { return value() >= FMin && value() <= FMax; }
   void stepBy(int steps) override;
 
 protected:
+  virtual void RangeChanged() {}
   int FMin = 0;
   int FMax = 100;
 };
@@ -37,6 +50,9 @@ public:
 Q_SIGNALS:
   // Only for values inside the range; outside it the box turns red instead.
   void Change(int value);
+
+protected:
+  void RangeChanged() override;
 };
 
 class TZenloSpinEditD : public TZenloSpinBase {
@@ -49,6 +65,8 @@ public:
   // Drops a pending delayed change (the settings store does so after loading a value).
   void StopTimer() { FTimer.stop(); }
   bool TimerActive() const { return FTimer.isActive(); }
+  // A limit of 0 means none, as for the other spin edits of the settings windows.
+  void stepBy(int steps) override;
 Q_SIGNALS:
   void Change(int value);    // at once
   void OnChanged(int value); // after Delay ms without further changes, pulled into the range

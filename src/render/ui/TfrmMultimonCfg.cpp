@@ -4,6 +4,7 @@
 #include "common/ccLog.h"
 #include "common/ccMessages.h"
 #include "platform/DesktopWallpaper.h"
+#include "settings/ui/ZenloIniFileEx.h"
 #include "ui_frmMultimonCfg.h"
 
 #include <QProcess>
@@ -17,9 +18,10 @@ TfrmMultimonCfg::TfrmMultimonCfg(TMonitorsPnl& panel, QWidget* parent)
       if (on) radSpanTypeChanged();
     });
   connect(ui->btnControlPanel, &QPushButton::clicked, this, &TfrmMultimonCfg::OpenControlPanel);
+  LoadFormState(this);  // the span choice is this window's setting
 }
 
-TfrmMultimonCfg::~TfrmMultimonCfg() = default;
+TfrmMultimonCfg::~TfrmMultimonCfg() { SaveFormState(this); }
 
 TDStyle TfrmMultimonCfg::ChosenStyle() const {
   if (ui->radSpanClone->isChecked()) return dsClone;

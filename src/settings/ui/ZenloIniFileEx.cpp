@@ -19,6 +19,7 @@
 #include <QDoubleSpinBox>
 #include <QFileInfo>
 #include <QKeySequenceEdit>
+#include <QLayout>
 #include <QLineEdit>
 #include <QMenu>
 #include <QRadioButton>
@@ -57,8 +58,9 @@ bool IsAtomic(QObject* o) {
          qobject_cast<QAbstractSlider*>(o);
 }
 
+// A fixed size is the dialog border here; a dialog whose size may change is resizable.
 bool IsResizable(const QWidget* form) {
-  if (qobject_cast<const QDialog*>(form)) return false;
+  if (form->layout() && form->layout()->sizeConstraint() == QLayout::SetFixedSize) return false;
   const Qt::WindowFlags flags = form->windowFlags();
   if ((flags & Qt::WindowType_Mask) == Qt::Tool || (flags & Qt::FramelessWindowHint)) return false;
   return form->minimumSize() != form->maximumSize();
@@ -72,11 +74,21 @@ QString Latin1Only(const QString& text) {
   return out;
 }
 
+// Qt's own containers that only hold the designer's controls (tab pages, a scroll area's
+// contents): what is inside them belongs to the window like anything else.
+bool IsTransparentContainer(const QString& name) {
+  return name == QLatin1String("qt_tabwidget_stackedwidget") || name == QLatin1String("qt_scrollarea_viewport");
+}
+
 void Walk(QObject* parent, bool insideInternal, QList<QObject*>& out) {
   for (QObject* child : parent->children()) {
     auto* w = qobject_cast<QWidget*>(child);
     if (w && w->isWindow() && !qobject_cast<QMenu*>(w)) continue;  // another window keeps its own state
     const QString name = child->objectName();
+    if (IsTransparentContainer(name)) {
+      Walk(child, insideInternal, out);
+      continue;
+    }
     const bool internal = name.startsWith(QLatin1String("qt_")) || name.startsWith(QLatin1String("_q_"));
     const bool unnamedPart = name.isEmpty() && (insideInternal || qobject_cast<QAction*>(child));
     if (!internal && !unnamedPart && TZenloIniFileEx::IsSupported(child)) out << child;
@@ -137,36 +149,51 @@ void TZenloIniFileEx::LoadForm(QWidget* form, bool posOnly) {
   EndUpdate();
 }
 
+QString TZenloIniFileEx::WindowSection(const QWidget* form) const {
+  return form->objectName().isEmpty() ? FSection : form->objectName();
+}
+
+// Positions are the window's inner rectangle both ways, normal or maximised, so a window
+// reopens exactly where it was whatever its frame.
 void TZenloIniFileEx::WriteWindow(QWidget* form) {
-  TIniFile::WriteInteger(FSection, kWindowState, form->isMinimized() ? 1 : 0);
+  const QString section = WindowSection(form);
+  TIniFile::WriteInteger(section, kWindowState, form->isMinimized() ? 1 : 0);
   // A maximised window is stored with its normal bounds, so it reopens normal.
   const QRect normal = form->isMaximized() || form->isMinimized() ? form->normalGeometry() : form->geometry();
-  const QPoint framePos = form->isMaximized() || form->isMinimized() ? normal.topLeft() : form->pos();
-  TIniFile::WriteInteger(FSection, kTop, framePos.y());
-  TIniFile::WriteInteger(FSection, kLeft, framePos.x());
-  TIniFile::WriteInteger(FSection, kWidth, normal.width());
-  TIniFile::WriteInteger(FSection, kHeight, normal.height());
+  TIniFile::WriteInteger(section, kTop, normal.top());
+  TIniFile::WriteInteger(section, kLeft, normal.left());
+  TIniFile::WriteInteger(section, kWidth, normal.width());
+  TIniFile::WriteInteger(section, kHeight, normal.height());
   Write(kFormFont, form->font(), QColorToTColor(form->palette().color(QPalette::WindowText)));
 }
 
 void TZenloIniFileEx::ReadWindow(QWidget* form) {
+  const QString section = WindowSection(form);
   const QScreen* screen = form->screen();
   const QRect area = screen ? screen->geometry() : QRect(0, 0, 1024, 768);
+  auto stored = [&](const QString& key) { return TIniFile::ValueExists(section, key); };
+  auto read = [&](const QString& key, int def) { return TIniFile::ReadInteger(section, key, def); };
+  QSize size = form->size();
   if (IsResizable(form)) {
-    QSize size = form->size();
-    if (ValueExists(kWidth)) size.setWidth(Read(kWidth, size.width()));
-    if (ValueExists(kHeight)) size.setHeight(Read(kHeight, size.height()));
-    if (size.width() > 0 && size.height() > 0) form->resize(size);
+    if (stored(kWidth)) size.setWidth(read(kWidth, size.width()));
+    if (stored(kHeight)) size.setHeight(read(kHeight, size.height()));
+    if (size.width() <= 0 || size.height() <= 0) size = form->size();
   }
-  const int left = ValueExists(kLeft) ? Read(kLeft, 0) : area.left() + (area.width() - form->width()) / 2;
-  const int top = ValueExists(kTop) ? Read(kTop, 0) : area.top() + (area.height() - form->height()) / 2;
-  form->move(left, top);
-  if (ValueExists(kWindowState)) {
-    const int state = Read(kWindowState, 0);
-    form->setWindowState(state == 1 ? Qt::WindowMinimized : Qt::WindowNoState);
+  const int left = stored(kLeft) ? read(kLeft, 0) : area.left() + (area.width() - size.width()) / 2;
+  const int top = stored(kTop) ? read(kTop, 0) : area.top() + (area.height() - size.height()) / 2;
+  form->setGeometry(left, top, size.width(), size.height());
+  if (stored(kWindowState)) {
+    const int state = read(kWindowState, 0);
+    form->setWindowState(state == 1 ? Qt::WindowMinimized : state == 2 ? Qt::WindowMaximized : Qt::WindowNoState);
   }
   QFont font = form->font();
-  if (Read(kFormFont, font)) form->setFont(font);
+  TColor colour = QColorToTColor(form->palette().color(QPalette::WindowText));
+  if (Read(kFormFont, font, &colour)) {
+    form->setFont(font);
+    QPalette palette = form->palette();
+    palette.setColor(QPalette::WindowText, TColorToQColor(colour));
+    form->setPalette(palette);
+  }
 }
 
 void TZenloIniFileEx::Write(QObject* comp) {

@@ -27,6 +27,8 @@ public:
   using TZenloIniFile::Write;
 
 private:
+  // Position and size live in the window's own section; its font in FSection.
+  QString WindowSection(const QWidget* form) const;
   void WriteWindow(QWidget* form);
   void ReadWindow(QWidget* form);
 };
