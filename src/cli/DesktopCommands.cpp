@@ -2,6 +2,7 @@
 
 #include "common/ccAppData.h"
 #include "common/ccErrors.h"
+#include "common/ccFileLock.h"
 #include "common/ccIniFile.h"
 #include "library/KxWallpaperListIO.h"
 #include "render/rdBitmap.h"
@@ -104,6 +105,13 @@ int SetOrNext(const QString& command, const TOptions& o) {
     }
     ok = s.Panel.ApplyFile(QFileInfo(o.Target).absoluteFilePath());
   } else {
+    // The cursor and the counters are read, moved and written under the playlist's lock.
+    TFileLock lock(o.Target);
+    QString busy;
+    if (!lock.Acquire(30000, &busy)) {
+      Err(busy);
+      return 1;
+    }
     int cursor = 0;
     if (!QFileInfo(o.Target).isFile() || !s.List.Load(o.Target, cursor)) {
       Err(QStringLiteral("cannot load the playlist: ") + o.Target);

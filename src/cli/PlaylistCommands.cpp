@@ -1,6 +1,7 @@
 #include "cli/PlaylistCommands.h"
 
 #include "common/ccErrors.h"
+#include "common/ccFileLock.h"
 #include "common/ccText.h"
 #include "library/KxWallpaperListIO.h"
 
@@ -28,6 +29,8 @@ const char* const kUsage =
     "       korvexctl playlist list FILE\n"
     "       korvexctl playlist create FILE [FOLDER|IMAGE|URL ...]\n"
     "       korvexctl playlist add FILE PATH ...\n";
+
+constexpr int kLockWaitMs = 30000;
 
 bool LoadOrFail(TWallpaperListIO& list, const QString& file, int& cursor) {
   if (!QFileInfo(file).isFile()) {
@@ -86,6 +89,15 @@ int RunPlaylistCommand(const QStringList& args) {
                 .arg(Printable(w.ItemName())));
       }
       return 0;
+    }
+    // Changes hold the playlist's lock from reading to writing, so changes made at the same
+    // time by other processes (another korvexctl, the running program) are never lost.
+    TFileLock lock(file);
+    const bool changes = verb == QLatin1String("create") || verb == QLatin1String("add");
+    QString busy;
+    if (changes && !lock.Acquire(kLockWaitMs, &busy)) {
+      Err(busy);
+      return 1;
     }
     if (verb == QLatin1String("create")) {
       list.NewPlaylist(file);

@@ -1,11 +1,18 @@
 #include "support/TestSupport.h"
 
+#include "common/ccFileLock.h"
+
 #include <QDir>
+#include <QLockFile>
 #include <QFile>
 #include <QDirIterator>
 #include <QImage>
 #include <QProcess>
 #include <gtest/gtest.h>
+#include <csignal>
+#include <memory>
+#include <sys/wait.h>
+#include <vector>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -158,4 +165,46 @@ TEST(KorvexctlRender, APictureThatCannotBeOpenedFailsAloneNotTheCommand) {
   const QImage out(dir.Path(QStringLiteral("out.bmp")));
   ASSERT_EQ(out.size(), QSize(320, 200));
   EXPECT_EQ(out.pixel(5, 5), qRgb(0, 0, 0));  // the "Cannot load wallpaper" picture, not green
+}
+
+TEST(KorvexctlPlaylist, ConcurrentChangesAreAllKeptAndADeadHolderBlocksNobody) {
+  TTestDir dir;
+  const QString home = dir.Path(QStringLiteral("home"));
+  const QString list = dir.Path(QStringLiteral("shared.Korvex"));
+  ASSERT_EQ(Korvexctl({QStringLiteral("playlist"), QStringLiteral("create"), list}, home).Code, 0);
+  // Twenty scripts add at the same time; each reads, adds and writes the whole file.
+  std::vector<std::unique_ptr<QProcess>> runs;
+  for (int i = 0; i < 20; ++i) {
+    auto p = std::make_unique<QProcess>();
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("XDG_CONFIG_HOME"), home);
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    p->setProcessEnvironment(env);
+    p->start(QStringLiteral(KORVEXCTL), {QStringLiteral("playlist"), QStringLiteral("add"), list,
+                                         QStringLiteral("https://example.org/photo%1.jpg").arg(i)});
+    runs.push_back(std::move(p));
+  }
+  for (auto& p : runs) {
+    ASSERT_TRUE(p->waitForFinished(120000));
+    EXPECT_EQ(p->exitCode(), 0) << p->readAllStandardError().toStdString();
+  }
+  TRun info = Korvexctl({QStringLiteral("playlist"), QStringLiteral("info"), list}, home);
+  EXPECT_TRUE(info.Out.contains(QStringLiteral("Items: 20\n"))) << info.Out.toStdString();
+
+  // A holder killed while it holds the lock leaves it behind; the next writer takes it over.
+  const pid_t child = ::fork();
+  if (child == 0) {
+    QLockFile held(LockFileOf(list));
+    held.lock();
+    ::kill(::getpid(), SIGKILL);
+  }
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  ASSERT_TRUE(WIFSIGNALED(status));
+  ASSERT_TRUE(QFileInfo::exists(LockFileOf(list)));
+  // (A lock still held would make the command give up with an error after its wait.)
+  const TRun after = Korvexctl({QStringLiteral("playlist"), QStringLiteral("add"), list, QStringLiteral("https://example.org/late.jpg")}, home);
+  EXPECT_EQ(after.Code, 0) << after.Err.toStdString();
+  info = Korvexctl({QStringLiteral("playlist"), QStringLiteral("info"), list}, home);
+  EXPECT_TRUE(info.Out.contains(QStringLiteral("Items: 21\n"))) << info.Out.toStdString();
 }
