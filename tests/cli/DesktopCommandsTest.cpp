@@ -11,6 +11,8 @@
 #include <QFile>
 #include <QProcess>
 #include <gtest/gtest.h>
+#include <memory>
+#include <vector>
 
 namespace {
 struct TRun {
@@ -216,4 +218,45 @@ TEST_F(KorvexctlDesktop, RenderComposesWithoutADisplayByEitherPlacementRule) {
                              env, Dir.Path(QStringLiteral("home")));
   EXPECT_EQ(bad.Code, 2);
   EXPECT_TRUE(bad.Err.contains(QStringLiteral("Not a monitor"))) << bad.Err.toStdString();
+}
+
+TEST_F(KorvexctlDesktop, TwentyNextsAtOnceMoveTheCursorTwentyTimes) {
+  TXvfb x({320, 200});
+  ASSERT_TRUE(x.Started());
+  ASSERT_EQ(x.SetMonitors({QStringLiteral("*A 320x200+0+0")}), QString());
+  QStringList images;
+  for (int i = 0; i < 3; ++i) {
+    images << Dir.Path(QStringLiteral("n%1.png").arg(i));
+    ASSERT_TRUE(Pattern(320, 200, i * 50).save(images.last()));
+  }
+  const QString list = Dir.Path(QStringLiteral("busy.Korvex"));
+  {
+    TWallpaperListIO io;
+    io.RememberAsLast = false;
+    io.NewPlaylist(list);
+    io.FileThreshSmall = 0;
+    io.AppendFiles(images, false);
+    ASSERT_TRUE(io.Save(0));
+  }
+  const QString home = Dir.Path(QStringLiteral("home"));
+  std::vector<std::unique_ptr<QProcess>> runs;
+  for (int i = 0; i < 20; ++i) {
+    auto p = std::make_unique<QProcess>();
+    QProcessEnvironment env = x.Environment();
+    env.insert(QStringLiteral("XDG_CONFIG_HOME"), home);
+    p->setProcessEnvironment(env);
+    p->start(QStringLiteral(KORVEXCTL), {QStringLiteral("next"), list, QStringLiteral("--folder"), Dir.Path(QStringLiteral("out"))});
+    runs.push_back(std::move(p));
+  }
+  for (auto& p : runs) {
+    ASSERT_TRUE(p->waitForFinished(120000));
+    EXPECT_EQ(p->exitCode(), 0) << p->readAllStandardError().toStdString();
+  }
+  TWallpaperListIO io;
+  int cursor = -1;
+  ASSERT_TRUE(io.Load(list, cursor));
+  int played = 0;
+  for (int i = 0; i < io.Count(); ++i) played += io.Items(i)->Played;
+  EXPECT_EQ(played, 20);
+  EXPECT_EQ(cursor, 20 % 3);  // one step per command, from the first item
 }
