@@ -2,7 +2,6 @@
 // runs until it is told to quit (Ctrl+C, SIGTERM, or the session ending).
 
 #include "common/ccAppData.h"
-#include "common/ccHugePages.h"
 #include "common/ccLog.h"
 #include "common/ui/cuMessageBoxes.h"
 #include "render/rdImageServices.h"
@@ -59,7 +58,6 @@ void SetUpParser(QCommandLineParser& parser, const QCommandLineOption& quitAfter
 }  // namespace
 
 int main(int argc, char* argv[]) {
-  RestartWithHugePages(argv);
   SetAppName(QStringLiteral("Korvex Wallpaper Changer"));
   QCoreApplication::setApplicationName(QStringLiteral("korvex"));
   QCoreApplication::setApplicationVersion(ProgramVersion());

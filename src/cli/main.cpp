@@ -5,7 +5,6 @@
 #include "cli/ImageCommands.h"
 #include "cli/PlaylistCommands.h"
 #include "common/ccAppData.h"
-#include "common/ccHugePages.h"
 #include "common/ccLog.h"
 #include "render/rdImageServices.h"
 
@@ -30,16 +29,15 @@ const char* const kCommands =
 }
 
 int main(int argc, char* argv[]) {
-  // Only the commands that work on pictures gain from huge pages; the others start faster without.
-  const QByteArray command = argc > 1 ? QByteArray(argv[1]) : QByteArray();
-  if (command == "set" || command == "next" || command == "render" || command == "image") RestartWithHugePages(argv);
   SetAppName(QStringLiteral("Korvex Wallpaper Changer"));
   // Thumbnails and placeholders draw text, which needs a GUI application; only the commands
   // that set the wallpaper look at the real monitors.
   const bool display = argc > 1 && NeedsDisplay(QString::fromLocal8Bit(argv[1])) &&
                        (!qEnvironmentVariableIsEmpty("DISPLAY") || !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"));
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && !display) qputenv("QT_QPA_PLATFORM", "offscreen");
+  const bool offscreen = qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && !display;
+  if (offscreen) qputenv("QT_QPA_PLATFORM", "offscreen");
   QGuiApplication app(argc, argv);
+  if (offscreen) qunsetenv("QT_QPA_PLATFORM");  // a choice for us, not for the programs we start
   QCoreApplication::setApplicationName(QStringLiteral("korvexctl"));
   QCoreApplication::setApplicationVersion(ProgramVersion());
 

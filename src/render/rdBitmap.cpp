@@ -2,6 +2,7 @@
 
 #include "common/ccAtomicFile.h"
 #include "common/ccErrors.h"
+#include "common/ccHugePages.h"
 #include "common/ccMessages.h"
 #include "common/ccText.h"
 #include "render/rdParallel.h"
@@ -49,7 +50,7 @@ void RaiseCannotSetSize(const QImage& bitmap, int width, int height) {
 void SetLargeSize(QImage& bitmap, int width, int height) {
   CheckLargeSize(bitmap, width, height);
   const QImage::Format format = bitmap.isNull() ? WorkingFormat : bitmap.format();
-  QImage resized(width, height, format);
+  QImage resized = NewLargeImage(width, height, format);
   if (resized.isNull()) RaiseCannotSetSize(bitmap, width, height);
   // New memory holds whatever was there before, pieces of other pictures among it.
   resized.fill(Qt::black);

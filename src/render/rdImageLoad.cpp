@@ -3,6 +3,7 @@
 #include "common/ccErrors.h"
 #include "common/ccFileKinds.h"
 #include "common/ccFolders.h"
+#include "common/ccHugePages.h"
 #include "common/ccLog.h"
 #include "common/ccMessages.h"
 #include "render/rdBitmap.h"
@@ -132,7 +133,7 @@ QImage DecodeTurbo(const QByteArray& bytes, int scale, TJpegResult& result,
     result = JPEG_OUTOFMEM;
     return QImage();
   }
-  QImage image(sw, sh, WorkingFormat);
+  QImage image = NewLargeImage(sw, sh, WorkingFormat);
   if (image.isNull()) {
     result = JPEG_OUTOFMEM;
     return QImage();
