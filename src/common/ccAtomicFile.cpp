@@ -77,7 +77,7 @@ unsigned ReplacementMode(const QString& target) {
 #endif
 }
 
-TAtomicFile::TAtomicFile(const QString& fileName) : FTarget(ResolveWriteTarget(fileName)) {}
+TAtomicFile::TAtomicFile(const QString& fileName, bool durable) : FTarget(ResolveWriteTarget(fileName)), FDurable(durable) {}
 
 TAtomicFile::~TAtomicFile() { Cancel(); }
 
@@ -165,7 +165,7 @@ bool TAtomicFile::Commit() {
   }
   return true;
 #else
-  if (!FFailed && ::fsync(FFd) != 0) Fail(ErrnoText());
+  if (!FFailed && FDurable && ::fsync(FFd) != 0) Fail(ErrnoText());
   if (::close(FFd) != 0 && !FFailed) Fail(ErrnoText());
   FFd = -1;
   if (!FFailed &&

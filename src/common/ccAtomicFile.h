@@ -10,7 +10,10 @@
 
 class TAtomicFile : public QIODevice {
 public:
-  explicit TAtomicFile(const QString& fileName);
+  // durable: the bytes are forced to the disk before the file is replaced (settings,
+  // playlists). A file we make again at every use (the desktop picture) skips that wait; a
+  // failed write is still caught and keeps the old file.
+  explicit TAtomicFile(const QString& fileName, bool durable = true);
   ~TAtomicFile() override;  // an uncommitted file is dropped
 
   // Opens the temporary file for writing; false with ErrorText() on failure.
@@ -36,6 +39,7 @@ private:
   QString FTemp;
   int FFd = -1;
   void* FWinFile = nullptr;  // QSaveFile on Windows
+  bool FDurable = true;
   bool FFailed = false;
   QString FError;
 };

@@ -115,7 +115,7 @@ bool SaveBitmapAsBmp24(const QImage& bitmap, const QString& fileName) {
   const qint64 stride = (qint64(w) * 3 + 3) & ~qint64(3);
   const qint64 pixelBytes = stride * h;
   // Replaces the old file in one step; there is never a moment without a wallpaper file.
-  TAtomicFile out(fileName);
+  TAtomicFile out(fileName, false);  // made again at every change: no wait for the disk
   if (!out.Open()) throw EStreamError(QStringLiteral("Cannot write ") + fileName + QStringLiteral(": ") + out.ErrorText());
 
   QByteArray header(54, '\0');
