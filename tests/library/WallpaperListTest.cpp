@@ -187,10 +187,14 @@ TEST_F(ListTest, SortsAndReorders) {
   EXPECT_EQ(two.Randomize(1), 1);
   EXPECT_EQ(two.Items(0)->LocalFile, QStringLiteral("/p/1.jpg"));
 
+  // Positions 0, 1, 2, 0 …: two swaps, (0, 1) then (2, 0), worked out by hand: x0 x1 x2
+  // becomes x1 x0 x2, then x2 x0 x1; the item at 1 ends at 2.
   LibraryEnv().Random = [n = 0](quint32 m) mutable { return quint32(n++ * 7) % m; };
-  PWallpaper followed = list.Items(1);
-  const int moved = list.Randomize(1);
-  EXPECT_EQ(list.Items(moved), followed);
+  const PWallpaper x0 = list.Items(0), x1 = list.Items(1), x2 = list.Items(2);
+  EXPECT_EQ(list.Randomize(1), 2);
+  EXPECT_EQ(list.Items(0), x2);
+  EXPECT_EQ(list.Items(1), x0);
+  EXPECT_EQ(list.Items(2), x1);
 }
 
 TEST_F(ListTest, FoldersAreAddedWithTheirSubfolders) {

@@ -176,8 +176,13 @@ TEST(DesktopWallpaper, PerMonitorDesktopsGetOneCommandOrScriptEntryPerScreen) {
                                                    QStringLiteral("/backdrop/single-workspace-mode")},
                                                   {QStringLiteral("DP-1")}, QStringLiteral("/w/k.bmp"));
   ASSERT_EQ(xfce.size(), 2u);
-  EXPECT_TRUE(xfce[0].Args.contains(QStringLiteral("/backdrop/screen0/monitorDP-1/workspace0/image-style")));
-  EXPECT_TRUE(xfce[1].Args.contains(QStringLiteral("/w/k.bmp")));
+  // Style 6 ("spanning screens"), as an integer, on the image style of that backdrop.
+  EXPECT_EQ(xfce[0].Args.mid(2), (QStringList{QStringLiteral("-p"), QStringLiteral("/backdrop/screen0/monitorDP-1/workspace0/image-style"),
+                                              QStringLiteral("-n"), QStringLiteral("-t"), QStringLiteral("int"),
+                                              QStringLiteral("-s"), QStringLiteral("6")}));
+  EXPECT_EQ(xfce[1].Args.mid(2), (QStringList{QStringLiteral("-p"), QStringLiteral("/backdrop/screen0/monitorDP-1/workspace0/last-image"),
+                                              QStringLiteral("-n"), QStringLiteral("-t"), QStringLiteral("string"),
+                                              QStringLiteral("-s"), QStringLiteral("/w/k.bmp")}));
 }
 
 TEST(DesktopWallpaper, TheAliasKeepsItsVersionWhenTheFileIsReplaced) {

@@ -162,7 +162,7 @@ TEST(ZenloPathEdit, ValidatesLengthCharactersAndExistence) {
   EXPECT_EQ(created.count(), 1);
   EXPECT_EQ(BaseOf(box.Edit()), QColor(0xCC, 0xFF, 0xCC));
   EXPECT_TRUE(box.ApplyButton()->isEnabled());
-  EXPECT_FALSE(box.PathIsValidMsg() == false);
+  EXPECT_TRUE(box.PathIsValidMsg());
   box.SetPath(QString());
   EXPECT_FALSE(box.PathIsValidMsg());
   box.Locate();
