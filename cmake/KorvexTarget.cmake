@@ -39,5 +39,7 @@ function(korvex_test name)
     target_link_libraries(${name} PRIVATE ${ARG_LIBS} korvex_testsupport GTest::gtest)
   endif()
   target_compile_definitions(${name} PRIVATE KORVEX_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
-  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
+  # A test whose tool is not installed says so and shows as skipped in CTest's summary.
+  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen"
+                       SKIP_REGULAR_EXPRESSION "\\[  SKIPPED \\]")
 endfunction()

@@ -2,6 +2,7 @@
 // runs until it is told to quit (Ctrl+C, SIGTERM, or the session ending).
 
 #include "common/ccAppData.h"
+#include "common/ccHugePages.h"
 #include "common/ccLog.h"
 #include "common/ui/cuMessageBoxes.h"
 #include "render/rdImageServices.h"
@@ -58,6 +59,7 @@ void SetUpParser(QCommandLineParser& parser, const QCommandLineOption& quitAfter
 }  // namespace
 
 int main(int argc, char* argv[]) {
+  RestartWithHugePages(argv);
   SetAppName(QStringLiteral("Korvex Wallpaper Changer"));
   QCoreApplication::setApplicationName(QStringLiteral("korvex"));
   QCoreApplication::setApplicationVersion(ProgramVersion());

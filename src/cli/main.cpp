@@ -5,6 +5,7 @@
 #include "cli/ImageCommands.h"
 #include "cli/PlaylistCommands.h"
 #include "common/ccAppData.h"
+#include "common/ccHugePages.h"
 #include "common/ccLog.h"
 #include "render/rdImageServices.h"
 
@@ -29,6 +30,9 @@ const char* const kCommands =
 }
 
 int main(int argc, char* argv[]) {
+  // Only the commands that work on pictures gain from huge pages; the others start faster without.
+  const QByteArray command = argc > 1 ? QByteArray(argv[1]) : QByteArray();
+  if (command == "set" || command == "next" || command == "render" || command == "image") RestartWithHugePages(argv);
   SetAppName(QStringLiteral("Korvex Wallpaper Changer"));
   // Thumbnails and placeholders draw text, which needs a GUI application; only the commands
   // that set the wallpaper look at the real monitors.

@@ -1,8 +1,48 @@
 #include "common/ccHugePages.h"
 
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <string>
+
 #if defined(__linux__)
 #include <sys/mman.h>
+#include <unistd.h>
 #endif
+
+void RestartWithHugePages(char** argv) {
+#if defined(__linux__) && defined(__GLIBC__)
+  if (std::getenv("KORVEX_RESTARTED")) {
+    // The tunable took effect at our start; the environment goes back to the user's.
+    const char* old = std::getenv("KORVEX_OLD_TUNABLES");
+    if (old && *old) setenv("GLIBC_TUNABLES", old, 1);
+    else unsetenv("GLIBC_TUNABLES");
+    unsetenv("KORVEX_OLD_TUNABLES");
+    unsetenv("KORVEX_RESTARTED");
+    return;
+  }
+  if (const char* no = std::getenv("KORVEX_NO_RESTART"); no && *no) return;
+  std::string mode;
+  std::getline(std::ifstream("/sys/kernel/mm/transparent_hugepage/enabled"), mode);
+  // "always" gives huge pages without asking; "never" refuses them.
+  if (mode.find("[madvise]") == std::string::npos) return;
+  const char* old = std::getenv("GLIBC_TUNABLES");
+  if (old && std::strstr(old, "glibc.malloc.hugetlb")) return;
+  const std::string previous = old ? old : "";
+  const std::string tunables = previous.empty() ? "glibc.malloc.hugetlb=1" : previous + ":glibc.malloc.hugetlb=1";
+  if (!previous.empty()) setenv("KORVEX_OLD_TUNABLES", previous.c_str(), 1);
+  setenv("GLIBC_TUNABLES", tunables.c_str(), 1);
+  setenv("KORVEX_RESTARTED", "1", 1);
+  execv("/proc/self/exe", argv);
+  // Could not restart: carry on with ordinary pages and the environment as it was.
+  if (previous.empty()) unsetenv("GLIBC_TUNABLES");
+  else setenv("GLIBC_TUNABLES", previous.c_str(), 1);
+  unsetenv("KORVEX_OLD_TUNABLES");
+  unsetenv("KORVEX_RESTARTED");
+#else
+  (void)argv;
+#endif
+}
 
 namespace {
 #if defined(__linux__)

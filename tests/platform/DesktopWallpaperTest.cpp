@@ -92,7 +92,7 @@ TEST(DesktopWallpaper, AnUnknownDesktopIsToldSoAndNothingIsPretended) {
 }
 
 TEST(DesktopWallpaper, GsettingsDesktopsSpanTheirPictureAndSeeEveryNewOne) {
-  if (QStandardPaths::findExecutable(QStringLiteral("gsettings")).isEmpty()) GTEST_SKIP() << "gsettings is not installed";
+  if (QStandardPaths::findExecutable(QStringLiteral("gsettings")).isEmpty()) GTEST_SKIP() << "skipped: gsettings not installed";
   qputenv("GSETTINGS_BACKEND", "keyfile");  // a key file in the test's private home
   struct TCase {
     TDesktopKind Kind;
@@ -132,7 +132,7 @@ TEST(DesktopWallpaper, GsettingsDesktopsSpanTheirPictureAndSeeEveryNewOne) {
 }
 
 TEST(DesktopWallpaper, XfceGetsEveryMonitorsLastImageSpanned) {
-  if (QStandardPaths::findExecutable(QStringLiteral("xfconf-query")).isEmpty()) GTEST_SKIP() << "xfconf is not installed";
+  if (QStandardPaths::findExecutable(QStringLiteral("xfconf-query")).isEmpty()) GTEST_SKIP() << "skipped: xfconf-query not installed";
   TSessionBus bus;
   ASSERT_TRUE(bus.Started());
   const QString x = QStringLiteral("xfconf-query");

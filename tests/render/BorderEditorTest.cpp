@@ -124,7 +124,7 @@ TEST_F(BorderEditorTest, TheHintIsShownUntilClicked) {
 }
 
 TEST_F(BorderEditorTest, AUserColourAlsoBecomesTheDesktopColour) {
-  if (QStandardPaths::findExecutable(QStringLiteral("gsettings")).isEmpty()) GTEST_SKIP() << "gsettings is not installed";
+  if (QStandardPaths::findExecutable(QStringLiteral("gsettings")).isEmpty()) GTEST_SKIP() << "skipped: gsettings not installed";
   // A GNOME session whose settings live in a key file under the test's own home.
   qputenv("XDG_CURRENT_DESKTOP", "GNOME");
   qputenv("GSETTINGS_BACKEND", "keyfile");
