@@ -5,6 +5,7 @@
 #include "common/ccText.h"
 #include "library/KxWallpaperListIO.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <cstdio>
 
@@ -94,6 +95,7 @@ int RunPlaylistCommand(const QStringList& args) {
     // time by other processes (another korvexctl, the running program) are never lost.
     TFileLock lock(file);
     const bool changes = verb == QLatin1String("create") || verb == QLatin1String("add");
+    if (verb == QLatin1String("create")) QDir().mkpath(QFileInfo(file).absolutePath());  // the lock lives there too
     QString busy;
     if (changes && !lock.Acquire(kLockWaitMs, &busy)) {
       Err(busy);

@@ -207,4 +207,7 @@ TEST(KorvexctlPlaylist, ConcurrentChangesAreAllKeptAndADeadHolderBlocksNobody) {
   EXPECT_EQ(after.Code, 0) << after.Err.toStdString();
   info = Korvexctl({QStringLiteral("playlist"), QStringLiteral("info"), list}, home);
   EXPECT_TRUE(info.Out.contains(QStringLiteral("Items: 21\n"))) << info.Out.toStdString();
+  // A playlist in a folder that does not exist yet: the folder is made for it and its lock.
+  const TRun fresh = Korvexctl({QStringLiteral("playlist"), QStringLiteral("create"), dir.Path(QStringLiteral("new/folder/n.Korvex"))}, home);
+  EXPECT_EQ(fresh.Code, 0) << fresh.Err.toStdString();
 }
