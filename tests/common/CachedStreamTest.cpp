@@ -112,6 +112,11 @@ TEST(CachedStream, DatesUseTheDayCountSince1899) {
   EXPECT_DOUBLE_EQ(DateTimeToDays(QDateTime(QDate(1899, 12, 30), QTime(0, 0))), 0.0);
   EXPECT_DOUBLE_EQ(DateTimeToDays(QDateTime(QDate(1900, 1, 1), QTime(12, 0))), 2.5);
   EXPECT_EQ(DaysToDateTime(45000.25), QDateTime(QDate(2023, 3, 15), QTime(6, 0)));
+  // Before the epoch the whole days carry the sign and the time still counts forward:
+  // 29 December 1899, 06:00 is -1.25.
+  const QDateTime before(QDate(1899, 12, 29), QTime(6, 0));
+  EXPECT_DOUBLE_EQ(DateTimeToDays(before), -1.25);
+  EXPECT_EQ(DaysToDateTime(-1.25), before);
   // Day counts from a damaged file: no date, and no undefined arithmetic on the way.
   for (double days : {1e300, -1e300, 2958466.0, -693594.0, std::nan("")}) EXPECT_FALSE(DaysToDateTime(days).isValid()) << days;
   EXPECT_EQ(DaysToDateTime(2958465.0).date(), QDate(9999, 12, 31));

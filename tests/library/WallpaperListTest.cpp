@@ -232,3 +232,32 @@ TEST_F(ListTest, LinkedFoldersAreFollowedOnceAndHiddenOnesSkipped) {
   names.sort();
   EXPECT_EQ(names, (QStringList{QStringLiteral("far.png"), QStringLiteral("near.png")}));
 }
+
+TEST_F(ListTest, AdmissionBoundaries) {
+  // A file exactly as large as the small-file threshold is kept; one byte less is not.
+  const QString exact = dir.Write(QStringLiteral("exact.jpg"), QByteArray(100, 'x'));
+  const QString under = dir.Write(QStringLiteral("under.jpg"), QByteArray(99, 'x'));
+  TWallpaperList list;
+  list.FileThreshSmall = 100;
+  list.FileThreshBig = 0;
+  QStringList names{exact, under};
+  list.AppendFiles(names, false);
+  ASSERT_EQ(list.Count(), 1);
+  EXPECT_EQ(list.Items(0)->LocalFile, exact);
+
+  // Each listed item cancels one equal new name, not all of them.
+  QStringList twice{exact, exact};
+  EXPECT_EQ(list.AppendFiles(twice, false), 1);
+  EXPECT_EQ(list.Count(), 2);
+
+  // Either switch turns the ignore list on, "folders" alone too; only the file name is tested.
+  TWallpaperList folders;
+  folders.FileThreshSmall = folders.FileThreshBig = 0;
+  const QStringList ignore{QStringLiteral("secret")};
+  folders.IgnoreList = &ignore;
+  folders.IgnoreFolders = true;
+  QStringList mixed{QStringLiteral("/p/x/Secret-a.jpg"), QStringLiteral("/p/secret/b.jpg")};
+  folders.AppendFiles(mixed, false);
+  ASSERT_EQ(folders.Count(), 1);
+  EXPECT_EQ(folders.Items(0)->LocalFile, QStringLiteral("/p/secret/b.jpg"));
+}

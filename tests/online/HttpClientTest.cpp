@@ -14,6 +14,7 @@ protected:
     QByteArray image(5000, '\0');
     for (int i = 0; i < image.size(); ++i) image[i] = char(i * 31);
     root->Write(QStringLiteral("good.jpg"), image);
+    root->Write(QStringLiteral("latin1.txt"), "caf\xE9 cr\xE8me");  // not UTF-8
     server = new THttpTestServer(root->Path());
   }
   static void TearDownTestSuite() {
@@ -56,6 +57,17 @@ TEST_F(HttpTest, AnyBodyCountsForTextAndHeadersAreSent) {
   EXPECT_EQ(posted.Body, QByteArray("posted:a=1&b=2"));
   EXPECT_EQ(posted.Status, 200);
   EXPECT_TRUE(DownloadText(QStringLiteral("http://127.0.0.1:1/")).isEmpty());  // nobody listens there
+  // Text that is not UTF-8 is read as Latin-1.
+  EXPECT_EQ(DownloadText(server->Url(QStringLiteral("/latin1.txt"))), QStringLiteral("café crème"));
+}
+
+TEST_F(HttpTest, TheSizeLimitIsExact) {
+  TWebLimits limits;
+  limits.MaxBytes = 5000;  // the file's size: allowed
+  EXPECT_TRUE(DownloadToFile(server->Url(QStringLiteral("/good.jpg")), QString(), out.Path(QStringLiteral("a.jpg")), true, limits));
+  limits.MaxBytes = 4999;
+  EXPECT_FALSE(DownloadToFile(server->Url(QStringLiteral("/good.jpg")), QString(), out.Path(QStringLiteral("b.jpg")), true, limits));
+  EXPECT_FALSE(QFileInfo::exists(out.Path(QStringLiteral("b.jpg"))));
 }
 
 TEST_F(HttpTest, SilentAndEndlessServersAreCutOff) {

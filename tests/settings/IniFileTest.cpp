@@ -6,6 +6,7 @@
 #include "settings/ZenloIniFile.h"
 #include "platform/SystemStore.h"
 
+#include <QFile>
 #include <QGuiApplication>
 #include <QLocale>
 #include <QPalette>
@@ -97,6 +98,35 @@ TEST_F(IniTest, DatesAndFloatsFollowTheUsersFormats) {
   EXPECT_EQ(ini.ReadFloat(QStringLiteral("f"), -1), -1);  // "2,5" is not a number here
   ini.Write(QStringLiteral("d"), QString());
   EXPECT_EQ(ini.ReadDate(QStringLiteral("d"), fallback), fallback);
+
+  // Two-digit years: 1950 to 2049, as the platform's century window has them.
+  const struct {
+    const char* Text;
+    QDate Date;
+  } years[] = {{"1/2/49", QDate(2049, 1, 2)}, {"1/2/50", QDate(1950, 1, 2)}, {"1/2/00", QDate(2000, 1, 2)}, {"1/2/99", QDate(1999, 1, 2)}};
+  for (const auto& y : years) {
+    ini.Write(QStringLiteral("d"), QString::fromLatin1(y.Text));
+    EXPECT_EQ(ini.ReadDate(QStringLiteral("d"), fallback), y.Date) << y.Text;
+  }
+}
+
+TEST_F(IniTest, QuotesAroundAValueAndErasedSections) {
+  QFile f(Ini());
+  ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+  f.write("[a]\nempty=\"\"\nsingle='x'\nhalf=\"y\n[b]\nk=1\n[c]\nk=2\n");
+  f.close();
+  TZenloIniFile a(QStringLiteral("a"), Ini());
+  EXPECT_EQ(a.Read(QStringLiteral("empty"), QStringLiteral("?")), QString());
+  EXPECT_EQ(a.Read(QStringLiteral("single"), QStringLiteral("?")), QStringLiteral("x"));
+  EXPECT_EQ(a.Read(QStringLiteral("half"), QStringLiteral("?")), QStringLiteral("\"y"));
+  // After a section goes, the ones behind it are still found by name.
+  TIniFile raw(Ini());
+  raw.EraseSection(QStringLiteral("b"));
+  EXPECT_EQ(raw.ReadInteger(QStringLiteral("c"), QStringLiteral("k"), 0), 2);
+  raw.WriteInteger(QStringLiteral("c"), QStringLiteral("k"), 3);
+  ForgetIniCache();
+  EXPECT_EQ(TIniFile(Ini()).ReadInteger(QStringLiteral("c"), QStringLiteral("k"), 0), 3);
+  EXPECT_FALSE(TIniFile(Ini()).SectionExists(QStringLiteral("b")));
 }
 
 TEST_F(IniTest, ColoursUseNamesOrDollarHex) {
