@@ -133,6 +133,8 @@ TEST_F(PlaylistFileTest, ForeignDamagedAndHostileFilesFailCleanly) {
   }
   ASSERT_TRUE(list.Load(Fixture("cursorpast.Korvex"), cursor));
   EXPECT_EQ(cursor, 2);  // on the last item
+  ASSERT_TRUE(list.Load(Fixture("cursorcount.Korvex"), cursor));
+  EXPECT_EQ(cursor, 2);  // "at or beyond" the count: on the last item too
   ASSERT_TRUE(list.Load(Fixture("v1113negcursor.Korvex"), cursor));
   EXPECT_EQ(cursor, 0);
   EXPECT_EQ(list.Count(), 3);
@@ -208,6 +210,7 @@ TEST_F(PlaylistFileTest, AHostilePlaylistCannotNameFilesOutsideTheDownloadsFolde
   EXPECT_EQ(ReadWholeFile(victim), QByteArray("the user's own file\n"));
   EXPECT_TRUE(QDir(downloads.Path()).entryList(QDir::Files | QDir::Hidden).isEmpty());
 
+  EXPECT_TRUE(list.Items(2)->ThumbID.isEmpty());  // a thumbnail name that leaves the folder is dropped
   // Every property is inside the range the properties editor offers.
   const RGraphProp& p = list.Items(4)->GraphProp;
   EXPECT_EQ(p.Brightness, -128);
