@@ -1,6 +1,7 @@
 #include "common/ccIniFile.h"
 
 #include "common/ccAtomicFile.h"
+#include "common/ccFileLock.h"
 
 #include <QDir>
 #include <QFile>
@@ -222,21 +223,33 @@ void TIniFile::EndUpdate() {
   FPinned.reset();
 }
 
+void TIniFile::Apply(TChange change) {
+  const auto doc = FPinned ? FPinned : Document();
+  if (FChanges.empty() || FBase != doc) {
+    // The file this document came from, to tell at saving time whether someone wrote since.
+    FChanges.clear();
+    FBase = doc;
+    QMutexLocker lock(&gCacheLock);
+    const auto it = gCache.find(FFileName);
+    const TStamp stamp = it != gCache.end() && it->Doc == doc ? it->Stamp : TStamp{-2, -2};
+    FBaseSize = stamp.Size;
+    FBaseTime = stamp.ModifiedMs;
+  }
+  const bool changed = change(*doc);
+  FChanges.push_back(std::move(change));
+  if (!changed && FUpdateDepth > 0) return;
+  Modified();
+}
+
 void TIniFile::Modified() {
   if (FUpdateDepth > 0) FDirty = true;
   else Save();
 }
 
 void TIniFile::Save() {
-  const auto doc = FPinned ? FPinned : Document();
-  QString text;
-  for (const TIniSection& section : doc->Sections) {
-    if (!section.Name.isEmpty() || &section != &doc->Sections.first())
-      text += QLatin1Char('[') + section.Name + QStringLiteral("]\n");
-    for (const TIniEntry& e : section.Entries)
-      text += e.Key.isEmpty() ? e.Value + QLatin1Char('\n') : e.Key + QLatin1Char('=') + e.Value + QLatin1Char('\n');
-  }
   const auto fail = [this](const QString& why) {
+    FChanges.clear();
+    FBase.reset();
     {
       QMutexLocker lock(&gCacheLock);
       gCache.remove(FFileName);  // the disk still holds the old text; read it again next time
@@ -244,6 +257,25 @@ void TIniFile::Save() {
     throw EIniFileError(QStringLiteral("Cannot save INI file to disk: ") + FFileName + QLatin1Char('\n') + why);
   };
   QDir().mkpath(QFileInfo(FFileName).absolutePath());
+  // Our other processes (the program, korvexctl) may change the same file: the file is read
+  // again under its lock and our changes made on top of what is there, so no change is lost.
+  TFileLock writing(FFileName);
+  QString busy;
+  if (!writing.Acquire(10000, &busy)) fail(busy);
+  auto doc = FPinned ? FPinned : FBase ? FBase : Document();
+  const TStamp now = StampOf(FFileName);
+  if (FBase && !(now == TStamp{FBaseSize, FBaseTime})) {
+    doc = Parse(FFileName, now.Size);
+    for (const TChange& change : FChanges) change(*doc);
+    if (FPinned) FPinned = doc;
+  }
+  QString text;
+  for (const TIniSection& section : doc->Sections) {
+    if (!section.Name.isEmpty() || &section != &doc->Sections.first())
+      text += QLatin1Char('[') + section.Name + QStringLiteral("]\n");
+    for (const TIniEntry& e : section.Entries)
+      text += e.Key.isEmpty() ? e.Value + QLatin1Char('\n') : e.Key + QLatin1Char('=') + e.Value + QLatin1Char('\n');
+  }
   TAtomicFile file(FFileName);
   if (!file.Open()) fail(file.ErrorText());
   if (!file.Write(text.toUtf8())) fail(file.ErrorText());
@@ -255,6 +287,8 @@ void TIniFile::Save() {
     }
   }
   if (!file.Commit()) fail(file.ErrorText());
+  FChanges.clear();
+  FBase.reset();
   QMutexLocker lock(&gCacheLock);
   gCache.insert(FFileName, {StampOf(FFileName), doc});
 }
@@ -274,17 +308,15 @@ QString TIniFile::ReadString(const QString& section, const QString& key, const Q
 }
 
 void TIniFile::WriteString(const QString& section, const QString& key, const QString& value) {
-  const auto doc = Document();
-  const QString cleanSection = OneLine(section).trimmed();
-  const QString cleanKey = CleanKey(key);
-  int s = doc->Find(cleanSection);
-  TIniSection& sec = s >= 0 ? doc->Sections[s] : doc->Add(cleanSection);
-  const int k = sec.Find(cleanKey);
-  const QString cleanValue = StoredValue(value);
-  if (k >= 0) {
-    if (sec.Entries[k].Value == cleanValue && FUpdateDepth > 0) return;
-    sec.Entries[k].Value = cleanValue;
-  } else {
+  Apply([cleanSection = OneLine(section).trimmed(), cleanKey = CleanKey(key), cleanValue = StoredValue(value)](TIniDocument& doc) {
+    const int s = doc.Find(cleanSection);
+    TIniSection& sec = s >= 0 ? doc.Sections[s] : doc.Add(cleanSection);
+    const int k = sec.Find(cleanKey);
+    if (k >= 0) {
+      if (sec.Entries[k].Value == cleanValue) return false;
+      sec.Entries[k].Value = cleanValue;
+      return true;
+    }
     // New keys go after the section's last key, before trailing blank or comment lines.
     int at = int(sec.Entries.size());
     while (at > 0 && sec.Entries[at - 1].Key.isEmpty()) --at;
@@ -293,8 +325,8 @@ void TIniFile::WriteString(const QString& section, const QString& key, const QSt
     for (int i = 0; i < sec.Entries.size(); ++i)
       if (!sec.Entries[i].Key.isEmpty() && !sec.Index.contains(sec.Entries[i].Key.toLower()))
         sec.Index.insert(sec.Entries[i].Key.toLower(), i);
-  }
-  Modified();
+    return true;
+  });
 }
 
 int TIniFile::ReadInteger(const QString& section, const QString& key, int def) const {
@@ -377,31 +409,38 @@ QStringList TIniFile::ReadSection(const QString& section) const {
 }
 
 void TIniFile::EraseSection(const QString& section) {
-  const auto doc = Document();
-  const int s = doc->Find(section);
-  if (s <= 0) return;
-  doc->Sections.removeAt(s);
-  doc->Index.clear();
-  for (int i = 0; i < doc->Sections.size(); ++i) doc->Index.insert(doc->Sections[i].Name.toLower(), i);
-  Modified();
+  const auto doc = FPinned ? FPinned : Document();
+  if (doc->Find(section) <= 0) return;
+  Apply([section](TIniDocument& d) {
+    const int s = d.Find(section);
+    if (s <= 0) return false;
+    d.Sections.removeAt(s);
+    d.Index.clear();
+    for (int i = 0; i < d.Sections.size(); ++i) d.Index.insert(d.Sections[i].Name.toLower(), i);
+    return true;
+  });
 }
 
 void TIniFile::DeleteKey(const QString& section, const QString& key) {
-  const auto doc = Document();
-  const int s = doc->Find(section);
-  if (s < 0) return;
-  TIniSection& sec = doc->Sections[s];
-  bool removed = false;
-  for (int i = int(sec.Entries.size()) - 1; i >= 0; --i) {
-    if (!sec.Entries[i].Key.isEmpty() && sec.Entries[i].Key.compare(CleanKey(key), Qt::CaseInsensitive) == 0) {
-      sec.Entries.removeAt(i);
-      removed = true;
+  const auto doc = FPinned ? FPinned : Document();
+  const int found = doc->Find(section);
+  if (found < 0 || doc->Sections[found].Find(key) < 0) return;
+  Apply([section, cleanKey = CleanKey(key)](TIniDocument& d) {
+    const int s = d.Find(section);
+    if (s < 0) return false;
+    TIniSection& sec = d.Sections[s];
+    bool removed = false;
+    for (int i = int(sec.Entries.size()) - 1; i >= 0; --i) {
+      if (!sec.Entries[i].Key.isEmpty() && sec.Entries[i].Key.compare(cleanKey, Qt::CaseInsensitive) == 0) {
+        sec.Entries.removeAt(i);
+        removed = true;
+      }
     }
-  }
-  if (!removed) return;
-  sec.Index.clear();
-  for (int i = 0; i < sec.Entries.size(); ++i)
-    if (!sec.Entries[i].Key.isEmpty() && !sec.Index.contains(sec.Entries[i].Key.toLower()))
-      sec.Index.insert(sec.Entries[i].Key.toLower(), i);
-  Modified();
+    if (!removed) return false;
+    sec.Index.clear();
+    for (int i = 0; i < sec.Entries.size(); ++i)
+      if (!sec.Entries[i].Key.isEmpty() && !sec.Index.contains(sec.Entries[i].Key.toLower()))
+        sec.Index.insert(sec.Entries[i].Key.toLower(), i);
+    return true;
+  });
 }

@@ -13,7 +13,9 @@
 #include <QDateTime>
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <memory>
+#include <vector>
 
 // A write of the settings file failed (disk full, no permission …).
 class EIniFileError : public EKorvexError {
@@ -62,7 +64,11 @@ public:
   static constexpr qint64 MaxFileSize = 8 * 1024 * 1024;
 
 private:
+  // One change of the document; true when it changed something. Changes are kept until they
+  // are saved, so they can be made again on top of what another process wrote meanwhile.
+  using TChange = std::function<bool(TIniDocument&)>;
   std::shared_ptr<TIniDocument> Document() const;
+  void Apply(TChange change);
   void Modified();
   void Save();
 
@@ -70,6 +76,9 @@ private:
   int FUpdateDepth = 0;
   bool FDirty = false;
   mutable std::shared_ptr<TIniDocument> FPinned;  // held during an update
+  std::vector<TChange> FChanges;                  // not yet on disk
+  std::shared_ptr<TIniDocument> FBase;            // the document they were made on
+  qint64 FBaseSize = -1, FBaseTime = -1;          // and the file it was read from
 };
 
 // Parses "$1F", "0x1F", "-12" …; false when the text is not a 32-bit integer.

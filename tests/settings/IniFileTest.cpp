@@ -10,6 +10,7 @@
 #include <QGuiApplication>
 #include <QLocale>
 #include <QPalette>
+#include <QThread>
 #include <gtest/gtest.h>
 
 extern void (*gIniBeforeCommit)(const QString& fileName);
@@ -108,6 +109,28 @@ TEST_F(IniTest, DatesAndFloatsFollowTheUsersFormats) {
     ini.Write(QStringLiteral("d"), QString::fromLatin1(y.Text));
     EXPECT_EQ(ini.ReadDate(QStringLiteral("d"), fallback), y.Date) << y.Text;
   }
+}
+
+TEST_F(IniTest, ChangesMadeOutsideMeanwhileAreKept) {
+  TIniFile ours(Ini());
+  ours.WriteInteger(QStringLiteral("s"), QStringLiteral("both"), 1);
+  ours.WriteInteger(QStringLiteral("s"), QStringLiteral("outside"), 1);
+  ours.BeginUpdate();
+  ours.WriteInteger(QStringLiteral("s"), QStringLiteral("ours"), 7);
+  ours.WriteInteger(QStringLiteral("s"), QStringLiteral("both"), 7);
+  // Another process rewrites the file while our window saves its state.
+  QThread::msleep(20);  // a later time stamp, as a real second writer has
+  QFile other(Ini());
+  ASSERT_TRUE(other.open(QIODevice::WriteOnly | QIODevice::Truncate));
+  other.write("[s]\nboth=2\noutside=2\nnew=2\n");
+  other.close();
+  ours.EndUpdate();
+  ForgetIniCache();
+  TIniFile after(Ini());
+  EXPECT_EQ(after.ReadInteger(QStringLiteral("s"), QStringLiteral("ours"), 0), 7);
+  EXPECT_EQ(after.ReadInteger(QStringLiteral("s"), QStringLiteral("both"), 0), 7);     // we changed it: ours wins
+  EXPECT_EQ(after.ReadInteger(QStringLiteral("s"), QStringLiteral("outside"), 0), 2);  // only they did: theirs stays
+  EXPECT_EQ(after.ReadInteger(QStringLiteral("s"), QStringLiteral("new"), 0), 2);
 }
 
 TEST_F(IniTest, QuotesAroundAValueAndErasedSections) {
