@@ -485,3 +485,30 @@ TEST(MonitorParts, EachMonitorGetsItsOwnNamedPartOfTheDesktopPicture) {
   EXPECT_EQ(parts[1].Name, QStringLiteral("Monitor2"));
   EXPECT_EQ(parts[1].InImage, QRect(0, 0, 1280, 1024));
 }
+
+TEST_F(MonitorsTest, TurningLeftAndRightInTheMonitorPipeline) {
+  UseScreens("*800x600+0+0");
+  // Portrait, top half red, bottom half blue; kept at its size, then turned to fill 800 x 600.
+  QImage halves(600, 800, QImage::Format_RGB32);
+  halves.fill(qRgb(0, 0, 200));
+  for (int y = 0; y < 400; ++y)
+    for (int x = 0; x < 600; ++x) halves.setPixel(x, y, qRgb(200, 0, 0));
+  RWallpaper w;
+  w.LocalFile = Dir.Path(QStringLiteral("portrait.png"));
+  ASSERT_TRUE(halves.save(w.LocalFile));
+  w.InheritProp = false;
+  w.GraphProp.ZoomType = rsCustom;
+  w.GraphProp.ZoomCustom = 100;
+  const struct {
+    TRotateSense Turn;
+    QRgb Left, Right;
+  } cases[] = {{roRight, qRgb(0, 0, 200), qRgb(200, 0, 0)},   // clockwise: the top goes right
+               {roLeft, qRgb(200, 0, 0), qRgb(0, 0, 200)}};  // anticlockwise: the top goes left
+  for (const auto& c : cases) {
+    w.GraphProp.Rotate = c.Turn;
+    ASSERT_TRUE(Panel.ApplyWallpaperToAllMonitors(&w));
+    const QImage desk = WallpaperFile();
+    EXPECT_TRUE(AllOf(desk, QRect(10, 10, 380, 580), c.Left)) << int(c.Turn);
+    EXPECT_TRUE(AllOf(desk, QRect(410, 10, 380, 580), c.Right)) << int(c.Turn);
+  }
+}
