@@ -250,7 +250,8 @@ TEST_F(MonitorsTest, AnAnimatedGifDroppedOnAMonitorIsRefused) {
   UseScreens("*1000x600+0+0,1000x600+1000+0");
   TTestDir fixtures;
   QString output;
-  ASSERT_TRUE(RunPython({SourcePath(QStringLiteral("tests/fixtures/make_images.py")), fixtures.Path()}, &output))
+  ASSERT_TRUE(RunPython({SourcePath(QStringLiteral("tests/fixtures/make_images.py")), fixtures.Path(), QStringLiteral("anim.gif")},
+                        &output))
       << output.toStdString();
   RWallpaper gif;
   gif.LocalFile = fixtures.Path(QStringLiteral("anim.gif"));
