@@ -510,15 +510,22 @@ QImage LoadJpegFast(const QString& fileName, TJpegResult* result, QString* failu
   return r == JPEG_SUCCESS ? image : QImage();
 }
 
-QImage LoadGraphAtLeast(const QString& fileName, bool exifRotate, const std::function<QSize(QSize)>& atLeastFor) {
-  int code = gfUnknown;
+namespace {
+// A file that exists but cannot be read is one picture that fails, not a failed change: the
+// error goes to the log and the file counts as unreadable.
+int DetectGraphFormatLogged(const QString& fileName) {
   try {
-    code = DetectGraphFormat(fileName);
+    return DetectGraphFormat(fileName);
   } catch (const EKorvexError& e) {
-    // A file that exists but cannot be read is one picture that fails, not a failed change.
     LogIfReady(lvErrors, QStringLiteral("EStreamError: ") + e.Message());
-    return QImage();
+    return gfUnreadable;
   }
+}
+}  // namespace
+
+QImage LoadGraphAtLeast(const QString& fileName, bool exifRotate, const std::function<QSize(QSize)>& atLeastFor) {
+  const int code = DetectGraphFormatLogged(fileName);
+  if (code == gfUnreadable) return QImage();
   if (!atLeastFor || code != gfJpeg) return LoadGraph(fileName, exifRotate, true);
   const QByteArray bytes = ReadWhole(fileName, kMaxJpegFileBytes);
   const TExifData exif = exifRotate ? ExifFromBytes(bytes) : TExifData();
@@ -532,13 +539,8 @@ QImage LoadGraphAtLeast(const QString& fileName, bool exifRotate, const std::fun
 
 QImage LoadGraph(const QString& fileName, bool exifRotate, bool useWic) {
   if (!FileExistsMsg(fileName)) KX_INTERNAL_ERROR(QStringLiteral("LoadGraph: the file does not exist: ") + fileName);
-  int code = gfUnknown;
-  try {
-    code = DetectGraphFormat(fileName);
-  } catch (const EKorvexError& e) {
-    LogIfReady(lvErrors, QStringLiteral("EStreamError: ") + e.Message());
-    return QImage();
-  }
+  const int code = DetectGraphFormatLogged(fileName);
+  if (code == gfUnreadable) return QImage();
   if (IsJpeg(fileName) && code == gfPng) {
     LogIfReady(lvWarnings, fileName + QStringLiteral("\r\n") +
             QStringLiteral(" is a PNG file with invalid file extension (jpg). You can fix this by changing the "

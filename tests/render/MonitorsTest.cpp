@@ -48,6 +48,19 @@ protected:
     Solid(w, h, color).save(file);
     return file;
   }
+  // A picture of colour b with the rectangle `first` in colour a, shown at a custom zoom.
+  RWallpaper TwoColours(const char* name, QSize size, QRect first, QRgb a, QRgb b, int zoom) {
+    QImage image(size, QImage::Format_RGB32);
+    image.fill(b);
+    QPainter(&image).fillRect(first, QColor(a));
+    RWallpaper w;
+    w.LocalFile = Dir.Path(QString::fromLatin1(name));
+    EXPECT_TRUE(image.save(w.LocalFile));
+    w.InheritProp = false;
+    w.GraphProp.ZoomType = rsCustom;
+    w.GraphProp.ZoomCustom = zoom;
+    return w;
+  }
   QImage WallpaperFile() const {
     return QImage(Panel.WallpaperFileName()).convertToFormat(QImage::Format_RGB32);
   }
@@ -444,16 +457,8 @@ TEST_F(MonitorsTest, EveryWayARecordLeavesTheListClearsItFromTheMonitorsAndTheHi
 TEST_F(MonitorsTest, AHugeCustomZoomIsCutToTheMonitorBeforeItIsEnlarged) {
   UseScreens("*800x600+0+0");
   // Left half red, right half blue: at 1000 % the monitor sees the middle, where they meet.
-  QImage halves(1920, 1080, QImage::Format_RGB32);
-  halves.fill(qRgb(200, 0, 0));
-  for (int y = 0; y < 1080; ++y)
-    for (int x = 960; x < 1920; ++x) halves.setPixel(x, y, qRgb(0, 0, 200));
-  RWallpaper zoomed;
-  zoomed.LocalFile = Dir.Path(QStringLiteral("halves.png"));
-  ASSERT_TRUE(halves.save(zoomed.LocalFile));
-  zoomed.InheritProp = false;
-  zoomed.GraphProp.ZoomType = rsCustom;
-  zoomed.GraphProp.ZoomCustom = 1000;
+  RWallpaper zoomed =
+      TwoColours("halves.png", {1920, 1080}, QRect(0, 0, 960, 1080), qRgb(200, 0, 0), qRgb(0, 0, 200), 1000);
   ASSERT_TRUE(Panel.ApplyWallpaperToAllMonitors(&zoomed));
   const QImage desk = WallpaperFile();
   ASSERT_EQ(desk.size(), QSize(800, 600));
@@ -490,16 +495,7 @@ TEST(MonitorParts, EachMonitorGetsItsOwnNamedPartOfTheDesktopPicture) {
 TEST_F(MonitorsTest, TurningLeftAndRightInTheMonitorPipeline) {
   UseScreens("*800x600+0+0");
   // Portrait, top half red, bottom half blue; kept at its size, then turned to fill 800 x 600.
-  QImage halves(600, 800, QImage::Format_RGB32);
-  halves.fill(qRgb(0, 0, 200));
-  for (int y = 0; y < 400; ++y)
-    for (int x = 0; x < 600; ++x) halves.setPixel(x, y, qRgb(200, 0, 0));
-  RWallpaper w;
-  w.LocalFile = Dir.Path(QStringLiteral("portrait.png"));
-  ASSERT_TRUE(halves.save(w.LocalFile));
-  w.InheritProp = false;
-  w.GraphProp.ZoomType = rsCustom;
-  w.GraphProp.ZoomCustom = 100;
+  RWallpaper w = TwoColours("portrait.png", {600, 800}, QRect(0, 0, 600, 400), qRgb(200, 0, 0), qRgb(0, 0, 200), 100);
   const struct {
     TRotateSense Turn;
     QRgb Left, Right;

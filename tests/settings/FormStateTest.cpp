@@ -301,21 +301,18 @@ TEST_F(FormStateTest, MaximisedSavesNormalBoundsAndDialogsIgnoreStoredSize) {
   EXPECT_EQ(ini.Read(QStringLiteral("Width"), 0), normal.width());
   EXPECT_EQ(ini.Read(QStringLiteral("Height"), 0), normal.height());
 
-  TZenloIniFile(QStringLiteral("dlgFixed")).Write(QStringLiteral("Width"), 900);
-  TZenloIniFile(QStringLiteral("dlgFixed")).Write(QStringLiteral("Height"), 700);
-  QDialog dialog;
-  dialog.setObjectName(QStringLiteral("dlgFixed"));
-  dialog.setFixedSize(320, 240);
-  LoadFormState(&dialog);
-  EXPECT_EQ(dialog.size(), QSize(320, 240));
-  // A dialog whose size may change gets its size back.
-  TZenloIniFile(QStringLiteral("dlgSizable")).Write(QStringLiteral("Width"), 640);
-  TZenloIniFile(QStringLiteral("dlgSizable")).Write(QStringLiteral("Height"), 480);
-  QDialog sizable;
-  sizable.setObjectName(QStringLiteral("dlgSizable"));
-  sizable.resize(320, 240);
-  LoadFormState(&sizable);
-  EXPECT_EQ(sizable.size(), QSize(640, 480));
+  // A fixed-size dialog ignores a stored size; one whose size may change gets it back.
+  for (const bool fixed : {true, false}) {
+    const QString name = fixed ? QStringLiteral("dlgFixed") : QStringLiteral("dlgSizable");
+    TZenloIniFile(name).Write(QStringLiteral("Width"), 640);
+    TZenloIniFile(name).Write(QStringLiteral("Height"), 480);
+    QDialog dialog;
+    dialog.setObjectName(name);
+    if (fixed) dialog.setFixedSize(320, 240);
+    else dialog.resize(320, 240);
+    LoadFormState(&dialog);
+    EXPECT_EQ(dialog.size(), fixed ? QSize(320, 240) : QSize(640, 480)) << name.toStdString();
+  }
 }
 
 TEST_F(FormStateTest, PositionGoesToTheWindowsSectionFontAndStateAsStored) {
