@@ -111,6 +111,11 @@ void TRichLog::AddLines(const QString& text, TColor color, bool bold, bool prefi
     if (prefixes && InsertDate) row = ShortDateText(now.date()) + QLatin1Char(' ') + row;
     if (prefixes && Indent > 0) row = QString(Indent, QLatin1Char(' ')) + row;
     FLines.push_back({row, color, bold});
+    // A program that runs for weeks must not grow its log without end.
+    if (MaxLines > 0 && FLines.size() > MaxLines) {
+      FLines.removeFirst();
+      Q_EMIT FirstLineDropped();
+    }
     Q_EMIT LineAdded(int(FLines.size()) - 1);
   }
 }

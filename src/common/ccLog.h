@@ -32,6 +32,8 @@ public:
   bool InsertDate = false;
   bool InsertTime = false;
   int Indent = 0;
+  // The oldest lines go when there are more; 0 keeps everything.
+  int MaxLines = 20000;
 
   void AddVerb(const QString& text);
   void AddHint(const QString& text);
@@ -65,6 +67,8 @@ public:
 Q_SIGNALS:
   void LineAdded(int index);
   void LinesReset();
+  // The oldest line was removed to keep MaxLines.
+  void FirstLineDropped();
   // Raised by every error or warning, whether it passed the verbosity or not.
   void OnError(TRichLog* sender);
   void OnWarn(TRichLog* sender);

@@ -7,6 +7,7 @@
 #include "settings/SettingsKeys.h"
 
 #include <QAction>
+#include <QMetaClassInfo>
 #include <QSet>
 #include <QCheckBox>
 #include <QKeySequenceEdit>
@@ -58,6 +59,9 @@ QStringList CheckFormAgainstSettingsKeys(QWidget* form) {
         } else if (auto* sl = qobject_cast<QAbstractSlider*>(control)) {
           designed = QString::number(sl->value());
           min = sl->minimum(), max = sl->maximum(), hasRange = true;
+        } else if (const int i = control->metaObject()->indexOfClassInfo("KorvexStoredProperty"); i >= 0) {
+          designed = control->property(control->metaObject()->classInfo(i).value()).toString();
+          min = control->property("minimum").toInt(), max = control->property("maximum").toInt(), hasRange = true;
         } else {
           kindOk = qobject_cast<QWidget*>(control) != nullptr;  // splitters and the like: position only
           designed = def;

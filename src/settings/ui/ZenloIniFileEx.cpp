@@ -10,6 +10,7 @@
 
 #include <QAbstractItemView>
 #include <QAction>
+#include <QMetaClassInfo>
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
@@ -49,9 +50,16 @@ QWidget* OwnerWindow(QObject* comp) {
   return nullptr;
 }
 
+// A composite control of ours that keeps one number names the property in its class info.
+const char* StoredProperty(const QObject* o) {
+  const QMetaObject* meta = o->metaObject();
+  const int index = meta->indexOfClassInfo("KorvexStoredProperty");
+  return index < 0 ? nullptr : meta->classInfo(index).value();
+}
+
 // Controls that are one value: their children are their own parts, never settings.
 bool IsAtomic(QObject* o) {
-  return qobject_cast<QAbstractSpinBox*>(o) || qobject_cast<QComboBox*>(o) || qobject_cast<QLineEdit*>(o) ||
+  return StoredProperty(o) || qobject_cast<QAbstractSpinBox*>(o) || qobject_cast<QComboBox*>(o) || qobject_cast<QLineEdit*>(o) ||
          qobject_cast<QAbstractItemView*>(o) || qobject_cast<TZenloPathEdit*>(o) ||
          qobject_cast<TZenloSpinEditSplit*>(o) || qobject_cast<TFloatSpinEdit*>(o) ||
          qobject_cast<QKeySequenceEdit*>(o) || qobject_cast<QAbstractButton*>(o) ||
@@ -103,7 +111,7 @@ TZenloIniFileEx::TZenloIniFileEx(const QString& sectionName, const QString& forc
 bool TZenloIniFileEx::IsSupported(QObject* c) {
   if (qobject_cast<TZenloToggleSwitch*>(c)) return false;  // written only when asked for directly
   if (auto* w = qobject_cast<QWidget*>(c); w && w->isWindow() && !qobject_cast<QMenu*>(w)) return false;
-  return qobject_cast<QAction*>(c) || qobject_cast<QCheckBox*>(c) || qobject_cast<QRadioButton*>(c) ||
+  return StoredProperty(c) || qobject_cast<QAction*>(c) || qobject_cast<QCheckBox*>(c) || qobject_cast<QRadioButton*>(c) ||
          qobject_cast<TZenloPathEdit*>(c) || qobject_cast<QComboBox*>(c) || qobject_cast<QLineEdit*>(c) ||
          qobject_cast<TZenloSpinEditSplit*>(c) || qobject_cast<QSpinBox*>(c) || qobject_cast<QTabWidget*>(c) ||
          qobject_cast<QStackedWidget*>(c) || qobject_cast<QKeySequenceEdit*>(c) ||
@@ -215,7 +223,8 @@ void TZenloIniFileEx::Write(QObject* comp) {
   auto writeBool = [&](bool v) { TIniFile::WriteBool(section, key, v); };
   auto writeText = [&](const QString& v) { TIniFile::WriteString(section, key, v); };
 
-  if (auto* a = qobject_cast<QAction*>(comp)) writeBool(a->isChecked());
+  if (const char* stored = StoredProperty(comp)) writeInt(comp->property(stored).toInt());
+  else if (auto* a = qobject_cast<QAction*>(comp)) writeBool(a->isChecked());
   else if (auto* t = qobject_cast<TZenloToggleSwitch*>(comp)) writeBool(t->IsOn());
   else if (auto* c = qobject_cast<QCheckBox*>(comp)) writeInt(int(c->checkState()) == Qt::PartiallyChecked ? 2 : c->isChecked() ? 1 : 0);
   else if (auto* r = qobject_cast<QRadioButton*>(comp)) writeBool(r->isChecked());
@@ -270,6 +279,7 @@ void TZenloIniFileEx::Read(QObject* comp) {
     const QString folder = readText(QString());
     if (QFileInfo(folder).isDir()) fv->SetCurrentFolder(folder);
   }
+  else if (const char* stored = StoredProperty(comp)) comp->setProperty(stored, readInt(comp->property(stored).toInt()));
   else if (auto* a = qobject_cast<QAction*>(comp)) a->setChecked(readBool(false));
   else if (auto* t = qobject_cast<TZenloToggleSwitch*>(comp)) t->setChecked(readBool(false));
   else if (auto* c = qobject_cast<QCheckBox*>(comp)) {

@@ -1,0 +1,66 @@
+#include "schedule/ui/TfrmTimer.h"
+
+#include "settings/ui/ZenloIniFileEx.h"
+#include "ui_frmTimer.h"
+
+#include <QLayout>
+#include <QSignalBlocker>
+
+TfrmTimer::TfrmTimer(std::unique_ptr<TZenloTimer> timer, QWidget* parent)
+    : QWidget(parent), FUi(std::make_unique<Ui::frmTimer>()), FCore(std::move(timer)) {
+  FUi->setupUi(this);
+  FUi->btnPlay->setDefaultAction(FUi->actStartTimer);
+  FUi->btnSTOP->setDefaultAction(FUi->actStopTimer);
+  FUi->btnSettings->setDefaultAction(FUi->actCountDwnSett);
+  connect(FUi->actStartTimer, &QAction::triggered, this, [this] { FCore.StartCountDown(); });
+  connect(FUi->actStopTimer, &QAction::triggered, this, [this] { FCore.StopByUser(); });
+  connect(FUi->actCountDwnSett, &QAction::triggered, this, &TfrmTimer::SettingsRequested);
+  BindField(FUi->spnHours, ifHours);
+  BindField(FUi->spnMin, ifMin);
+  BindField(FUi->spnSec, ifSec);
+  FCore.OnDisplay = [this] { ShowCore(); };
+  FCore.LoadFields(FUi->spnHours->value(), FUi->spnMin->value(), FUi->spnSec->value());
+}
+
+TfrmTimer::~TfrmTimer() = default;
+
+void TfrmTimer::BindField(TZenloSpinEdit* spin, TIntervalField field) {
+  connect(spin, &TZenloSpinEdit::Change, this, [this, field](int value) { FCore.FieldChanged(field, value); });
+}
+
+void TfrmTimer::Initialize(QWidget* countdownTab) {
+  LoadFormState(this);
+  FCore.LoadFields(FUi->spnHours->value(), FUi->spnMin->value(), FUi->spnSec->value());
+  if (countdownTab) {
+    if (!countdownTab->layout()) new QVBoxLayout(countdownTab);
+    countdownTab->layout()->addWidget(FUi->Container);
+  }
+  FUi->btnPlay->setToolButtonStyle(Qt::ToolButtonIconOnly);
+  FUi->btnSTOP->setToolButtonStyle(Qt::ToolButtonIconOnly);
+  FUi->btnSettings->setToolButtonStyle(Qt::ToolButtonIconOnly);
+  FCore.CntDown.SetResolution(1000);
+}
+
+void TfrmTimer::Finish() {
+  if (FFinished) return;
+  FFinished = true;
+  FCore.CntDown.Stop();
+  if (FUi->Container->parentWidget() != this) layout()->addWidget(FUi->Container);
+  SaveFormState(this);
+}
+
+void TfrmTimer::ShowCore() {
+  const TTimerDisplay& d = FCore.Display();
+  {
+    // The core may have carried or raised a field; show its values without re-entering.
+    const QSignalBlocker b1(FUi->spnHours), b2(FUi->spnMin), b3(FUi->spnSec);
+    for (auto [spin, field] : {std::pair{FUi->spnHours, ifHours}, {FUi->spnMin, ifMin}, {FUi->spnSec, ifSec}})
+      if (spin->InRange() && spin->value() != FCore.Field(field)) spin->setValue(FCore.Field(field));
+  }
+  FUi->proTimeLeft->setVisible(d.Running);
+  FUi->proTimeLeft->setMaximum(qMax(1, d.ProgressMax));
+  FUi->proTimeLeft->setValue(qMin(d.ProgressPos, d.ProgressMax));
+  FUi->actStartTimer->setEnabled(!d.Running);
+  FUi->actStopTimer->setEnabled(d.Running);
+  Q_EMIT DisplayChanged();
+}

@@ -1,0 +1,43 @@
+#pragma once
+// The countdown window. Its controls are shown inside the main window's "Countdown" tab;
+// the window itself never appears.
+
+#include "schedule/scTimerCore.h"
+
+#include <QWidget>
+#include <memory>
+
+namespace Ui {
+class frmTimer;
+}
+class TZenloSpinEdit;
+
+class TfrmTimer : public QWidget {
+  Q_OBJECT
+public:
+  explicit TfrmTimer(std::unique_ptr<TZenloTimer> timer = nullptr, QWidget* parent = nullptr);
+  ~TfrmTimer() override;
+
+  TTimerCore& Core() { return FCore; }
+  Ui::frmTimer* Controls() const { return FUi.get(); }
+
+  // Loads the stored fields and moves the controls into the tab.
+  void Initialize(QWidget* countdownTab);
+  // Moves the controls back and stores the fields (not during start-up).
+  void Finish();
+
+  uint32_t IntervalSecs() const { return FCore.IntervalSecs(); }
+  void SetIntervalSecs(uint32_t secs) { FCore.SetIntervalSecs(secs); }
+
+Q_SIGNALS:
+  void DisplayChanged();
+  void SettingsRequested();
+
+private:
+  void ShowCore();
+  void BindField(TZenloSpinEdit* spin, TIntervalField field);
+
+  std::unique_ptr<Ui::frmTimer> FUi;
+  TTimerCore FCore;
+  bool FFinished = false;
+};
