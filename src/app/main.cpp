@@ -1,14 +1,17 @@
-// The window program. For now it starts, sets up its message boxes and its log, and
-// runs until it is told to quit (Ctrl+C, SIGTERM, or the session ending).
+// The window program. A start first offers its command to a program that already runs (which
+// is fast: no window system is touched); only when none runs does it become that program.
 
+#include "app/TfrmKorvex.h"
+#include "app/core/acCommandLine.h"
 #include "common/ccAppData.h"
 #include "common/ccHugePages.h"
-#include "common/ccLog.h"
 #include "common/ui/cuMessageBoxes.h"
+#include "platform/InstanceChannel.h"
 #include "render/rdImageServices.h"
 
 #include <QApplication>
-#include <QCommandLineParser>
+#include <QDir>
+#include <QSessionManager>
 #include <QSocketNotifier>
 #include <QTimer>
 #include <csignal>
@@ -17,85 +20,115 @@
 #ifndef _WIN32
 #include <sys/socket.h>
 #include <unistd.h>
+#endif
 
 namespace {
+#ifndef _WIN32
 int gSignalPipe[2] = {-1, -1};
 
-void OnQuitSignal(int) {
+void OnEndSignal(int) {
   const char byte = 1;
   [[maybe_unused]] const auto n = ::write(gSignalPipe[1], &byte, 1);
 }
 
-// Signals arrive on any thread; a socket pair turns them into an event of the main loop.
-void QuitOnSignals(QCoreApplication& app) {
+// Signals arrive on any thread; a socket pair turns them into an event of the main loop,
+// where they end the session as logging out does.
+void EndSessionOnSignals(TfrmKorvex& window) {
   if (::socketpair(AF_UNIX, SOCK_STREAM, 0, gSignalPipe) != 0) return;
-  auto* notifier = new QSocketNotifier(gSignalPipe[0], QSocketNotifier::Read, &app);
-  QObject::connect(notifier, &QSocketNotifier::activated, &app, &QCoreApplication::quit);
-  std::signal(SIGINT, OnQuitSignal);
-  std::signal(SIGTERM, OnQuitSignal);
+  auto* notifier = new QSocketNotifier(gSignalPipe[0], QSocketNotifier::Read, &window);
+  QObject::connect(notifier, &QSocketNotifier::activated, &window, [&window] {
+    char drain[16];
+    [[maybe_unused]] const auto n = ::read(gSignalPipe[0], drain, sizeof drain);
+    window.EndSession();
+  });
+  for (int s : {SIGINT, SIGTERM, SIGHUP}) std::signal(s, OnEndSignal);
 }
-}  // namespace
 #endif
 
-namespace {
-// --help and --version must work without a display, so they are answered before the
-// window system is touched.
-bool AsksForHelpOrVersion(int argc, char* argv[]) {
-  for (int i = 1; i < argc; ++i) {
-    const QByteArray a(argv[i]);
-    if (a == "--help" || a == "-h" || a == "-?" || a == "--version" || a == "-v") return true;
-  }
-  return false;
-}
+void Say(std::FILE* to, const QString& text) { std::fprintf(to, "%s\n", qPrintable(text)); }
 
-void SetUpParser(QCommandLineParser& parser, const QCommandLineOption& quitAfter) {
-  parser.setApplicationDescription(QStringLiteral("Korvex Wallpaper: puts your pictures on the desktop."));
-  parser.addHelpOption();
-  parser.addVersionOption();
-  parser.addOption(quitAfter);
-  parser.addPositionalArgument(QStringLiteral("file"), QStringLiteral("A playlist (.Korvex) or an image to show."),
-                               QStringLiteral("[file]"));
+// Sends the command to the running program: the exit code, or -1 when none runs.
+int Deliver(const TKorvexCommand& command) {
+  QString reply;
+  switch (SendToInstance(InstanceMessage(command), &reply)) {
+    case TSendResult::NoInstance:
+      return -1;
+    case TSendResult::Failed:
+      Say(stderr, QStringLiteral("korvex: ") + reply);
+      return kExitFailed;
+    case TSendResult::Answered:
+      break;
+  }
+  QString why;
+  if (IsReplyOk(reply, &why)) return kExitOk;
+  Say(stderr, QStringLiteral("korvex: ") + why);
+  return kExitFailed;
 }
 }  // namespace
 
 int main(int argc, char* argv[]) {
-  RestartWithHugePages(argv);
   SetAppName(QStringLiteral("Korvex Wallpaper Changer"));
-  QCoreApplication::setApplicationName(QStringLiteral("korvex"));
-  QCoreApplication::setApplicationVersion(ProgramVersion());
-  QCommandLineParser parser;
-  const QCommandLineOption quitAfter(QStringLiteral("quit-after"), QStringLiteral("Quit after <ms> milliseconds."),
-                                     QStringLiteral("ms"));
-  SetUpParser(parser, quitAfter);
-  if (AsksForHelpOrVersion(argc, argv)) {
-    QCoreApplication app(argc, argv);
-    parser.process(app);  // prints and exits
-    return 0;
+  QStringList args;
+  for (int i = 1; i < argc; ++i) args << QString::fromLocal8Bit(argv[i]);
+  QString error;
+  const std::optional<TKorvexCommand> command = ParseKorvexArgs(args, QDir::currentPath(), &error);
+  if (!command) {
+    Say(stderr, QStringLiteral("korvex: ") + error);
+    std::fputs(qPrintable(KorvexUsage()), stderr);
+    return kExitUsage;
+  }
+  if (command->Kind == kcHelp) {
+    std::fputs(qPrintable(KorvexUsage()), stdout);
+    return kExitOk;
+  }
+  if (command->Kind == kcVersion) {
+    Say(stdout, QStringLiteral("korvex ") + ProgramVersion());
+    return kExitOk;
+  }
+  const int delivered = Deliver(*command);
+  if (delivered >= 0) return delivered;
+  if (command->Kind != kcStart) {
+    Say(stderr, QStringLiteral("Korvex Wallpaper is not running"));
+    return kExitNotRunning;
   }
 
+  RestartWithHugePages(argv);
+  QCoreApplication::setApplicationName(QStringLiteral("korvex"));
+  QCoreApplication::setApplicationVersion(ProgramVersion());
   QApplication app(argc, argv);
   QApplication::setQuitOnLastWindowClosed(false);
-  parser.process(app);
+  SetStartupInProgress(true);
+
+  TInstanceServer server;
+  switch (server.Listen(&error)) {
+    case TInstanceServer::lsOtherInstance: {
+      // Another start won the race a moment ago: it is the program now.
+      const int code = Deliver(*command);
+      return code >= 0 ? code : kExitFailed;
+    }
+    case TInstanceServer::lsFailed:
+      Say(stderr, QStringLiteral("korvex: cannot make sure only one Korvex runs: ") + error);
+      return kExitFailed;
+    case TInstanceServer::lsListening:
+      break;
+  }
 
   TQtMessageBoxes boxes;
   SetMessageBoxes(&boxes);
   UseRenderImageServices();
-  TRichLog log(&app, QStringLiteral("Log"));
-  log.AddInfo(AppName() + ProgramVersionShort() + QStringLiteral(" started."));
-
+  int rc = 0;
+  {
+    TfrmKorvex window(&server, command->File);
 #ifndef _WIN32
-  QuitOnSignals(app);
+    EndSessionOnSignals(window);
 #endif
-  if (parser.isSet(quitAfter)) {
-    bool ok = false;
-    const int ms = parser.value(quitAfter).toInt(&ok);
-    if (!ok || ms < 0) {
-      std::fprintf(stderr, "korvex: --quit-after needs a number of milliseconds\n");
-      return 2;
-    }
-    QTimer::singleShot(ms, &app, &QCoreApplication::quit);
+    QObject::connect(&app, &QGuiApplication::commitDataRequest, &window, [&window](QSessionManager&) {
+      window.EndSession();
+    });
+    if (command->QuitAfterMs >= 0) QTimer::singleShot(command->QuitAfterMs, &window, &TfrmKorvex::EndSession);
+    rc = app.exec();
+    window.CleanUp();
   }
-  const int rc = app.exec();
   SetMessageBoxes(nullptr);
   return rc;
 }

@@ -24,6 +24,9 @@ TfrmTimer::TfrmTimer(std::unique_ptr<TZenloTimer> timer, QWidget* parent)
 
 TfrmTimer::~TfrmTimer() = default;
 
+QAction* TfrmTimer::StartAction() const { return FUi->actStartTimer; }
+QAction* TfrmTimer::StopAction() const { return FUi->actStopTimer; }
+
 void TfrmTimer::BindField(TZenloSpinEdit* spin, TIntervalField field) {
   connect(spin, &TZenloSpinEdit::Change, this, [this, field](int value) { FCore.FieldChanged(field, value); });
 }

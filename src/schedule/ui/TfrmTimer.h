@@ -20,6 +20,8 @@ public:
 
   TTimerCore& Core() { return FCore; }
   Ui::frmTimer* Controls() const { return FUi.get(); }
+  QAction* StartAction() const;
+  QAction* StopAction() const;
 
   // Loads the stored fields and moves the controls into the tab.
   void Initialize(QWidget* countdownTab);

@@ -1,0 +1,529 @@
+#include "app/TfrmKorvex.h"
+
+#include "app/TTrayIcons.h"
+#include "common/ccAppData.h"
+#include "common/ccFileKinds.h"
+#include "common/ccFolders.h"
+#include "common/ccLog.h"
+#include "common/ccMessages.h"
+#include "common/ui/TfrmLog.h"
+#include "platform/InstanceChannel.h"
+#include "platform/SystemStore.h"
+#include "schedule/ui/TfrmTimer.h"
+#include "settings/ZenloIniFile.h"
+#include "settings/ui/ZenloIniFileEx.h"
+#include "ui_frmKorvex.h"
+
+#include <QActionGroup>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QDateTime>
+#include <QDesktopServices>
+#include <QFileInfo>
+#include <QImageReader>
+#include <QMenu>
+#include <QScreen>
+#include <QUrl>
+
+namespace {
+const QString kMainForm = QStringLiteral("Main Form");
+
+bool IsPlaylistFile(const QString& file) { return file.endsWith(QLatin1String(".Korvex"), Qt::CaseInsensitive); }
+}  // namespace
+
+TfrmKorvex::TfrmKorvex(TInstanceServer* server, const QString& startFile, QWidget* parent)
+    : QMainWindow(parent), FUi(std::make_unique<Ui::frmKorvex>()), FServer(server), FStartFile(startFile) {
+  FUi->setupUi(this);
+  FUi->lblAnnouncements->hide();
+  FUi->btnNext->setDefaultAction(FUi->actNexWallp);
+  FUi->btnPrevious->setDefaultAction(FUi->actPrevWallp);
+  FUi->btnApplyCur->setDefaultAction(FUi->actApplyCurWal);
+  FUi->btnPanic->setDefaultAction(FUi->actPanic);
+  // Modes whose windows are not part of the program yet stay out of sight.
+  auto* modes = new QActionGroup(this);
+  for (QAction* a : {FUi->actSlideShow, FUi->actDayNight, FUi->actTimedWall, FUi->actPhotoPile, FUi->actClockOnD,
+                     FUi->actMatrixAnim}) {
+    modes->addAction(a);
+    a->setVisible(a == FUi->actSlideShow);
+    connect(a, &QAction::triggered, this, &TfrmKorvex::WallpaperOptionsChanged);
+  }
+  FUi->actLockOnFolder->setVisible(false);
+  FScreensSettled.setSingleShot(true);
+  FScreensSettled.setInterval(400);
+  connect(&FScreensSettled, &QTimer::timeout, this, &TfrmKorvex::ScreensChanged);
+  if (FServer) FServer->OnMessage = [this](const QString& message) { return HandleMessage(message); };
+  QTimer::singleShot(0, this, &TfrmKorvex::LateInitialize);
+}
+
+TfrmKorvex::~TfrmKorvex() { CleanUp(); }
+
+void TfrmKorvex::SetCaption(const QString& caption) {
+  QString title = IsFirstRun() ? QStringLiteral("Welcome to Korvex ") : QStringLiteral("Korvex Wallpaper ");
+  title += QStringLiteral(" v") + ProgramVersion().section(QLatin1Char('.'), 0, 2);
+  if (!caption.isEmpty()) title += QStringLiteral(" - ") + caption;
+  setWindowTitle(title);
+}
+
+void TfrmKorvex::LateInitialize() {
+  try {
+    StartupSequence();
+  } catch (const std::exception& e) {
+    if (StartupInProgress())
+      ShowErrorBox(QStringLiteral("The application crashed during start up. CRLF Please restart the application; if it "
+                                  "happens again, send us the log and screenshots. CRLF CRLF PLEASE RESTART THE "
+                                  "APPLICATION!"));
+    throw;
+  }
+}
+
+void TfrmKorvex::StartupSequence() {
+  // 1: the log exists before anything is logged.
+  SetCaption(QStringLiteral("Initializing..."));
+  FLog = new TfrmLog(this);
+  FLog->setObjectName(QStringLiteral("frmLog"));
+  ForceDirectories(DataFolder());
+  const bool firstRun = IsFirstRun();
+
+  // 5: the windows, in their order.
+  FTimer = new TfrmTimer(nullptr, this);
+  FTimer->setWindowFlag(Qt::Window);
+  FTimer->hide();
+  FCycle = std::make_unique<TChangeCycle>(FPlaylist.Playlist, FPanel, FTimer->Core());
+  FCycle->ShowNotice = [this](const QString& t) { ShowNotice(t); };
+  FCycle->ShowStatus = [this](const QString& t) { statusBar()->showMessage(t); };
+  FCycle->ShowPreview = [this](PWallpaper w) { ShowPreview(w); };
+  FCycle->MakeSound = [this] {
+    if (FSettings.MakeSound()) QApplication::beep();
+  };
+  FCycle->Minimize = [this] { PutIconsInTray(); };
+  FCycle->Milestone = [this](int total) { AskMilestone(total); };
+  TTimerCore& timer = FTimer->Core();
+  timer.PlaylistIsEmpty = [this] {
+    if (!FPlaylist.List.IsEmpty()) return false;
+    if (!StartupInProgress()) ShowNotice(QStringLiteral("The playlist is empty! Drag and drop some images into Korvex."));
+    return true;
+  };
+  timer.ApplyNextWallpaper = [this] { Report(FCycle->ApplyNextWallpaper()); };
+  timer.ChangedOnceDone = [this] {
+    // The wallpaper stays; the program has done its one job.
+    QTimer::singleShot(0, this, &TfrmKorvex::EndSession);
+  };
+  connect(FTimer, &TfrmTimer::DisplayChanged, this, &TfrmKorvex::ShowTimerState);
+
+  // The tray and its menu.
+  FTrayMenu = new QMenu(this);
+  FTrayMenu->addAction(FUi->mnuRestoreKorvex);
+  FTrayMenu->addAction(FUi->actNexWallp);
+  FTrayMenu->addAction(FTimer->StartAction());
+  FTrayMenu->addAction(FTimer->StopAction());
+  FTrayMenu->addAction(FUi->actPanic);
+  FTrayMenu->addSeparator();
+  FTrayMenu->addAction(FUi->mnuExitKorvex);
+  FTray = new TTrayIcons(FTrayMenu, this);
+  connect(FTray, &TTrayIcons::Clicked, this, &TfrmKorvex::RestoreKorvex);
+
+  connect(FUi->actNexWallp, &QAction::triggered, this, [this] { Report(FCycle->ApplyNextWallpaper()); });
+  connect(FUi->actPrevWallp, &QAction::triggered, this, [this] { Report(FCycle->PreviousWallpaper()); });
+  connect(FUi->actApplyCurWal, &QAction::triggered, this, [this] { Report(FCycle->ApplyCurrentWallpaper()); });
+  connect(FUi->actPanic, &QAction::triggered, this, [this] { Report(FCycle->Panic()); });
+  connect(FUi->actShowLog, &QAction::triggered, this, [this] {
+    FLog->show();
+    FLog->raise();
+  });
+  connect(FUi->mnuRestoreKorvex, &QAction::triggered, this, &TfrmKorvex::RestoreKorvex);
+  connect(FUi->mnuExitKorvex, &QAction::triggered, this, &TfrmKorvex::EndSession);
+  connect(FUi->actStayOnTop, &QAction::toggled, this, [this](bool on) {
+    setWindowFlag(Qt::WindowStaysOnTopHint, on);
+    if (!FTray->InTray()) show();
+  });
+  connect(FUi->aciCountDown, &TActivityIndicatorC::Clicked, this, [this](bool running) {
+    (running ? FTimer->StopAction() : FTimer->StartAction())->trigger();
+  });
+
+  // 8: stored state.
+  LoadFormState(FLog);
+  FLog->Initialize();
+  LoadINIFile();
+  FTimer->Initialize(FUi->tabCountDown);
+  FTray->UseAnimated(FSettings.AnimatedTrayIcon());
+
+  // 9: the monitors.
+  SetCaption(QStringLiteral("Loading monitor overview..."));
+  FPanel.Settings = FSettings.Ini();
+  FPanel.PortraitRes = SystemFolder() + QStringLiteral("MonitPortrait.png");
+  FPanel.LandscapeRes = SystemFolder() + QStringLiteral("MonitLandscape.png");
+  FPanel.PanelSize = QSize();
+  FPanel.TranscodedPath = DataFolder();
+  FPanel.SetPlaylist(&FPlaylist.Playlist);
+  FPanel.SetSpanStyle(FSettings.Bool("frmMultimonCfg", "radSpanExpand")  ? dsExpand
+                      : FSettings.Bool("frmMultimonCfg", "radSpanClone") ? dsClone
+                                                                         : dsIndiv);
+  FPanel.RecentStack().OnChange = [this] { FUi->actPrevWallp->setEnabled(FPanel.RecentStack().Count() > 0); };
+  FUi->actPrevWallp->setEnabled(false);
+
+  // 10: shown, or only in the tray. Without a tray the window is minimised, never lost.
+  if (FSettings.StartMinimized()) {
+    if (TTrayIcons::Available()) PutIconsInTray();
+    else showMinimized();
+  } else {
+    show();
+    PutIconsInTaskBar();
+  }
+
+  // 11
+  AppLogImpo(QStringLiteral(" "));
+  AppLogImpo(QStringLiteral("   ") + AppName() + QStringLiteral(" v") + ProgramVersion());
+  AppLogImpo(QStringLiteral(" "));
+
+  // 15: where the uninstaller finds us.
+  const QString uninstallKey = QStringLiteral("SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\") + AppName();
+  const QString ourKey = QStringLiteral("Software\\ZenloDesign\\") + AppName();
+  WriteSystemValue(uninstallKey, QStringLiteral("DisplayName"), AppName());
+  WriteSystemValue(uninstallKey, QStringLiteral("UninstallString"), SystemFolder() + QStringLiteral("Uninstall"));
+  WriteSystemValue(ourKey, QStringLiteral("App data path"), DataFolder());
+  WriteSystemValue(ourKey, QStringLiteral("Install path"), ProgramFolder());
+
+  // 16
+  if (firstRun) FirstRun();
+  else NormalRun();
+  if (FCleaned) return;  // the session ended while a question was open
+
+  // 17
+  DisplayChanged();
+  for (QScreen* s : QGuiApplication::screens())
+    connect(s, &QScreen::geometryChanged, &FScreensSettled, qOverload<>(&QTimer::start));
+  connect(qApp, &QGuiApplication::screenAdded, this, [this](QScreen* s) {
+    connect(s, &QScreen::geometryChanged, &FScreensSettled, qOverload<>(&QTimer::start));
+    FScreensSettled.start();
+  });
+  connect(qApp, &QGuiApplication::screenRemoved, &FScreensSettled, qOverload<>(&QTimer::start));
+
+  // 19
+  WallpaperOptionsChanged();
+  StartChangeCycle();
+
+  // 20
+  AppLogInfo(QStringLiteral(" "));
+  AppLogInfo(QStringLiteral(" * Start up: ") + QDateTime::currentDateTime().toString(Qt::TextDate));
+  AppLogVerb(QStringLiteral(" * Settings file: ") + IniFilePath());
+  AppLogVerb(QStringLiteral(" * Internal folder: ") + DataFolder());
+  AppLogInfo(QStringLiteral(" * Items in playlist: ") + QString::number(FPlaylist.List.Count()));
+  AppLogInfo(QStringLiteral(" * Current playlist: ") + FPlaylist.List.FileName);
+  AppLogInfo(QStringLiteral(" * Total wallpapers changed: ") + QString::number(FPanel.TotalChanged));
+  AppLogInfo(QStringLiteral(" "));
+
+  // 24
+  SetCaption(QString());
+  SetStartupInProgress(false);
+  if (FServer) FServer->SetReady(true);
+  if (FDisplayChangePending) FScreensSettled.start();
+}
+
+void TfrmKorvex::FirstRun() {
+  SetCaption(QStringLiteral("Welcome..."));
+  resize(820, height());
+  WriteSystemValue(QStringLiteral("Software\\ZenloDesign\\") + AppName(), QStringLiteral("INI path"), IniFilePath());
+  FTimer->SetIntervalSecs(50);
+  SetStartupInProgress(false);
+  // A file given on the very first start is still what the user asked for.
+  if (!FStartFile.isEmpty()) LoadCommandLineFile(FStartFile);
+  SetCaption(QStringLiteral("Done initializing..."));
+}
+
+void TfrmKorvex::NormalRun() {
+  SetStartupInProgress(false);
+  SetCaption(QStringLiteral("(Startup) Loading playlist..."));
+  if (!FStartFile.isEmpty()) {
+    LoadCommandLineFile(FStartFile);
+    return;
+  }
+  if (FPlaylist.LoadLast()) return;
+  const bool import = MesajYesNo(QStringLiteral("Do you want us to import your images from 'My Pictures' folder?"));
+  if (FCleaned) return;
+  FPlaylist.List.LoadDefaultPlaylist(import);
+}
+
+void TfrmKorvex::LoadCommandLineFile(const QString& file) {
+  AppLogVerb(QStringLiteral("First parameter in command line: ") + file);
+  const QFileInfo info(file);
+  if (info.isFile() && IsPlaylistFile(file)) {
+    AppLogInfo(QStringLiteral("Loading playlist via command line: ") + file);
+    if (!FPlaylist.Load(file)) AppLogWarn(QStringLiteral("Cannot load the playlist: ") + file);
+  } else if (info.isFile() && IsImage(file)) {
+    if (FPlaylist.MakeCommandLinePlaylist(file) && FPlaylist.Playlist.CurrentWallpaper()) {
+      FUi->actLockOnFolder->setChecked(false);
+      Report(FCycle->ApplyWallpaper(FPlaylist.Playlist.CurrentWallpaper()));
+    }
+  } else {
+    AppLogWarn(QStringLiteral("Invalid file in command line!"));
+  }
+}
+
+void TfrmKorvex::StartChangeCycle() {
+  TTimerCore& timer = FTimer->Core();
+  const TStartAction action = FSettings.StartAction();
+  if (action == saDontChange || FPlaylist.List.IsEmpty()) {
+    timer.StopCountDown();
+    return;
+  }
+  if (timer.WallType == wtSlideShow || timer.WallType == wtPhotoPile) {
+    timer.StartCountDown();
+    if (action == saChangeInstant) Report(FCycle->ApplyNextWallpaper());
+  }
+  timer.ChangeOnce = action == saChangeAndClose;
+}
+
+void TfrmKorvex::WallpaperOptionsChanged() {
+  if (StartupInProgress()) return;
+  TTimerCore& timer = FTimer->Core();
+  const TWallType before = timer.WallType;
+  timer.WallType = FUi->actDayNight->isChecked()     ? wtDayNight
+                   : FUi->actTimedWall->isChecked()  ? wtTimeInFName
+                   : FUi->actPhotoPile->isChecked()  ? wtPhotoPile
+                   : FUi->actClockOnD->isChecked()   ? wtClockOnD
+                   : FUi->actMatrixAnim->isChecked() ? wtMatrix
+                                                     : wtSlideShow;
+  // Choosing a mode stops the countdown; start-up decides on its own.
+  if (sender() && before != timer.WallType) timer.StopCountDown();
+}
+
+void TfrmKorvex::DisplayChanged() {
+  KX_ASSERT(!StartupInProgress(), QStringLiteral("DisplayChanged called during start-up"));
+  FPanel.UpdateMonitors();
+  FUi->lblMonitors->setText(FPanel.AsText());
+}
+
+void TfrmKorvex::ScreensChanged() {
+  // RandR speaks while we start; the change waits for the end of start-up.
+  if (StartupInProgress() || !FCycle) {
+    FDisplayChangePending = true;
+    return;
+  }
+  FDisplayChangePending = false;
+  FTimer->Core().ResetCountDown();
+  TMonFrame* primary = FPanel.GetPrimary();
+  PWallpaper shown = primary ? primary->Wallpaper : nullptr;
+  DisplayChanged();
+  AppLogInfo(QStringLiteral("Display changed: %1 monitors").arg(FPanel.TotalMonitors()));
+  // What was shown is composed again for the new layout.
+  if (shown && FPlaylist.List.FindWallpaper(shown) >= 0) Report(FCycle->ApplyWallpaper(shown));
+}
+
+void TfrmKorvex::ShowTimerState() {
+  const TTimerDisplay& d = FTimer->Core().Display();
+  FUi->aciCountDown->SetAnimate(d.Running);
+  FUi->aciCountDown->SetFrameDelay(d.IndicatorDelay);
+  if (FTray) {
+    FTray->SetRunning(d.Running);
+    FTray->SetText(d.TrayText);
+    FTray->SetHint(d.TrayHint);
+  }
+}
+
+void TfrmKorvex::ShowNotice(const QString& text) {
+  FUi->lblAnnouncements->setText(text);
+  FUi->lblAnnouncements->setVisible(!text.isEmpty());
+}
+
+void TfrmKorvex::ShowPreview(PWallpaper wallpaper) {
+  if (!wallpaper || !FUi->actDispPreview->isChecked()) {
+    FUi->imgPreview->clear();
+    return;
+  }
+  QImageReader reader(wallpaper->LocalFile);
+  reader.setAutoTransform(true);
+  const QSize size = reader.size();
+  if (size.isValid()) reader.setScaledSize(size.scaled(FUi->imgPreview->minimumSize(), Qt::KeepAspectRatio));
+  FUi->imgPreview->setPixmap(QPixmap::fromImage(reader.read()));
+  statusBar()->showMessage(wallpaper->ItemNameRef());
+}
+
+void TfrmKorvex::AskMilestone(int total) {
+  switch (MilestoneFor(total, FSocialShown)) {
+    case msAskToShare:
+      if (MesajYesNo(QStringLiteral("Would you spread the word about Korvex on Facebook/Twitter/Instagram? This will make "
+                                    "Korvex even more popular, which will encourage further development."),
+                     QStringLiteral("Do you like Korvex?"))) {
+        FSocialShown = true;
+        RestoreKorvex();
+      }
+      break;
+    case msFeatureRequests:
+    case msReleaseHistory:
+      RestoreApp();
+      break;
+    case msNone:
+      break;
+  }
+}
+
+void TfrmKorvex::Report(const QString& failure) {
+  if (failure.isEmpty()) return;
+  statusBar()->showMessage(failure, 10000);
+  AppLogWarn(failure);
+}
+
+// ---- the hand-over from other starts --------------------------------------------------------
+
+QString TfrmKorvex::HandleMessage(const QString& message) {
+  const std::optional<TKorvexCommand> command = ParseInstanceMessage(message);
+  if (!command) return ReplyError(QStringLiteral("unknown command: ") + message.left(200));
+  QString failure;
+  switch (command->Kind) {
+    case kcStart:
+      if (!command->File.isEmpty()) failure = HandOver(command->File);
+      RestoreApp();
+      break;
+    case kcShow:
+      RestoreApp();
+      break;
+    case kcNext:
+      failure = FCycle->ApplyNextWallpaper();
+      break;
+    case kcPrevious:
+      failure = FCycle->PreviousWallpaper();
+      break;
+    case kcPanic:
+      failure = FCycle->Panic();
+      break;
+    case kcCountdown:
+      if (command->On) {
+        FTimer->Core().StartCountDown();
+        if (!FTimer->Core().CntDown.Enabled()) failure = QStringLiteral("the countdown did not start: the playlist is empty");
+      } else {
+        FTimer->Core().StopByUser();
+      }
+      break;
+    case kcQuit:
+      QTimer::singleShot(0, this, &TfrmKorvex::EndSession);
+      break;
+    default:
+      failure = QStringLiteral("unknown command");
+  }
+  return failure.isEmpty() ? ReplyOk() : ReplyError(failure);
+}
+
+QString TfrmKorvex::HandOver(const QString& file) {
+  if (!QFileInfo(file).isFile()) return QStringLiteral("no such file: ") + file;
+  if (IsPlaylistFile(file)) {
+    SavePlaylist();
+    if (!FPlaylist.Load(file)) return QStringLiteral("cannot load the playlist: ") + file;
+    if (FTimer->Core().WallType == wtSlideShow) FTimer->Core().StartCountDown();
+    return QString();
+  }
+  if (IsImage(file)) return FCycle->ShowHandedImage(file);
+  return QStringLiteral("not a playlist or a picture: ") + file;
+}
+
+// ---- window, tray and the end ---------------------------------------------------------------
+
+void TfrmKorvex::RestoreApp() {
+  PutIconsInTaskBar();
+  if (isMinimized()) showNormal();
+  else show();
+  raise();
+  activateWindow();
+}
+
+void TfrmKorvex::RestoreKorvex() { RestoreApp(); }
+
+void TfrmKorvex::PutIconsInTray() {
+  if (!TTrayIcons::Available()) {
+    showMinimized();  // no tray to come back from: an ordinary minimised window
+    return;
+  }
+  FTray->PutIconsInTray();
+  hide();
+}
+
+void TfrmKorvex::PutIconsInTaskBar() {
+  if (FTray) FTray->PutIconsInTaskBar();
+}
+
+void TfrmKorvex::showEvent(QShowEvent* event) {
+  QMainWindow::showEvent(event);
+  if (FTray && FTray->InTray()) FTray->PutIconsInTaskBar();
+}
+
+void TfrmKorvex::changeEvent(QEvent* event) {
+  QMainWindow::changeEvent(event);
+  if (event->type() != QEvent::WindowStateChange || !isMinimized() || !FTray) return;
+  if (FSettings.Bool("frmSettings", "chkTrayMinimize") && TTrayIcons::Available()) {
+    // Hiding inside the state change confuses some window managers; do it right after.
+    QTimer::singleShot(0, this, [this] {
+      PutIconsInTray();
+      FTray->ShowBalloon(QStringLiteral("Tip: Your Korvex icon is here."),
+                         QStringLiteral("Sometimes Windows will hide program's icon here."), 10000);
+    });
+  }
+}
+
+void TfrmKorvex::EndSession() {
+  SetForcedExit(true);
+  close();
+}
+
+void TfrmKorvex::closeEvent(QCloseEvent* event) {
+  if (FSettings.CloseToTray() && !ForcedExit() && TTrayIcons::Available() && !FCleaned) {
+    event->ignore();
+    PutIconsInTray();
+    return;
+  }
+  event->accept();
+  CleanUp();
+  QCoreApplication::quit();
+}
+
+void TfrmKorvex::LoadINIFile() {
+  LoadFormState(this);
+  try {
+    TZenloIniFile ini(kMainForm);
+    FSocialShown = ini.Read(QStringLiteral("SocialShown"), false);
+    FEsterEggShown = ini.Read(QStringLiteral("EsterEggShown"), false);
+    FPanel.TotalChanged = ini.Read(QStringLiteral("Monitors.TotalChanged"), 0);
+  } catch (const EKorvexError& e) {
+    AppLogWarn(e.Message());
+  }
+}
+
+void TfrmKorvex::SaveINIFile() {
+  if (StartupInProgress()) return;
+  SaveFormState(this);
+  try {
+    TZenloIniFile ini(kMainForm);
+    ini.BeginUpdate();
+    ini.WriteDate(QStringLiteral("Last_Run"), QDate::currentDate());
+    ini.Write(QStringLiteral("Version"), ProgramVersion());
+    ini.Write(QStringLiteral("SocialShown"), FSocialShown);
+    ini.Write(QStringLiteral("EsterEggShown"), FEsterEggShown);
+    ini.Write(QStringLiteral("Monitors.TotalChanged"), FPanel.TotalChanged);
+    ini.EndUpdate();
+  } catch (const EKorvexError& e) {
+    AppLogError(QStringLiteral("Cannot save the settings: ") + e.Message());
+  }
+}
+
+void TfrmKorvex::SavePlaylist() {
+  if (StartupInProgress() || !FSettings.AutoSavePlaylist() || FPlaylist.List.FileName.isEmpty()) return;
+  if (!FPlaylist.Save()) AppLogError(QStringLiteral("Cannot save the playlist: ") + FPlaylist.List.FileName);
+}
+
+void TfrmKorvex::CleanUp() {
+  SetCaption(QStringLiteral("Shutting down..."));
+  if (FCleaned) return;
+  FCleaned = true;
+  if (StartupInProgress() && IsBetaTester())
+    ShowErrorBox(QStringLiteral("Trying to shutdown the program while it is still initializing. Please report this error."));
+  if (FServer) FServer->SetReady(false);
+  setEnabled(false);
+  SetCaption(QStringLiteral("Saving INI file..."));
+  SaveINIFile();
+  // Freed in their order: the countdown, the playlist, the log last.
+  if (FTimer) {
+    FTimer->Core().CntDown.Stop();
+    FTimer->Finish();
+  }
+  SavePlaylist();
+  if (FLog) SaveFormState(FLog);
+  if (FTray) FTray->PutIconsInTaskBar();
+}

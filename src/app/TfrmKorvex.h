@@ -1,0 +1,82 @@
+#pragma once
+// The main window. It creates the program's windows and cores in a fixed order, wires them
+// together and shows their state; the work happens in the cores.
+
+#include "app/core/acChangeCycle.h"
+#include "app/core/acCommandLine.h"
+#include "app/core/acPlaylistHolder.h"
+#include "app/core/acSettingsView.h"
+
+#include <QMainWindow>
+#include <QTimer>
+#include <memory>
+
+namespace Ui {
+class frmKorvex;
+}
+class TfrmLog;
+class TfrmTimer;
+class TInstanceServer;
+class TTrayIcons;
+class QMenu;
+
+class TfrmKorvex : public QMainWindow {
+  Q_OBJECT
+public:
+  // The server is the one this process listens on; the start-up file comes from the command line.
+  TfrmKorvex(TInstanceServer* server, const QString& startFile, QWidget* parent = nullptr);
+  ~TfrmKorvex() override;
+
+  void SetCaption(const QString& caption);
+  void RestoreApp();
+  // The session ends (a signal, log-out): close even when "close to tray" is on.
+  void EndSession();
+  // Runs once, whoever calls it first.
+  void CleanUp();
+
+protected:
+  void closeEvent(QCloseEvent* event) override;
+  void changeEvent(QEvent* event) override;
+  void showEvent(QShowEvent* event) override;
+
+private:
+  void LateInitialize();
+  void StartupSequence();
+  void NormalRun();
+  void FirstRun();
+  void LoadCommandLineFile(const QString& file);
+  void StartChangeCycle();
+  void LoadINIFile();
+  void SaveINIFile();
+  void SavePlaylist();
+  void PutIconsInTray();
+  void PutIconsInTaskBar();
+  void RestoreKorvex();
+  void ScreensChanged();
+  void DisplayChanged();
+  void WallpaperOptionsChanged();
+  void ShowTimerState();
+  void ShowNotice(const QString& text);
+  void ShowPreview(PWallpaper wallpaper);
+  void AskMilestone(int total);
+  void Report(const QString& failure);
+  QString HandleMessage(const QString& message);
+  QString HandOver(const QString& file);
+
+  std::unique_ptr<Ui::frmKorvex> FUi;
+  TInstanceServer* FServer;
+  QString FStartFile;
+  TfrmLog* FLog = nullptr;
+  TfrmTimer* FTimer = nullptr;
+  TAppSettingsView FSettings;
+  TPlaylistHolder FPlaylist;
+  TMonitorsPnlEx FPanel;
+  std::unique_ptr<TChangeCycle> FCycle;
+  QMenu* FTrayMenu = nullptr;
+  TTrayIcons* FTray = nullptr;
+  QTimer FScreensSettled;
+  bool FDisplayChangePending = false;
+  bool FCleaned = false;
+  bool FSocialShown = false;
+  bool FEsterEggShown = false;
+};

@@ -1,0 +1,160 @@
+#include "app/core/acChangeCycle.h"
+
+#include "common/ccAppData.h"
+#include "common/ccCursor.h"
+#include "common/ccErrors.h"
+#include "common/ccLog.h"
+#include "common/ccMessages.h"
+
+#include <QFileInfo>
+
+namespace {
+constexpr int kMaxTries = 50;
+}
+
+TMilestone MilestoneFor(int total, bool socialShown) {
+  if (!socialShown && (total == 2000 || total == 3000 || total == 4000 || total == 5000)) return msAskToShare;
+  if (total == 3000 || total == 25000) return msFeatureRequests;
+  if (total == 12000) return msReleaseHistory;
+  return msNone;
+}
+
+TChangeCycle::TChangeCycle(TPlayList& playlist, TMonitorsPnlEx& panel, TTimerCore& timer)
+    : FPlaylist(playlist), FPanel(panel), FTimer(timer) {}
+
+void TChangeCycle::AfterChange() {
+  if (Milestone) Milestone(FPanel.TotalChanged);
+  if (ShowStatus) ShowStatus(QString());
+}
+
+QString TChangeCycle::ApplyNextWallpaper() {
+  if (StartupInProgress()) {
+    ShowErrorBox(QStringLiteral("Application not properly initialized.\r\n\r\nPLEASE RESTART THE APPLICATION!"));
+    return QStringLiteral("the program is still starting");
+  }
+  if (FPlaylist.Wallpapers().IsEmpty()) return QStringLiteral("the playlist is empty");
+  TBusyCursor busy;
+  QString failure;
+  switch (FTimer.WallType) {
+    case wtSlideShow: {
+      PWallpaper next = FPlaylist.NextWallpaperTry();
+      if (!next) {
+        FTimer.StopCountDown();
+        const QString why = QStringLiteral("Timer disabled because %1 invalid images were found in this playlist!").arg(kMaxTries);
+        AppLogError(why);
+        return why;
+      }
+      try {
+        if (!FPanel.ApplyNextWallpaper()) failure = QStringLiteral("the wallpaper was not set");
+      } catch (const EKorvexError& e) {
+        failure = e.Message();
+      }
+      if (TMonFrame* primary = FPanel.GetPrimary(); primary && primary->Wallpaper) Preview(primary->Wallpaper);
+      break;
+    }
+    default:
+      // Modes that are not part of this program yet cannot be chosen.
+      return QStringLiteral("this play mode is not available");
+  }
+  if (MakeSound) MakeSound();
+  FTimer.Resume();
+  AfterChange();
+  return failure;
+}
+
+QString TChangeCycle::ApplyCurrentWallpaper() {
+  if (FPlaylist.Wallpapers().IsEmpty()) {
+    Notice(QStringLiteral("The playlist is empty! Drag and drop some images into Korvex."));
+    return QStringLiteral("the playlist is empty");
+  }
+  TBusyCursor busy;
+  FTimer.ResetCountDown();
+  PWallpaper current = FPlaylist.CurrentWallpaperGet();
+  if (!current) return QStringLiteral("no current wallpaper");
+  if (current->IsInvalid && !current->IsOnline()) {
+    Notice(QStringLiteral("Invalid file! ") + current->ItemNameRef());
+    return QStringLiteral("invalid file: ") + current->ItemNameRef();
+  }
+  Preview(current);
+  if (!QFileInfo::exists(current->LocalFile)) return QStringLiteral("no such file: ") + current->LocalFile;
+  const QString failure = ApplyWallpaper(current);
+  AfterChange();
+  return failure;
+}
+
+QString TChangeCycle::ApplyWallpaper(PWallpaper wallpaper) {
+  TBusyCursor busy;
+  Preview(wallpaper);
+  QString failure;
+  try {
+    if (!FPanel.ApplyWallpaper(wallpaper)) failure = QStringLiteral("the wallpaper was not set");
+  } catch (const EKorvexError& e) {
+    failure = e.Message();
+  }
+  if (ShowStatus) ShowStatus(QString());
+  return failure;
+}
+
+bool TChangeCycle::IsOnAMonitor(PWallpaper wallpaper) const {
+  for (int i = 0; i < FPanel.FrameCount(); ++i)
+    if (FPanel.IsVisible(*FPanel.Frame(i)) && FPanel.Frame(i)->Wallpaper == wallpaper) return true;
+  return false;
+}
+
+QString TChangeCycle::PreviousWallpaper() {
+  FTimer.ResetCountDown();
+  TRecentStack& stack = FPanel.RecentStack();
+  if (stack.Count() == 0) {
+    Notice(QStringLiteral("No previous wallpaper."));
+    return QStringLiteral("No previous wallpaper.");
+  }
+  // What the monitors show now is the newest entry; "previous" means one before it.
+  PWallpaper previous = nullptr;
+  while (stack.Count() > 0) {
+    PWallpaper w = stack.ExtractPrevWall();
+    if (w && !w->IsInvalid && QFileInfo::exists(w->LocalFile) && !IsOnAMonitor(w)) {
+      previous = w;
+      break;
+    }
+  }
+  if (!previous) {
+    stack.IgnoreNextItem = false;
+    Notice(QStringLiteral("No previous wallpaper."));
+    return QStringLiteral("No previous wallpaper.");
+  }
+  QString failure;
+  try {
+    if (!FPanel.ApplyWallpaperToMonitor(previous, FPanel.GetPrimary())) failure = QStringLiteral("the wallpaper was not set");
+  } catch (const EKorvexError& e) {
+    failure = e.Message();
+  }
+  if (!failure.isEmpty()) return failure;
+  FPlaylist.MoveCursorTo(previous);
+  Preview(previous);
+  AfterChange();
+  return QString();
+}
+
+QString TChangeCycle::Panic() {
+  FTimer.StopCountDown();
+  QString failure;
+  try {
+    if (!FPanel.ApplyPanicWallpaper()) failure = QStringLiteral("the panic wallpaper was not set");
+  } catch (const EKorvexError& e) {
+    failure = e.Message();
+  }
+  if (Minimize) Minimize();
+  Preview(nullptr);
+  return failure;
+}
+
+QString TChangeCycle::ShowHandedImage(const QString& file) {
+  TWallpaperListIO& list = FPlaylist.Wallpapers();
+  const int before = list.Count();
+  list.AppendFile(file);
+  // The admission rules may refuse it, or find it already listed.
+  int index = list.Count() > before ? list.Count() - 1 : list.FindFile(file);
+  if (index < 0) return QStringLiteral("the playlist did not take ") + file;
+  FPlaylist.SetCursorPosition(index);
+  return ApplyCurrentWallpaper();
+}

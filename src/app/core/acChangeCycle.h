@@ -1,0 +1,50 @@
+#pragma once
+// Turns commands and countdown expiries into wallpaper changes: which wallpaper comes next
+// by the play mode, handing it to the monitors, and keeping the countdown, the notice line and
+// the change counter in step. Results are texts: empty when done, else why not.
+
+#include "library/KxPlayList.h"
+#include "render/rdMonitorsPnl.h"
+#include "schedule/scTimerCore.h"
+
+#include <QString>
+#include <functional>
+
+class TChangeCycle {
+public:
+  TChangeCycle(TPlayList& playlist, TMonitorsPnlEx& panel, TTimerCore& timer);
+
+  QString ApplyNextWallpaper();
+  // "Apply/refresh": the item under the playlist cursor.
+  QString ApplyCurrentWallpaper();
+  QString ApplyWallpaper(PWallpaper wallpaper);
+  QString PreviousWallpaper();
+  QString Panic();
+  // An image from another start: appended, put under the cursor, shown.
+  QString ShowHandedImage(const QString& file);
+
+  std::function<void(const QString&)> ShowNotice;
+  std::function<void(const QString&)> ShowStatus;
+  std::function<void(PWallpaper)> ShowPreview;  // nullptr clears it
+  std::function<void()> MakeSound;              // when the user wants a sound after a change
+  std::function<void()> Minimize;               // after "Panic"
+  std::function<void(int total)> Milestone;     // after each change, with the change counter
+
+private:
+  void Notice(const QString& text) {
+    if (ShowNotice) ShowNotice(text);
+  }
+  void Preview(PWallpaper w) {
+    if (ShowPreview) ShowPreview(w);
+  }
+  void AfterChange();
+  bool IsOnAMonitor(PWallpaper wallpaper) const;
+
+  TPlayList& FPlaylist;
+  TMonitorsPnlEx& FPanel;
+  TTimerCore& FTimer;
+};
+
+// What a change counter asks of the user: the share question, a web page, or nothing.
+enum TMilestone { msNone, msAskToShare, msFeatureRequests, msReleaseHistory };
+TMilestone MilestoneFor(int totalChanged, bool socialShown);
