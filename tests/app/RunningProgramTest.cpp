@@ -1,0 +1,262 @@
+// The window program as a user and a script meet it, under a private X server: it changes
+// the root window by itself, takes commands from later starts, stays one, and ends cleanly.
+#include "support/TestSupport.h"
+#include "support/XvfbSupport.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QImage>
+#include <QProcess>
+#include <QThread>
+#include <gtest/gtest.h>
+#include <csignal>
+#include <memory>
+
+namespace {
+struct TRun {
+  int Code;
+  QString Err;
+};
+
+// Pure colours; as BMP they are big enough that the small-file filter keeps them.
+void SolidPicture(const QString& file, QRgb colour) {
+  QImage image(400, 300, QImage::Format_RGB32);
+  image.fill(colour);
+  ASSERT_TRUE(image.save(file));
+}
+
+// Which of the named colours the pixel is closest to, if any is close.
+QString ColourName(QRgb p) {
+  const struct {
+    const char* Name;
+    QRgb Value;
+  } known[] = {{"red", qRgb(255, 0, 0)}, {"green", qRgb(0, 255, 0)}, {"blue", qRgb(0, 0, 255)},
+               {"yellow", qRgb(255, 255, 0)}, {"magenta", qRgb(255, 0, 255)}};
+  for (const auto& k : known)
+    if (qAbs(qRed(p) - qRed(k.Value)) < 40 && qAbs(qGreen(p) - qGreen(k.Value)) < 40 && qAbs(qBlue(p) - qBlue(k.Value)) < 40)
+      return QString::fromLatin1(k.Name);
+  return QStringLiteral("other");
+}
+
+class RunningProgram : public ::testing::Test {
+protected:
+  void SetUp() override {
+    Xvfb = std::make_unique<TXvfb>(QSize(1280, 800));
+    ASSERT_TRUE(Xvfb->Started());
+    QDir().mkpath(Dir.Path(QStringLiteral("run")));
+    QFile::setPermissions(Dir.Path(QStringLiteral("run")), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    QDir().mkpath(Dir.Path(QStringLiteral("pics")));
+    for (auto [name, colour] : {std::pair{"red", qRgb(255, 0, 0)}, {"green", qRgb(0, 255, 0)}, {"blue", qRgb(0, 0, 255)}})
+      SolidPicture(Dir.Path(QStringLiteral("pics/%1.bmp").arg(QLatin1String(name))), colour);
+    Settings(QStringLiteral("[frmTimer]\nspnSec=2\n[frmSettings]\nradStartCntdwn=1\n"));
+    Playlist = Dir.Path(QStringLiteral("list.Korvex"));
+    const TRun made = Tool(QStringLiteral(KORVEXCTL), {QStringLiteral("playlist"), QStringLiteral("create"), Playlist,
+                                                       Dir.Path(QStringLiteral("pics/red.bmp")), Dir.Path(QStringLiteral("pics/green.bmp")),
+                                                       Dir.Path(QStringLiteral("pics/blue.bmp"))});
+    ASSERT_EQ(made.Code, 0) << made.Err.toStdString();
+  }
+  void TearDown() override {
+    for (QProcess* p : Started) {
+      if (p->state() != QProcess::NotRunning) {
+        p->kill();
+        p->waitForFinished(5000);
+      }
+      delete p;
+    }
+  }
+
+  void Settings(const QString& ini) {
+    const QString folder = Dir.Path(QStringLiteral("home/Korvex Wallpaper Changer"));
+    QDir().mkpath(folder);
+    QFile f(folder + QStringLiteral("/Korvex Wallpaper Changer.ini"));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    // Tiny solid pictures are fine here.
+    f.write((ini + QStringLiteral("[frmSettingsPlst]\nspnMinFileSize=0\n")).toUtf8());
+  }
+  QString SettingsText() const {
+    return QString::fromUtf8(ReadWholeFile(Dir.Path(QStringLiteral("home/Korvex Wallpaper Changer/Korvex Wallpaper Changer.ini"))));
+  }
+
+  QProcessEnvironment Env() const {
+    QProcessEnvironment env = Xvfb->Environment();
+    env.insert(QStringLiteral("XDG_CONFIG_HOME"), Dir.Path(QStringLiteral("home")));
+    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), Dir.Path(QStringLiteral("run")));
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    env.remove(QStringLiteral("XDG_CURRENT_DESKTOP"));
+    return env;
+  }
+
+  TRun Tool(const QString& program, const QStringList& args, const QString& workDir = QString()) {
+    QProcess p;
+    p.setProcessEnvironment(Env());
+    if (!workDir.isEmpty()) p.setWorkingDirectory(workDir);
+    p.start(program, args);
+    p.waitForFinished(120000);
+    return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1, QString::fromUtf8(p.readAllStandardError())};
+  }
+  TRun Korvex(const QStringList& args, const QString& workDir = QString()) { return Tool(QStringLiteral(KORVEX), args, workDir); }
+
+  // A running program; returns once it answers (its start-up is over).
+  QProcess* Start(const QStringList& args) {
+    auto* p = new QProcess;
+    Started << p;
+    p->setProcessEnvironment(Env());
+    p->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    p->start(QStringLiteral(KORVEX), args);
+    return p;
+  }
+  bool WaitUntilAnswering() {
+    QElapsedTimer clock;
+    clock.start();
+    while (clock.elapsed() < 60000) {
+      if (Korvex({QStringLiteral("--show")}).Code != 3) return true;
+      QThread::msleep(100);
+    }
+    return false;
+  }
+
+  QString RootColour() const {
+    const QImage root = Xvfb->ReadRoot();
+    // Away from the top left, where the program's own window is.
+    return root.isNull() ? QStringLiteral("none") : ColourName(root.pixel(root.width() - 100, root.height() - 100));
+  }
+  // The colours the root shows, each change once, until `count` were seen or time is out.
+  QStringList WatchRoot(int count, int ms) {
+    QStringList seen;
+    QElapsedTimer clock;
+    clock.start();
+    while (seen.size() < count && clock.elapsed() < ms) {
+      const QString c = RootColour();
+      if (c != QLatin1String("other") && c != QLatin1String("none") && (seen.isEmpty() || seen.last() != c)) seen << c;
+      QThread::msleep(50);
+    }
+    return seen;
+  }
+
+  std::unique_ptr<TXvfb> Xvfb;
+  TTestDir Dir;
+  QString Playlist;
+  QList<QProcess*> Started;
+};
+}  // namespace
+
+TEST_F(RunningProgram, TheCountdownChangesTheDesktopInPlaylistOrderAndLaterStartsCommandIt) {
+  EXPECT_EQ(Korvex({QStringLiteral("--next")}).Code, 3);
+  QProcess* program = Start({Playlist});
+  // Two changes by the countdown alone, in the playlist's order after the stored cursor.
+  EXPECT_EQ(WatchRoot(2, 30000), (QStringList{QStringLiteral("green"), QStringLiteral("blue")}));
+  ASSERT_TRUE(WaitUntilAnswering());
+  ASSERT_EQ(Korvex({QStringLiteral("--countdown"), QStringLiteral("off")}).Code, 0);
+
+  struct Step {
+    QStringList Args;
+    const char* WorkDir;
+    const char* Shown;
+  } steps[] = {
+      {{QStringLiteral("--next")}, nullptr, "red"},
+      // What the monitor shows now is not "previous": the one before it is.
+      {{QStringLiteral("--previous")}, nullptr, "blue"},
+      // A path relative to the sender's folder, and the image itself is what shows.
+      {{QStringLiteral("yellow.bmp")}, "other", "yellow"},
+      {{QStringLiteral("--panic")}, nullptr, "other"},
+  };
+  QDir().mkpath(Dir.Path(QStringLiteral("other")));
+  SolidPicture(Dir.Path(QStringLiteral("other/yellow.bmp")), qRgb(255, 255, 0));
+  for (const Step& step : steps) {
+    const TRun run = Korvex(step.Args, step.WorkDir ? Dir.Path(QString::fromLatin1(step.WorkDir)) : QString());
+    EXPECT_EQ(run.Code, 0) << step.Args.join(QLatin1Char(' ')).toStdString() << ": " << run.Err.toStdString();
+    EXPECT_EQ(RootColour(), QString::fromLatin1(step.Shown)) << step.Args.join(QLatin1Char(' ')).toStdString();
+  }
+
+  // A playlist handed over replaces the current one.
+  SolidPicture(Dir.Path(QStringLiteral("pics/magenta.bmp")), qRgb(255, 0, 255));
+  const QString other = Dir.Path(QStringLiteral("magenta.Korvex"));
+  ASSERT_EQ(Tool(QStringLiteral(KORVEXCTL), {QStringLiteral("playlist"), QStringLiteral("create"), other,
+                                             Dir.Path(QStringLiteral("pics/magenta.bmp"))})
+                .Code,
+            0);
+  EXPECT_EQ(Korvex({other}).Code, 0);
+  EXPECT_EQ(Korvex({QStringLiteral("--next")}).Code, 0);
+  EXPECT_EQ(RootColour(), QStringLiteral("magenta"));
+
+  // Failures come back with their reason.
+  const TRun missing = Korvex({Dir.Path(QStringLiteral("nowhere.bmp"))});
+  EXPECT_EQ(missing.Code, 1);
+  EXPECT_TRUE(missing.Err.contains(QStringLiteral("no such file"))) << missing.Err.toStdString();
+
+  EXPECT_EQ(Korvex({QStringLiteral("--quit")}).Code, 0);
+  ASSERT_TRUE(program->waitForFinished(30000));
+  EXPECT_EQ(program->exitCode(), 0);
+  EXPECT_EQ(Korvex({QStringLiteral("--show")}).Code, 3);
+}
+
+TEST_F(RunningProgram, StaysOneThroughKillsAndRacesAndSavesWhenTerminated) {
+  QProcess* first = Start({Playlist});
+  ASSERT_TRUE(WaitUntilAnswering());
+  ::kill(pid_t(first->processId()), SIGKILL);
+  first->waitForFinished(10000);
+
+  // After a crash the next start is the program; two starts at once leave one.
+  Settings(QStringLiteral("[frmSettings]\nradDontChange=1\nchkCloseToTray=1\n"));
+  QProcess* a = Start({Playlist});
+  QProcess* b = Start({Playlist});
+  ASSERT_TRUE(WaitUntilAnswering());
+  QElapsedTimer clock;
+  clock.start();
+  while (a->state() != QProcess::NotRunning && b->state() != QProcess::NotRunning && clock.elapsed() < 30000) {
+    a->waitForFinished(50);
+    b->waitForFinished(50);
+  }
+  QProcess* survivor = a->state() == QProcess::NotRunning ? b : a;
+  QProcess* handedOver = survivor == a ? b : a;
+  ASSERT_EQ(handedOver->state(), QProcess::NotRunning);
+  EXPECT_EQ(handedOver->exitCode(), 0);
+  ASSERT_NE(survivor->state(), QProcess::NotRunning);
+
+  // A change, then the session ends: settings and the playlist's cursor are saved even with
+  // "close to tray" on.
+  {
+    const TRun next = Korvex({QStringLiteral("--next")});
+    ASSERT_EQ(next.Code, 0) << next.Err.toStdString();
+  }
+  ::kill(pid_t(survivor->processId()), SIGTERM);
+  ASSERT_TRUE(survivor->waitForFinished(30000));
+  EXPECT_EQ(survivor->exitStatus(), QProcess::NormalExit);
+  EXPECT_EQ(survivor->exitCode(), 0);
+  EXPECT_TRUE(SettingsText().contains(QStringLiteral("Monitors.TotalChanged=1"))) << SettingsText().toStdString();
+  QProcess info;
+  info.setProcessEnvironment(Env());
+  info.start(QStringLiteral(KORVEXCTL), {QStringLiteral("playlist"), QStringLiteral("info"), Playlist});
+  info.waitForFinished(60000);
+  EXPECT_TRUE(QString::fromUtf8(info.readAllStandardOutput()).contains(QStringLiteral("Cursor: 1")));
+}
+
+TEST_F(RunningProgram, AMonitorAddedLaterGetsItsPartOfTheDesktop) {
+  Xvfb = std::make_unique<TXvfb>(QSize(2560, 800));
+  ASSERT_TRUE(Xvfb->Started());
+  ASSERT_TRUE(Xvfb->SetMonitors({QStringLiteral("*LEFT 1280x800+0+0")}).isEmpty());
+  Settings(QStringLiteral("[frmSettings]\nradDontChange=1\n[frmMultimonCfg]\nradSpanClone=1\nradSpanIndiv=0\n"));
+  Start({Playlist});
+  ASSERT_TRUE(WaitUntilAnswering());
+  {
+    const TRun next = Korvex({QStringLiteral("--next")});
+    ASSERT_EQ(next.Code, 0) << next.Err.toStdString();
+  }
+  QImage root = Xvfb->ReadRoot();
+  ASSERT_EQ(ColourName(root.pixel(1180, 700)), QStringLiteral("green"));
+  EXPECT_NE(ColourName(root.pixel(1920, 700)), QStringLiteral("green"));
+
+  QProcess add;
+  add.setProcessEnvironment(Env());
+  add.start(QStringLiteral("xrandr"), {QStringLiteral("--setmonitor"), QStringLiteral("RIGHT"),
+                                       QStringLiteral("1280/338x800/211+1280+0"), QStringLiteral("none")});
+  ASSERT_TRUE(add.waitForFinished(10000) && add.exitCode() == 0) << add.readAllStandardError().toStdString();
+  QElapsedTimer clock;
+  clock.start();
+  while (clock.elapsed() < 20000 && ColourName(Xvfb->ReadRoot().pixel(1920, 700)) != QLatin1String("green"))
+    QThread::msleep(100);
+  root = Xvfb->ReadRoot();
+  EXPECT_EQ(ColourName(root.pixel(1180, 700)), QStringLiteral("green"));
+  EXPECT_EQ(ColourName(root.pixel(1920, 700)), QStringLiteral("green"));
+}
