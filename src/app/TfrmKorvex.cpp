@@ -7,7 +7,9 @@
 #include "common/ccLog.h"
 #include "common/ccMessages.h"
 #include "common/ui/TfrmLog.h"
+#include "platform/DesktopWallpaper.h"
 #include "platform/InstanceChannel.h"
+#include "platform/Shortcuts.h"
 #include "platform/SystemStore.h"
 #include "schedule/ui/TfrmTimer.h"
 #include "settings/ZenloIniFile.h"
@@ -223,11 +225,25 @@ void TfrmKorvex::FirstRun() {
   SetCaption(QStringLiteral("Welcome..."));
   resize(820, height());
   WriteSystemValue(QStringLiteral("Software\\ZenloDesign\\") + AppName(), QStringLiteral("INI path"), IniFilePath());
+  // The menu entry, the desktop copy and the playlist type. Failures only go to the log.
+  QString why;
+  if (!CreateProgramShortcuts(QCoreApplication::applicationFilePath(), &why)) AppLogWarn(why);
+  if (!AssociatePlaylistFiles(&why)) AppLogWarn(QStringLiteral("Playlist files are not associated: ") + why);
+  KeepOriginalWallpaper();
   FTimer->SetIntervalSecs(50);
   SetStartupInProgress(false);
   // A file given on the very first start is still what the user asked for.
   if (!FStartFile.isEmpty()) LoadCommandLineFile(FStartFile);
   SetCaption(QStringLiteral("Done initializing..."));
+}
+
+// The wallpaper from before us, so the uninstaller can put it back. Ours is not kept.
+void TfrmKorvex::KeepOriginalWallpaper() {
+  const TShownWallpaper shown = ReadDesktopWallpaper(DetectDesktop(), DataFolder());
+  if (shown.File.isEmpty() || IsOurWallpaperFile(shown.File)) return;
+  const QString key = QStringLiteral("Control Panel\\Desktop");
+  WriteSystemValue(key, QStringLiteral("OriginalWallpaper"), shown.File);
+  WriteSystemValue(key, QStringLiteral("OriginalWallpaperOptions"), shown.Options);
 }
 
 void TfrmKorvex::NormalRun() {

@@ -44,6 +44,7 @@ private:
   void StartupSequence();
   void NormalRun();
   void FirstRun();
+  void KeepOriginalWallpaper();
   void LoadCommandLineFile(const QString& file);
   void StartChangeCycle();
   void LoadINIFile();

@@ -339,3 +339,68 @@ bool SetDesktopWallpaper(TDesktopKind kind, const TWallpaperTarget& target, QStr
   return false;
 }
 #endif
+
+bool IsOurWallpaperFile(const QString& file) {
+  // KorvexWallpaper.bmp, its aliases -a/-b, and the monitor parts -1-a.png …
+  static const QRegularExpression kOurs(QStringLiteral(R"(^KorvexWallpaper(-\d+)?(-[ab])?\.(bmp|png)$)"),
+                                        QRegularExpression::CaseInsensitiveOption);
+  QString name = file;
+  if (name.startsWith(QLatin1String("file://"))) name = QUrl(name).toLocalFile();
+  return kOurs.match(QFileInfo(name).fileName()).hasMatch();
+}
+
+#ifndef _WIN32
+namespace {
+QString GsettingsValue(const QString& schema, const QString& key) {
+  QString out;
+  if (!Run({QStringLiteral("gsettings"), {QStringLiteral("get"), schema, key}}, &out, nullptr)) return QString();
+  out = out.trimmed();
+  if (out.size() >= 2 && out.startsWith(QLatin1Char('\'')) && out.endsWith(QLatin1Char('\''))) out = out.mid(1, out.size() - 2);
+  return out;
+}
+}  // namespace
+
+TShownWallpaper ReadDesktopWallpaper(TDesktopKind kind, const QString& saveFolder) {
+  TShownWallpaper shown;
+  switch (kind) {
+    case dkGnome:
+    case dkCinnamon: {
+      const QString schema = kind == dkGnome ? QStringLiteral("org.gnome.desktop.background")
+                                             : QStringLiteral("org.cinnamon.desktop.background");
+      const QString uri = GsettingsValue(schema, QStringLiteral("picture-uri"));
+      shown.File = uri.startsWith(QLatin1String("file://")) ? QUrl(uri).toLocalFile() : uri;
+      shown.Options = GsettingsValue(schema, QStringLiteral("picture-options"));
+      break;
+    }
+    case dkMate:
+      shown.File = GsettingsValue(QStringLiteral("org.mate.background"), QStringLiteral("picture-filename"));
+      shown.Options = GsettingsValue(QStringLiteral("org.mate.background"), QStringLiteral("picture-options"));
+      break;
+    case dkXfce: {
+      QString list;
+      if (!Run({QStringLiteral("xfconf-query"), {QStringLiteral("-c"), QStringLiteral("xfce4-desktop"), QStringLiteral("-l")}},
+               &list, nullptr))
+        break;
+      for (const QString& property : list.split(QLatin1Char('\n')))
+        if (property.endsWith(QLatin1String("/last-image"))) {
+          Run({QStringLiteral("xfconf-query"), {QStringLiteral("-c"), QStringLiteral("xfce4-desktop"), QStringLiteral("-p"), property}},
+              &shown.File, nullptr);
+          shown.File = shown.File.trimmed();
+          break;
+        }
+      break;
+    }
+    case dkX11Root: {
+      const QImage root = ReadRootWindowPixmap();
+      const QString file = saveFolder + QStringLiteral("OriginalWallpaper.png");
+      if (!root.isNull() && root.save(file)) shown.File = file;
+      break;
+    }
+    default:
+      break;
+  }
+  return shown;
+}
+#else
+TShownWallpaper ReadDesktopWallpaper(TDesktopKind, const QString&) { return {}; }
+#endif

@@ -40,6 +40,20 @@ bool SetDesktopWallpaper(TDesktopKind kind, const TWallpaperTarget& target, QStr
 // The root window's background on any X11 server, kept after we exit.
 bool SetRootWindowPixmap(const QImage& picture, QString* why);
 
+// The picture behind the root window (its _XROOTPMAP_ID pixmap); null when none.
+QImage ReadRootWindowPixmap();
+
+// The wallpaper the desktop shows now: its file and how it is placed (the desktop's own
+// words, e.g. "zoom"). A plain X11 root is saved as a PNG in `saveFolder`. Empty when the
+// desktop cannot tell.
+struct TShownWallpaper {
+  QString File;
+  QString Options;
+};
+TShownWallpaper ReadDesktopWallpaper(TDesktopKind kind, const QString& saveFolder);
+// Files we wrote as the wallpaper: the desktop file, its alternating aliases, monitor parts.
+bool IsOurWallpaperFile(const QString& file);
+
 // The commands each desktop is given (they are what the backends run).
 std::vector<TCommand> GsettingsCommands(TDesktopKind kind, const QString& file);
 // `properties`: the output of `xfconf-query -c xfce4-desktop -l`; `monitors`: output names used

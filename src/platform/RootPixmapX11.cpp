@@ -122,3 +122,30 @@ bool SetRootWindowPixmap(const QImage& picture, QString* why) {
   if (!sync || xcb_connection_has_error(c)) return fail(QStringLiteral("The X server closed the connection."));
   return true;
 }
+
+QImage ReadRootWindowPixmap() {
+  int screenNumber = 0;
+  std::unique_ptr<xcb_connection_t, decltype(&xcb_disconnect)> c(xcb_connect(nullptr, &screenNumber), &xcb_disconnect);
+  if (xcb_connection_has_error(c.get())) return {};
+  const xcb_setup_t* setup = xcb_get_setup(c.get());
+  auto it = xcb_setup_roots_iterator(setup);
+  for (int i = 0; i < screenNumber && it.rem; ++i) xcb_screen_next(&it);
+  const xcb_screen_t* screen = it.data;
+  if (!screen || !MatchesWorkingFormat(setup, screen)) return {};
+  const xcb_pixmap_t pixmap = PixmapProperty(c.get(), screen->root, Atom(c.get(), "_XROOTPMAP_ID"));
+  if (pixmap == XCB_NONE) return {};
+  TReply<xcb_get_geometry_reply_t> g(xcb_get_geometry_reply(c.get(), xcb_get_geometry(c.get(), pixmap), nullptr));
+  if (!g || g->width == 0 || g->height == 0) return {};
+  QImage out(g->width, g->height, QImage::Format_RGB32);
+  // In bands: one reply for a 4K picture would pass the server's reply limit.
+  for (int y = 0; y < g->height; y += 256) {
+    const int rows = std::min(256, g->height - y);
+    TReply<xcb_get_image_reply_t> r(xcb_get_image_reply(
+        c.get(), xcb_get_image(c.get(), XCB_IMAGE_FORMAT_Z_PIXMAP, pixmap, 0, int16_t(y), g->width, uint16_t(rows), ~0u),
+        nullptr));
+    if (!r || xcb_get_image_data_length(r.get()) < g->width * rows * 4) return {};
+    const uint8_t* data = xcb_get_image_data(r.get());
+    for (int row = 0; row < rows; ++row) std::memcpy(out.scanLine(y + row), data + size_t(row) * g->width * 4, size_t(g->width) * 4);
+  }
+  return out;
+}

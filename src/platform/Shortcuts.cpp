@@ -1,0 +1,97 @@
+#include "platform/Shortcuts.h"
+
+#include "common/ccAtomicFile.h"
+#include "platform/DesktopEntry.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QStandardPaths>
+
+namespace {
+const QString kMimeType = QStringLiteral("application/x-korvex-playlist");
+
+QString DataHome() { return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation); }
+
+bool Write(const QString& file, const QByteArray& text, QString* why) {
+  QDir().mkpath(QFileInfo(file).absolutePath());
+  if (WriteFileAtomically(file, text)) return true;
+  if (why) *why = QStringLiteral("cannot write ") + file;
+  return false;
+}
+
+bool Run(const QString& tool, const QStringList& args, QString* why) {
+  if (QStandardPaths::findExecutable(tool).isEmpty()) {
+    if (why) *why = tool + QStringLiteral(" is not installed");
+    return false;
+  }
+  QProcess p;
+  p.start(tool, args);
+  if (p.waitForFinished(30000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0) return true;
+  if (why) *why = tool + QStringLiteral(" failed: ") + QString::fromLocal8Bit(p.readAllStandardError()).trimmed();
+  return false;
+}
+
+QByteArray EntryText(const QString& programPath) {
+  const QString exec = QuoteExec(programPath);
+  QString text = QStringLiteral(
+                     "[Desktop Entry]\n"
+                     "Type=Application\n"
+                     "Name=Korvex Wallpaper\n"
+                     "GenericName=Wallpaper changer\n"
+                     "Comment=Puts your pictures on the desktop, one after another\n"
+                     "Icon=preferences-desktop-wallpaper\n"
+                     "Exec=%1 %f\n"
+                     "Terminal=false\n"
+                     "Categories=Graphics;Viewer;\n"
+                     "MimeType=%2;\n"
+                     "Actions=next;previous;panic;\n")
+                     .arg(exec, kMimeType);
+  const struct {
+    const char* Id;
+    const char* Name;
+    const char* Option;
+  } actions[] = {{"next", "Next wallpaper", "--next"}, {"previous", "Previous wallpaper", "--previous"},
+                 {"panic", "Panic!", "--panic"}};
+  for (const auto& a : actions)
+    text += QStringLiteral("\n[Desktop Action %1]\nName=%2\nExec=%3 %4\n")
+                .arg(QLatin1String(a.Id), QLatin1String(a.Name), exec, QLatin1String(a.Option));
+  return text.toUtf8();
+}
+}  // namespace
+
+QString DesktopEntryName() { return QStringLiteral("korvex.desktop"); }
+
+bool CreateProgramShortcuts(const QString& programPath, QString* why) {
+  const QByteArray entry = EntryText(programPath);
+  if (!Write(DataHome() + QStringLiteral("/applications/") + DesktopEntryName(), entry, why)) return false;
+  // A desktop folder of its own, not the home folder some systems report instead.
+  const QString desktop = QStandardPaths::writableLocation(QStandardPaths::DesktopLocation);
+  if (!desktop.isEmpty() && QFileInfo(desktop).isDir() && QDir(desktop) != QDir::home()) {
+    const QString copy = desktop + QLatin1Char('/') + DesktopEntryName();
+    if (Write(copy, entry, nullptr))
+      QFile::setPermissions(copy, QFile::permissions(copy) | QFileDevice::ExeOwner);
+  }
+  return true;
+}
+
+bool AssociatePlaylistFiles(QString* why) {
+  const QByteArray package =
+      "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+      "<mime-info xmlns=\"http://www.freedesktop.org/standards/shared-mime-info\">\n"
+      "  <mime-type type=\"application/x-korvex-playlist\">\n"
+      "    <comment>Korvex Wallpaper Playlist</comment>\n"
+      "    <glob pattern=\"*.Korvex\"/>\n"
+      "    <magic priority=\"50\">\n"
+      "      <match type=\"string\" offset=\"0\" value=\"*KorvexPlaylist\"/>\n"
+      "    </magic>\n"
+      "  </mime-type>\n"
+      "</mime-info>\n";
+  const QString mime = DataHome() + QStringLiteral("/mime");
+  if (!Write(mime + QStringLiteral("/packages/korvex.xml"), package, why)) return false;
+  if (!Run(QStringLiteral("update-mime-database"), {mime}, why)) return false;
+  const QString applications = DataHome() + QStringLiteral("/applications");
+  // The menu's cache only speeds desktops up; the default below is what matters.
+  Run(QStringLiteral("update-desktop-database"), {applications}, nullptr);
+  return Run(QStringLiteral("xdg-mime"), {QStringLiteral("default"), DesktopEntryName(), kMimeType}, why);
+}
