@@ -8,7 +8,9 @@
 #include <QFile>
 #include <QImage>
 #include <QProcess>
+#include <QStandardPaths>
 #include <QThread>
+#include <QUrl>
 #include <gtest/gtest.h>
 #include <csignal>
 #include <memory>
@@ -220,6 +222,12 @@ TEST_F(RunningProgram, StaysOneThroughKillsAndRacesAndSavesWhenTerminated) {
     const TRun next = Korvex({QStringLiteral("--next")});
     ASSERT_EQ(next.Code, 0) << next.Err.toStdString();
   }
+  // A script adds to the playlist while the program has it open: the program's save keeps it.
+  SolidPicture(Dir.Path(QStringLiteral("pics/magenta.bmp")), qRgb(255, 0, 255));
+  ASSERT_EQ(Tool(QStringLiteral(KORVEXCTL), {QStringLiteral("playlist"), QStringLiteral("add"), Playlist,
+                                             Dir.Path(QStringLiteral("pics/magenta.bmp"))})
+                .Code,
+            0);
   ::kill(pid_t(survivor->processId()), SIGTERM);
   ASSERT_TRUE(survivor->waitForFinished(30000));
   EXPECT_EQ(survivor->exitStatus(), QProcess::NormalExit);
@@ -229,7 +237,9 @@ TEST_F(RunningProgram, StaysOneThroughKillsAndRacesAndSavesWhenTerminated) {
   info.setProcessEnvironment(Env());
   info.start(QStringLiteral(KORVEXCTL), {QStringLiteral("playlist"), QStringLiteral("info"), Playlist});
   info.waitForFinished(60000);
-  EXPECT_TRUE(QString::fromUtf8(info.readAllStandardOutput()).contains(QStringLiteral("Cursor: 1")));
+  const QString saved = QString::fromUtf8(info.readAllStandardOutput());
+  EXPECT_TRUE(saved.contains(QStringLiteral("Cursor: 1"))) << saved.toStdString();
+  EXPECT_TRUE(saved.contains(QStringLiteral("Items: 4"))) << saved.toStdString();
 }
 
 TEST_F(RunningProgram, AMonitorAddedLaterGetsItsPartOfTheDesktop) {
@@ -259,4 +269,60 @@ TEST_F(RunningProgram, AMonitorAddedLaterGetsItsPartOfTheDesktop) {
   root = Xvfb->ReadRoot();
   EXPECT_EQ(ColourName(root.pixel(1180, 700)), QStringLiteral("green"));
   EXPECT_EQ(ColourName(root.pixel(1920, 700)), QStringLiteral("green"));
+}
+
+TEST_F(RunningProgram, TheFirstRunRegistersTheProgramAndKeepsTheWallpaperFromBefore) {
+  for (const char* tool : {"desktop-file-validate", "gio", "xdg-mime", "gsettings", "update-mime-database"})
+    if (QStandardPaths::findExecutable(QString::fromLatin1(tool)).isEmpty())
+      GTEST_SKIP() << "skipped: " << tool << " not installed";
+  struct Row {
+    const char* Before;
+    bool Kept;
+  } rows[] = {{"/usr/share/backgrounds/old photo.jpg", true}, {"KorvexWallpaper-a.bmp", false}};
+  for (const Row& row : rows) {
+    TTestDir home;
+    QProcessEnvironment env = Env();
+    env.insert(QStringLiteral("XDG_CONFIG_HOME"), home.Path(QStringLiteral("config")));
+    env.insert(QStringLiteral("XDG_DATA_HOME"), home.Path(QStringLiteral("data")));
+    env.insert(QStringLiteral("HOME"), home.Path());
+    env.insert(QStringLiteral("GSETTINGS_BACKEND"), QStringLiteral("keyfile"));
+    env.insert(QStringLiteral("XDG_CURRENT_DESKTOP"), QStringLiteral("GNOME"));
+    auto run = [&](const QString& program, const QStringList& args) {
+      QProcess p;
+      p.setProcessEnvironment(env);
+      p.start(program, args);
+      p.waitForFinished(60000);
+      return std::pair{p.exitCode(), QString::fromUtf8(p.readAllStandardOutput() + p.readAllStandardError())};
+    };
+    const QString before = row.Kept ? QString::fromLatin1(row.Before) : home.Path(QString::fromLatin1(row.Before));
+    ASSERT_EQ(run(QStringLiteral("gsettings"), {QStringLiteral("set"), QStringLiteral("org.gnome.desktop.background"),
+                                                QStringLiteral("picture-uri"), QUrl::fromLocalFile(before).toString()})
+                  .first,
+              0);
+
+    QProcess program;
+    program.setProcessEnvironment(env);
+    program.start(QStringLiteral(KORVEX), {});
+    QElapsedTimer clock;
+    clock.start();
+    while (run(QStringLiteral(KORVEX), {QStringLiteral("--quit")}).first != 0 && clock.elapsed() < 60000) QThread::msleep(100);
+    ASSERT_TRUE(program.waitForFinished(30000));
+
+    const QString entry = home.Path(QStringLiteral("data/applications/korvex.desktop"));
+    const auto validated = run(QStringLiteral("desktop-file-validate"), {entry});
+    EXPECT_EQ(validated.first, 0) << validated.second.toStdString();
+    EXPECT_TRUE(QString::fromUtf8(ReadWholeFile(entry)).contains(QStringLiteral("--next"))) << entry.toStdString();
+    ASSERT_TRUE(home.Write(QStringLiteral("x.Korvex"), "*KorvexPlaylist12.37.00").size() > 0);
+    const auto type = run(QStringLiteral("gio"), {QStringLiteral("info"), QStringLiteral("-a"),
+                                                  QStringLiteral("standard::content-type"), home.Path(QStringLiteral("x.Korvex"))});
+    EXPECT_TRUE(type.second.contains(QStringLiteral("application/x-korvex-playlist"))) << type.second.toStdString();
+    const auto handler = run(QStringLiteral("xdg-mime"), {QStringLiteral("query"), QStringLiteral("default"),
+                                                          QStringLiteral("application/x-korvex-playlist")});
+    EXPECT_EQ(handler.second.trimmed(), QStringLiteral("korvex.desktop"));
+
+    const QString store = QString::fromUtf8(
+        ReadWholeFile(home.Path(QStringLiteral("config/Korvex Wallpaper Changer/system.ini"))));
+    EXPECT_EQ(store.contains(QStringLiteral("OriginalWallpaper=") + before), row.Kept) << store.toStdString();
+    EXPECT_EQ(store.contains(QStringLiteral("OriginalWallpaper=")), row.Kept) << store.toStdString();
+  }
 }
