@@ -8,12 +8,14 @@
 #include <QFile>
 #include <QImage>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QThread>
 #include <QUrl>
 #include <gtest/gtest.h>
 #include <csignal>
 #include <memory>
+#include <optional>
 
 namespace {
 struct TRun {
@@ -325,4 +327,98 @@ TEST_F(RunningProgram, TheFirstRunRegistersTheProgramAndKeepsTheWallpaperFromBef
     EXPECT_EQ(store.contains(QStringLiteral("OriginalWallpaper=") + before), row.Kept) << store.toStdString();
     EXPECT_EQ(store.contains(QStringLiteral("OriginalWallpaper=")), row.Kept) << store.toStdString();
   }
+}
+
+namespace {
+// Windows of the X server as `xwininfo -root -tree` lists them: id, name, position and size.
+struct TXWindow {
+  QString Id, Name;
+  QRect Where;  // absolute
+  int Depth;
+};
+QList<TXWindow> WindowTree(const QProcessEnvironment& env) {
+  QProcess p;
+  p.setProcessEnvironment(env);
+  p.start(QStringLiteral("xwininfo"), {QStringLiteral("-root"), QStringLiteral("-tree")});
+  p.waitForFinished(10000);
+  static const QRegularExpression kLine(QStringLiteral(R"re(^(\s*)(0x[0-9a-f]+) "([^"]*)".*\s(\d+)x(\d+)\+-?\d+\+-?\d+\s+\+(-?\d+)\+(-?\d+)$)re"));
+  QList<TXWindow> out;
+  for (const QString& line : QString::fromUtf8(p.readAllStandardOutput()).split(QLatin1Char('\n'))) {
+    const QRegularExpressionMatch m = kLine.match(line);
+    if (m.hasMatch())
+      out.append({m.captured(2), m.captured(3),
+                  QRect(m.captured(6).toInt(), m.captured(7).toInt(), m.captured(4).toInt(), m.captured(5).toInt()),
+                  int(m.captured(1).size())});
+  }
+  return out;
+}
+
+QString MapState(const QProcessEnvironment& env, const QString& id) {
+  QProcess p;
+  p.setProcessEnvironment(env);
+  p.start(QStringLiteral("xwininfo"), {QStringLiteral("-id"), id});
+  p.waitForFinished(10000);
+  const QString out = QString::fromUtf8(p.readAllStandardOutput());
+  const qsizetype at = out.indexOf(QStringLiteral("Map State: "));
+  return at < 0 ? QString() : out.mid(at + 11).section(QLatin1Char('\n'), 0, 0).trimmed();
+}
+}  // namespace
+
+TEST_F(RunningProgram, StartedMinimisedItLivesInTheTrayAndComesBack) {
+  for (const char* tool : {"trayer", "xwininfo"})
+    if (QStandardPaths::findExecutable(QString::fromLatin1(tool)).isEmpty()) GTEST_SKIP() << "skipped: " << tool << " not installed";
+  QProcess tray;
+  tray.setProcessEnvironment(Env());
+  tray.start(QStringLiteral("trayer"), {QStringLiteral("--SetDockType"), QStringLiteral("true")});
+  auto findPanel = [&]() -> std::optional<TXWindow> {
+    for (const TXWindow& w : WindowTree(Env()))
+      if (w.Name == QLatin1String("panel")) return w;
+    return std::nullopt;
+  };
+  QElapsedTimer clock;
+  clock.start();
+  while (!findPanel() && clock.elapsed() < 10000) QThread::msleep(50);
+  ASSERT_TRUE(findPanel().has_value());
+
+  Settings(QStringLiteral("[frmSettings]\nchkStartMinim=1\nchkTextTrayIcon=1\nchkAnimTrayIcon=0\nradStartCntdwn=1\n"
+                          "[frmTimer]\nspnSec=30\n"));
+  Start({Playlist});
+  // "--countdown on" answers without showing the window, as --show would.
+  clock.restart();
+  while (Korvex({QStringLiteral("--countdown"), QStringLiteral("on")}).Code == 3 && clock.elapsed() < 60000) QThread::msleep(100);
+
+  // The icon sits inside the notification area; the window is not on the screen.
+  std::optional<TXWindow> icon;
+  auto ourWindow = [&]() -> std::optional<TXWindow> {
+    for (const TXWindow& w : WindowTree(Env()))
+      if (w.Name.startsWith(QLatin1String("Korvex Wallpaper"))) return w;
+    return std::nullopt;
+  };
+  clock.restart();
+  while (!icon && clock.elapsed() < 10000) {
+    const QList<TXWindow> tree = WindowTree(Env());
+    for (int i = 0; i < tree.size(); ++i)
+      if (tree[i].Name == QLatin1String("panel"))
+        for (int j = i + 1; j < tree.size() && tree[j].Depth > tree[i].Depth; ++j)
+          if (tree[j].Name == QLatin1String("korvex")) icon = tree[j];
+    if (!icon) QThread::msleep(100);
+  }
+  ASSERT_TRUE(icon.has_value()) << "no icon of ours inside the tray";
+  const std::optional<TXWindow> hidden = ourWindow();
+  EXPECT_TRUE(!hidden || MapState(Env(), hidden->Id) != QLatin1String("IsViewable"));
+
+  // The text icon counts down: its pixels change from one second to the next.
+  const QImage first = Xvfb->ReadRoot().copy(icon->Where);
+  QThread::msleep(2100);
+  const QImage later = Xvfb->ReadRoot().copy(icon->Where);
+  EXPECT_NE(first, later);
+
+  ASSERT_EQ(Korvex({QStringLiteral("--show")}).Code, 0);
+  clock.restart();
+  while (clock.elapsed() < 10000 && !(ourWindow() && MapState(Env(), ourWindow()->Id) == QLatin1String("IsViewable")))
+    QThread::msleep(100);
+  ASSERT_TRUE(ourWindow().has_value());
+  EXPECT_EQ(MapState(Env(), ourWindow()->Id), QStringLiteral("IsViewable"));
+  tray.kill();
+  tray.waitForFinished(5000);
 }
