@@ -81,6 +81,7 @@ void TTrayIcons::PutIconsInTaskBar() {
 }
 
 void TTrayIcons::Refresh() {
+  if (FInTray && !FAnimated) FTrayText->setIcon(QIcon(TextIconPixmap(FText)));
   FTrayIcon->setVisible(FInTray && FAnimated);
   FTrayText->setVisible(FInTray && !FAnimated);
 }
@@ -100,6 +101,7 @@ void TTrayIcons::SetRunning(bool running) {
 }
 
 void TTrayIcons::NextFrame() {
+  if (!FTrayIcon->isVisible()) return;  // nobody sees it turn
   FFrame = (FFrame + 1) % kFrames;
   FTrayIcon->setIcon(QIcon(FFrames[FFrame]));
 }
@@ -107,10 +109,12 @@ void TTrayIcons::NextFrame() {
 void TTrayIcons::SetText(const QString& text) {
   if (text == FText) return;
   FText = text;
-  FTrayText->setIcon(QIcon(TextIconPixmap(text)));
+  // Drawn only when shown: a second's tick should cost next to nothing.
+  if (FTrayText->isVisible()) FTrayText->setIcon(QIcon(TextIconPixmap(text)));
 }
 
 void TTrayIcons::SetHint(const QString& hint) {
+  if (hint == FTrayText->toolTip()) return;
   FTrayText->setToolTip(hint);
   FTrayIcon->setToolTip(hint);
 }

@@ -25,12 +25,14 @@ void TActivityIndicatorC::SetAnimate(bool on) {
 }
 
 void TActivityIndicatorC::SetFrameDelay(int ms) {
-  FFrameDelay = qBound(50, ms, 1000);
+  ms = qBound(50, ms, 1000);
+  if (ms == FFrameDelay) return;
+  FFrameDelay = ms;
   if (FAnimate) FTimer.start(FFrameDelay, this);
 }
 
 void TActivityIndicatorC::timerEvent(QTimerEvent* event) {
-  if (event->timerId() != FTimer.timerId()) return;
+  if (event->timerId() != FTimer.timerId() || !isVisible()) return;
   FFrame = (FFrame + 1) % kSectors;
   update();
 }
