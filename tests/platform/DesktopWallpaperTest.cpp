@@ -2,6 +2,7 @@
 // GSettings and xfconf backends against the real tools.
 #include "platform/DesktopWallpaper.h"
 #include "platform/Screens.h"
+#include "support/SessionBus.h"
 #include "support/TestSupport.h"
 
 #include <QFile>
@@ -31,27 +32,6 @@ TWallpaperTarget TargetIn(const TTestDir& dir, QRgb color) {
 }
 
 // A private session bus, so xfconfd starts for this test alone.
-class TSessionBus {
-public:
-  TSessionBus() {
-    FDaemon.start(QStringLiteral("dbus-daemon"), {QStringLiteral("--session"), QStringLiteral("--nofork"), QStringLiteral("--print-address=1")});
-    QByteArray out;
-    while (!out.contains('\n') && FDaemon.waitForReadyRead(5000)) out += FDaemon.readAllStandardOutput();
-    FAddress = out.trimmed();
-    FOld = qgetenv("DBUS_SESSION_BUS_ADDRESS");
-    qputenv("DBUS_SESSION_BUS_ADDRESS", FAddress);
-  }
-  ~TSessionBus() {
-    qputenv("DBUS_SESSION_BUS_ADDRESS", FOld);
-    FDaemon.kill();
-    FDaemon.waitForFinished(3000);
-  }
-  bool Started() const { return !FAddress.isEmpty(); }
-
-private:
-  QProcess FDaemon;
-  QByteArray FAddress, FOld;
-};
 }  // namespace
 
 TEST(DesktopWallpaper, TheDesktopIsDetectedFromTheSession) {
