@@ -4,8 +4,8 @@
 #     against `korvexctl next PLAYLIST` measured the same way (median of RUNS).
 #  2. A second start that hands --next to the running program and exits: p95 of 50 runs,
 #     against `korvexctl --version` (hyperfine).
-#  3. Idle with 10,000 items, countdown on, in the tray (trayer): RSS and CPU after IDLE
-#     seconds (default 600) against a bare Qt program with a tray icon and a 1 s timer.
+#  3. Idle with 10,000 items, countdown on, in the tray (trayer): RSS and CPU over IDLE
+#     seconds (default 600; 0 skips it) against a bare Qt program with a tray icon and a 1 s timer.
 # usage: bench/shell.sh   (after scripts/build release)   RUNS=10 IDLE=600
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -75,6 +75,7 @@ for r in json.load(open(sys.argv[1]))["results"]:
 PY
 "$bin/korvex" --quit >/dev/null 2>&1 || true
 
+[[ $idle -gt 0 ]] || exit 0
 echo "== idle in the tray for $idle s with 10,000 items, countdown on"
 for i in $(seq 10000); do ln "$work/pics/photo$((i % 4)).jpg" "$work/pics/n$i.jpg"; done
 "$bin/korvexctl" playlist create "$work/big.Korvex" "$work/pics" >/dev/null
