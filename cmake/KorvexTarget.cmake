@@ -18,9 +18,30 @@ function(korvex_strict target)
     KORVEX_VERSION_TEXT="${PROJECT_VERSION}")
 endfunction()
 
+# The C++ sources the Windows build compiles, gathered as targets are defined: a target's own
+# sources, less those marked Linux-only, plus those marked Windows-only. The Windows syntax
+# check (scripts/check-windows) reads the list from windows-sources.txt in the build folder.
+function(korvex_linux_only)
+  foreach(f ${ARGN})
+    get_filename_component(abs ${f} ABSOLUTE)
+    set_property(GLOBAL APPEND PROPERTY KORVEX_LINUX_ONLY ${abs})
+  endforeach()
+endfunction()
+
+function(korvex_windows_sources)
+  get_property(linux_only GLOBAL PROPERTY KORVEX_LINUX_ONLY)
+  foreach(f ${ARGN})
+    get_filename_component(abs ${f} ABSOLUTE)
+    if(abs MATCHES "\\.cpp$" AND NOT abs IN_LIST linux_only)
+      set_property(GLOBAL APPEND PROPERTY KORVEX_WINDOWS_SOURCES ${abs})
+    endif()
+  endforeach()
+endfunction()
+
 # korvex_library(name SOURCES ... LIBS ...): one static library per subsystem.
 function(korvex_library name)
   cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
+  korvex_windows_sources(${ARG_SOURCES})
   add_library(${name} STATIC ${ARG_SOURCES})
   korvex_strict(${name})
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR}/src)

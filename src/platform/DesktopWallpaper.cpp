@@ -8,6 +8,7 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QSettings>
 #include <QStandardPaths>
 #include <QThread>
 #include <QUrl>
@@ -402,5 +403,10 @@ TShownWallpaper ReadDesktopWallpaper(TDesktopKind kind, const QString& saveFolde
   return shown;
 }
 #else
-TShownWallpaper ReadDesktopWallpaper(TDesktopKind, const QString&) { return {}; }
+TShownWallpaper ReadDesktopWallpaper(TDesktopKind, const QString&) {
+  const QSettings desktop(QStringLiteral("HKEY_CURRENT_USER\\Control Panel\\Desktop"), QSettings::NativeFormat);
+  return {desktop.value(QStringLiteral("Wallpaper")).toString(),
+          desktop.value(QStringLiteral("WallpaperStyle")).toString() + QLatin1Char('/') +
+              desktop.value(QStringLiteral("TileWallpaper")).toString()};
+}
 #endif

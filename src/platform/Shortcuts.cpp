@@ -8,6 +8,20 @@
 #include <QProcess>
 #include <QStandardPaths>
 
+QString DesktopEntryName() { return QStringLiteral("korvex.desktop"); }
+
+#ifdef _WIN32
+// Shell links and the registry's file classes are still to be written.
+bool CreateProgramShortcuts(const QString&, QString* why) {
+  if (why) *why = QStringLiteral("Shortcuts are not available on Windows yet.");
+  return false;
+}
+
+bool AssociatePlaylistFiles(QString* why) {
+  if (why) *why = QStringLiteral("The playlist file type is not available on Windows yet.");
+  return false;
+}
+#else
 namespace {
 const QString kMimeType = QStringLiteral("application/x-korvex-playlist");
 
@@ -60,8 +74,6 @@ QByteArray EntryText(const QString& programPath) {
 }
 }  // namespace
 
-QString DesktopEntryName() { return QStringLiteral("korvex.desktop"); }
-
 bool CreateProgramShortcuts(const QString& programPath, QString* why) {
   const QByteArray entry = EntryText(programPath);
   if (!Write(DataHome() + QStringLiteral("/applications/") + DesktopEntryName(), entry, why)) return false;
@@ -95,3 +107,4 @@ bool AssociatePlaylistFiles(QString* why) {
   Run(QStringLiteral("update-desktop-database"), {applications}, nullptr);
   return Run(QStringLiteral("xdg-mime"), {QStringLiteral("default"), DesktopEntryName(), kMimeType}, why);
 }
+#endif
