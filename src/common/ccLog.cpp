@@ -11,6 +11,8 @@
 #include <QGuiApplication>
 #include <QLocale>
 #include <QMutex>
+#include <QRegularExpression>
+#include <cctype>
 #include <QTextStream>
 
 namespace {
@@ -20,10 +22,66 @@ std::function<QDateTime()> gClock;
 QDateTime Now() { return gClock ? gClock() : QDateTime::currentDateTime(); }
 
 QString LongTimeText(const QTime& time) {
-  // The locale's long format names the time zone; the log wants the clock only.
-  QString format = QLocale().timeFormat(QLocale::LongFormat);
-  format.remove(QStringLiteral(" t")).remove(QLatin1Char('t'));
-  return QLocale().toString(time, format.trimmed());
+  // The locale's long format names the time zone, some inside brackets ("(t)", "[t]"); the
+  // log wants the clock only.
+  static const QRegularExpression kZone(QStringLiteral(R"(\s*[(\[]?\s*t+\s*[)\]]?)"));
+  // Only outside quoted literals: every second part of a split at the quotes.
+  QStringList parts = QLocale().timeFormat(QLocale::LongFormat).split(QLatin1Char('\''));
+  for (qsizetype i = 0; i < parts.size(); i += 2) parts[i].remove(kZone);
+  return QLocale().toString(time, parts.join(QLatin1Char('\'')).trimmed());
+}
+
+// Reads back what SaveAsRtf writes: its colour table, \cfN, \b, \b0, \uN? and \par.
+QVector<TLogLine> ReadLogRtf(const QByteArray& rtf) {
+  QVector<TColor> table{clBlack};
+  qsizetype i = 0;
+  const qsizetype tableAt = rtf.indexOf("{\\colortbl;");
+  if (tableAt >= 0) {
+    const qsizetype end = rtf.indexOf('}', tableAt);
+    static const QRegularExpression kEntry(QStringLiteral(R"(\\red(\d+)\\green(\d+)\\blue(\d+))"));
+    for (const QByteArray& entry : rtf.mid(tableAt + 11, end - tableAt - 11).split(';')) {
+      const QRegularExpressionMatch m = kEntry.match(QString::fromLatin1(entry));
+      if (m.hasMatch()) table << TColor(m.captured(1).toUInt() | m.captured(2).toUInt() << 8 | m.captured(3).toUInt() << 16);
+    }
+    i = end < 0 ? rtf.size() : end + 1;
+  }
+  QVector<TLogLine> lines;
+  TLogLine line;
+  const qsizetype n = rtf.size();
+  while (i < n) {
+    const char c = rtf[i];
+    if (c == '\\' && i + 1 < n && (rtf[i + 1] == '\\' || rtf[i + 1] == '{' || rtf[i + 1] == '}')) {
+      line.Text += QLatin1Char(rtf[i + 1]);
+      i += 2;
+    } else if (c == '\\') {
+      qsizetype j = i + 1;
+      while (j < n && std::isalpha(uchar(rtf[j]))) ++j;
+      const QByteArray word = rtf.mid(i + 1, j - i - 1);
+      qsizetype k = j;
+      if (k < n && (rtf[k] == '-' || std::isdigit(uchar(rtf[k])))) {
+        ++k;
+        while (k < n && std::isdigit(uchar(rtf[k]))) ++k;
+      }
+      const bool hasNumber = k > j;
+      const int number = rtf.mid(j, k - j).toInt();
+      if (k < n && rtf[k] == ' ') ++k;
+      if (word == "cf") line.Color = table.value(number, clBlack);
+      else if (word == "b" && (!hasNumber || number != 0)) line.Bold = true;  // each line starts plain
+      else if (word == "u") {
+        line.Text += QChar(ushort(number));
+        if (k < n && rtf[k] == '?') ++k;
+      } else if (word == "par") {
+        lines << line;
+        line.Text.clear();
+        line.Bold = false;
+      }
+      i = k;
+    } else {
+      if (c != '{' && c != '}' && c != '\n' && c != '\r') line.Text += QLatin1Char(c);
+      ++i;
+    }
+  }
+  return lines;
 }
 
 QString ShortDateText(const QDate& date) { return QLocale().toString(date, QLocale::ShortFormat); }
@@ -103,6 +161,8 @@ void TRichLog::AddLines(const QString& text, TColor color, bool bold, bool prefi
   QString clean = text;
   clean.replace(QChar(0), QLatin1Char(' '));
   clean.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(QLatin1Char('\r'), QLatin1Char('\n'));
+  // A message that ends its last line adds no empty line after it.
+  if (clean.size() > 1 && clean.endsWith(QLatin1Char('\n'))) clean.chop(1);
   const QDateTime now = (prefixes && (InsertDate || InsertTime)) ? Now() : QDateTime();
   const QStringList lines = clean.split(QLatin1Char('\n'));
   for (const QString& line : lines) {
@@ -176,7 +236,13 @@ bool TRichLog::AppendToFile(const QString& fullPath) const {
 bool TRichLog::LoadFromFile(const QString& fullPath) {
   QFile file(fullPath);
   if (!file.open(QIODevice::ReadOnly)) return false;
-  QString text = QString::fromUtf8(file.readAll());
+  const QByteArray bytes = file.readAll();
+  if (bytes.startsWith("{\\rtf")) {
+    FLines = ReadLogRtf(bytes);
+    Q_EMIT LinesReset();
+    return true;
+  }
+  QString text = QString::fromUtf8(bytes);
   if (text.endsWith(QLatin1Char('\n'))) text.chop(1);
   Clear();
   if (!text.isEmpty()) AddLines(text, clBlack, false, false);

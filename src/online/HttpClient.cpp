@@ -7,6 +7,8 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QNetworkInterface>
+#include <QStringDecoder>
+#include <QUrl>
 #include <curl/curl.h>
 #include <mutex>
 
@@ -53,7 +55,7 @@ TWebAnswer Perform(const QString& url, const QString& referer, const QByteArray&
     answer.Error = QStringLiteral("Cannot start an internet request.");
     return answer;
   }
-  const QByteArray urlBytes = url.trimmed().toUtf8();
+  const QByteArray urlBytes = RequestUrl(url).toUtf8();
   const QByteArray refererBytes = referer.toUtf8();
   char errorText[CURL_ERROR_SIZE] = {};
   curl_slist* headers = nullptr;
@@ -91,6 +93,8 @@ TWebAnswer Perform(const QString& url, const QString& referer, const QByteArray&
   const CURLcode rc = curl_easy_perform(curl);
   curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &answer.Status);
   answer.Ok = rc == CURLE_OK;
+  // A body shorter than its Content-Length (CURLE_PARTIAL_FILE) fails the request, text as well
+  // as pictures: a cut-off answer is not the answer, and half a news file would be shown as news.
   if (!answer.Ok) {
     if (sink.TooLarge || rc == CURLE_FILESIZE_EXCEEDED)
       answer.Error = QStringLiteral("The answer is larger than %1.").arg(FileSizeText(limits.MaxBytes, 1));
@@ -118,20 +122,71 @@ TWebAnswer WebRequest(const QString& url, const QString& referer, const QByteArr
   return answer;
 }
 
-QString DownloadText(const QString& url, const QString& referer) {
+QString RequestUrl(const QString& address) {
+  QString text = address.trimmed();
+  QUrl url(text, QUrl::TolerantMode);
+  if (!url.isValid()) {
+    // "host:abc": the port is not a number.
+    const qsizetype scheme = text.indexOf(QLatin1String("://"));
+    if (scheme > 0) {
+      const qsizetype start = scheme + 3;
+      qsizetype end = text.size();
+      for (QChar c : {QLatin1Char('/'), QLatin1Char('?'), QLatin1Char('#')})
+        if (const qsizetype at = text.indexOf(c, start); at >= 0) end = qMin(end, at);
+      const qsizetype at = text.lastIndexOf(QLatin1Char('@'), end - 1);
+      const qsizetype colon = text.indexOf(QLatin1Char(':'), at >= start ? at : start);
+      if (colon >= 0 && colon < end) text.replace(colon, end - colon, QStringLiteral(":80"));
+    }
+    url = QUrl(text, QUrl::TolerantMode);
+  }
+  return url.isValid() ? QString::fromLatin1(url.toEncoded()) : text;
+}
+
+QString DecodeWebText(const QByteArray& bytes) {
+  const QByteArray body = bytes.startsWith("\xEF\xBB\xBF") ? bytes.mid(3) : bytes;
+  QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+  const QString text = utf8(body);
+  if (!utf8.hasError()) return text;
+  // Windows-1252: Latin-1 but for 0x80..0x9F.
+  static const char16_t k80[32] = {0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
+                                   0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x008D, 0x017D, 0x008F,
+                                   0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
+                                   0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
+  QString out(body.size(), Qt::Uninitialized);
+  for (qsizetype i = 0; i < body.size(); ++i) {
+    const uchar c = uchar(body[i]);
+    out[i] = (c >= 0x80 && c <= 0x9F) ? QChar(k80[c - 0x80]) : QChar(c);
+  }
+  return out;
+}
+
+QString DownloadText(const QString& url, const QString& referer, QString* error) {
   const TWebAnswer answer = WebRequest(url, referer);
-  if (!answer.Ok) return QString();
-  // The news file is plain text; UTF-8 when it is valid UTF-8, else Latin-1.
-  QString text = QString::fromUtf8(answer.Body);
-  if (text.contains(QChar::ReplacementCharacter)) text = QString::fromLatin1(answer.Body);
-  return text;
+  if (!answer.Ok) {
+    if (error) *error = answer.Error;
+    return QString();
+  }
+  return DecodeWebText(answer.Body);
 }
 
 bool DownloadToFile(const QString& url, const QString& referer, const QString& fileName, bool createFolder,
                     const TWebLimits& limits) {
-  if (createFolder && !QDir().mkpath(QFileInfo(fileName).absolutePath())) return false;
+  // The folders this download creates, outermost first: removed again when it fails.
+  QStringList created;
+  const QString folder = QFileInfo(fileName).absolutePath();
+  if (createFolder) {
+    for (QString d = folder; !QFileInfo::exists(d); d = QFileInfo(d).absolutePath()) {
+      created.prepend(d);
+      if (QFileInfo(d).absolutePath() == d) break;
+    }
+    if (!QDir().mkpath(folder)) return false;
+  }
+  auto removeCreated = [&created] {
+    for (auto it = created.crbegin(); it != created.crend(); ++it) QDir().rmdir(*it);
+  };
   TAtomicFile file(fileName);
   if (!file.Open()) {
+    removeCreated();
     ShowErrorBox(QStringLiteral("Cannot write to \r\n") + fileName + QStringLiteral("\r\n\r\n") +
                  QStringLiteral("Please make sure your antivirus is not blocking the program. Please contact us if "
                                 "you think this is unrelated to your antivirus."));
@@ -142,9 +197,12 @@ bool DownloadToFile(const QString& url, const QString& referer, const QString& f
   const TWebAnswer answer = Perform(url, referer, QByteArray(), limits, sink);
   if (!answer.Ok || answer.Status < 200 || answer.Status > 299) {
     file.Cancel();
+    removeCreated();
     return false;
   }
-  return file.Commit();
+  if (file.Commit()) return true;
+  removeCreated();
+  return false;
 }
 
 int InternetTest(bool showSuccess, const QString& testUrl) {

@@ -22,10 +22,17 @@ struct TWebAnswer {
 // GET, or POST when postData is not empty. Only http and https, also across redirects.
 TWebAnswer WebRequest(const QString& url, const QString& referer = QString(),
                       const QByteArray& postData = QByteArray(), const TWebLimits& limits = TWebLimits());
-// The answer as text (any status counts); empty when the request failed.
-QString DownloadText(const QString& url, const QString& referer = QString());
+// The answer as text (any status counts); empty when the request failed, with the reason in
+// *error. Valid UTF-8 stays UTF-8 (a byte-order mark is dropped); anything else is read as
+// Windows-1252, the code page such files are written in.
+QString DownloadText(const QString& url, const QString& referer = QString(), QString* error = nullptr);
+QString DecodeWebText(const QByteArray& bytes);
+// The address as libcurl is given it: what the URL syntax does not allow (blanks, quotes,
+// braces …) percent-encoded, what is already encoded kept, a port that is not a number 80.
+QString RequestUrl(const QString& address);
 // The answer into a file, replacing it only when the whole answer arrived with a 2xx status
-// (an error page is not the file asked for). Creates the folder when asked.
+// (an error page is not the file asked for). Creates the folder when asked, and leaves none
+// behind when the download fails.
 bool DownloadToFile(const QString& url, const QString& referer, const QString& fileName, bool createFolder,
                     const TWebLimits& limits = TWebLimits());
 // -1: no network; 0: the test page did not come; 1: connected.

@@ -132,3 +132,40 @@ TEST_F(LogTest, TheNewestLogIsTheApplicationLog) {
   EXPECT_EQ(AppLog(), nullptr);
   delete first;
 }
+
+TEST_F(LogTest, ASavedRtfLogLoadsBackWithItsColours) {
+  TTestDir dir;
+  TRichLog loaded;  // first: the newer log below is the application log
+  TRichLog log;
+  log.Verbosity = lvVerbose;
+  log.AddVerb(QStringLiteral("grey"));
+  log.AddWarn(QStringLiteral("braces {and} back\\slash"));
+  log.AddError(QStringLiteral("red é €"));
+  log.AddBold(QStringLiteral("bold"));
+  log.AddInfo(QStringLiteral("ends its line\r\n"));  // no empty line after it
+  ASSERT_EQ(log.Lines().size(), 5);
+  const QString rtf = dir.Path(QStringLiteral("log.rtf"));
+  ASSERT_TRUE(log.SaveAsRtf(rtf));
+  ASSERT_TRUE(loaded.LoadFromFile(rtf));
+  ASSERT_EQ(loaded.Lines().size(), log.Lines().size());
+  for (int i = 0; i < log.Lines().size(); ++i) {
+    EXPECT_EQ(loaded.Lines()[i].Text, log.Lines()[i].Text) << i;
+    EXPECT_EQ(loaded.Lines()[i].Color, log.Lines()[i].Color) << i;
+    EXPECT_EQ(loaded.Lines()[i].Bold, log.Lines()[i].Bold) << i;
+  }
+}
+
+TEST_F(LogTest, TheTimePrefixIsTheClockOnlyInEveryLocale) {
+  const QLocale before;
+  for (const char* name : {"en_US", "de_DE", "ca_ES", "eu_ES", "zh_TW", "fr_CA", "ja_JP"}) {
+    QLocale::setDefault(QLocale(QString::fromLatin1(name)));
+    TRichLog log;
+    log.InsertTime = true;
+    log.AddInfo(QStringLiteral("x"));
+    const QString line = log.Lines().value(0).Text;
+    EXPECT_FALSE(line.contains(QStringLiteral("()")) || line.contains(QStringLiteral("[]"))) << name << ": " << line.toStdString();
+    EXPECT_TRUE(line.contains(QStringLiteral("34")) && line.contains(QStringLiteral("56"))) << name << ": " << line.toStdString();
+    EXPECT_TRUE(line.endsWith(QStringLiteral("  x"))) << name << ": " << line.toStdString();
+  }
+  QLocale::setDefault(before);
+}

@@ -4,6 +4,8 @@
 #include "online/HttpClient.h"
 
 #include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
 #include <gtest/gtest.h>
 
 namespace {
@@ -15,6 +17,7 @@ protected:
     for (int i = 0; i < image.size(); ++i) image[i] = char(i * 31);
     root->Write(QStringLiteral("good.jpg"), image);
     root->Write(QStringLiteral("latin1.txt"), "caf\xE9 cr\xE8me");  // not UTF-8
+    root->Write(QStringLiteral("a b.jpg"), image);
     server = new THttpTestServer(root->Path());
   }
   static void TearDownTestSuite() {
@@ -57,7 +60,7 @@ TEST_F(HttpTest, AnyBodyCountsForTextAndHeadersAreSent) {
   EXPECT_EQ(posted.Body, QByteArray("posted:a=1&b=2"));
   EXPECT_EQ(posted.Status, 200);
   EXPECT_TRUE(DownloadText(QStringLiteral("http://127.0.0.1:1/")).isEmpty());  // nobody listens there
-  // Text that is not UTF-8 is read as Latin-1.
+  // Text that is not UTF-8 is read as Windows-1252.
   EXPECT_EQ(DownloadText(server->Url(QStringLiteral("/latin1.txt"))), QStringLiteral("café crème"));
 }
 
@@ -89,4 +92,46 @@ TEST_F(HttpTest, SilentAndEndlessServersAreCutOff) {
   EXPECT_FALSE(big.Ok);
   EXPECT_TRUE(big.Body.isEmpty());
   EXPECT_TRUE(big.Error.startsWith(QStringLiteral("The answer is larger than"))) << big.Error.toStdString();
+}
+
+TEST_F(HttpTest, AddressesWithBlanksReachTheServer) {
+  for (const char* path : {"/a b.jpg", "/a%20b.jpg", "/good.jpg?x=1 2"}) {
+    const QString file = out.Path(QStringLiteral("blank.jpg"));
+    QFile::remove(file);
+    EXPECT_TRUE(DownloadToFile(server->Url(QString::fromLatin1(path)), QString(), file, false)) << path;
+    EXPECT_EQ(ReadWholeFile(file).size(), 5000) << path;
+  }
+  struct Row {
+    const char* Given;
+    const char* Sent;
+  } rows[] = {{"http://h/a b.jpg", "http://h/a%20b.jpg"},
+              {"http://h/a.jpg?x=1 2", "http://h/a.jpg?x=1%202"},
+              {"http://h/a%20b.jpg", "http://h/a%20b.jpg"},
+              {"  http://h/x.jpg  ", "http://h/x.jpg"},
+              {"http://h/{x}|y.jpg", "http://h/%7Bx%7D%7Cy.jpg"},
+              {"http://h:abc/x.jpg", "http://h:80/x.jpg"},
+              {"http://user@h:8x/x.jpg", "http://user@h:80/x.jpg"},
+              {"http://h:8080/x.jpg", "http://h:8080/x.jpg"}};
+  for (const Row& row : rows) EXPECT_EQ(RequestUrl(QString::fromUtf8(row.Given)), QString::fromUtf8(row.Sent)) << row.Given;
+}
+
+TEST(WebText, ValidUtf8StaysAndAnythingElseIsWindows1252) {
+  struct Row {
+    const char* Bytes;
+    const char16_t* Text;
+  } rows[] = {{"caf\xE9", u"caf\u00E9"},
+              {"\x80 \x93quoted\x94 \x85", u"\u20AC \u201Cquoted\u201D \u2026"},
+              {"na\xC3\xAFve \xEF\xBF\xBD", u"na\u00EFve \uFFFD"},
+              {"\xEF\xBB\xBFhello", u"hello"}};
+  for (const Row& row : rows) EXPECT_EQ(DecodeWebText(QByteArray(row.Bytes)), QString::fromUtf16(row.Text)) << row.Bytes;
+}
+
+TEST_F(HttpTest, FailuresSayWhyAndLeaveNoFolderBehind) {
+  QString error;
+  EXPECT_TRUE(DownloadText(QStringLiteral("http://127.0.0.1:1/"), QString(), &error).isEmpty());
+  EXPECT_TRUE(error.contains(QStringLiteral("connect"), Qt::CaseInsensitive)) << error.toStdString();
+  EXPECT_FALSE(DownloadToFile(server->Url(QStringLiteral("/missing.jpg")), QString(), out.Path(QStringLiteral("new/deeper/x.jpg")), true));
+  EXPECT_FALSE(QFileInfo::exists(out.Path(QStringLiteral("new"))));
+  EXPECT_TRUE(QFileInfo::exists(out.Path()));  // what was there before stays
+  EXPECT_TRUE(DownloadToFile(server->Url(QStringLiteral("/good.jpg")), QString(), out.Path(QStringLiteral("new/deeper/x.jpg")), true));
 }

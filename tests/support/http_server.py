@@ -6,6 +6,7 @@ Files under ROOT are served by name; a few paths behave badly on purpose.
 """
 import sys
 import time
+import urllib.parse
 from http.server import BaseHTTPRequestHandler, ThreadingHTTPServer
 from pathlib import Path
 
@@ -28,7 +29,7 @@ class Handler(BaseHTTPRequestHandler):
         self.wfile.write(body)
 
     def do_GET(self):
-        path = self.path.split("?")[0]
+        path = urllib.parse.unquote(self.path.split("?")[0])
         if path == "/page.html":
             body = b"<!DOCTYPE html><HTML><BODY>" + b"Not an image. " * 200 + b"</BODY></HTML>"
             return self.send(200, body, "text/html")
