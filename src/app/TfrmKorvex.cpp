@@ -79,14 +79,14 @@ void TfrmKorvex::LateInitialize() {
 }
 
 void TfrmKorvex::StartupSequence() {
-  // 1: the log exists before anything is logged.
+  // The log exists before anything is logged.
   SetCaption(QStringLiteral("Initializing..."));
   FLog = new TfrmLog(this);
   FLog->setObjectName(QStringLiteral("frmLog"));
   ForceDirectories(DataFolder());
   const bool firstRun = IsFirstRun();
 
-  // 5: the windows, in their order.
+  // The windows, in their order.
   FTimer = new TfrmTimer(nullptr, this);
   FTimer->setWindowFlag(Qt::Window);
   FTimer->hide();
@@ -142,14 +142,14 @@ void TfrmKorvex::StartupSequence() {
     (running ? FTimer->StopAction() : FTimer->StartAction())->trigger();
   });
 
-  // 8: stored state.
+  // Stored state.
   LoadFormState(FLog);
   FLog->Initialize();
   LoadINIFile();
   FTimer->Initialize(FUi->tabCountDown);
   FTray->UseAnimated(FSettings.AnimatedTrayIcon());
 
-  // 9: the monitors.
+  // The monitors.
   SetCaption(QStringLiteral("Loading monitor overview..."));
   FPanel.Settings = FSettings.Ini();
   FPanel.PortraitRes = SystemFolder() + QStringLiteral("MonitPortrait.png");
@@ -163,7 +163,7 @@ void TfrmKorvex::StartupSequence() {
   FPanel.RecentStack().OnChange = [this] { FUi->actPrevWallp->setEnabled(FPanel.RecentStack().Count() > 0); };
   FUi->actPrevWallp->setEnabled(false);
 
-  // 10: shown, or only in the tray. Without a tray the window is minimised, never lost.
+  // Shown, or only in the tray. Without a tray the window is minimised, never lost.
   if (FSettings.StartMinimized()) {
     if (TTrayIcons::Available()) PutIconsInTray();
     else showMinimized();
@@ -172,25 +172,27 @@ void TfrmKorvex::StartupSequence() {
     PutIconsInTaskBar();
   }
 
-  // 11
   AppLogImpo(QStringLiteral(" "));
   AppLogImpo(QStringLiteral("   ") + AppName() + QStringLiteral(" v") + ProgramVersion());
   AppLogImpo(QStringLiteral(" "));
 
-  // 15: where the uninstaller finds us.
+  // Where the uninstaller finds us; written only when it changed (every write waits for the disk).
   const QString uninstallKey = QStringLiteral("SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\") + AppName();
   const QString ourKey = QStringLiteral("Software\\ZenloDesign\\") + AppName();
-  WriteSystemValue(uninstallKey, QStringLiteral("DisplayName"), AppName());
-  WriteSystemValue(uninstallKey, QStringLiteral("UninstallString"), SystemFolder() + QStringLiteral("Uninstall"));
-  WriteSystemValue(ourKey, QStringLiteral("App data path"), DataFolder());
-  WriteSystemValue(ourKey, QStringLiteral("Install path"), ProgramFolder());
+  const struct {
+    QString Key, Name, Value;
+  } values[] = {{uninstallKey, QStringLiteral("DisplayName"), AppName()},
+                {uninstallKey, QStringLiteral("UninstallString"), SystemFolder() + QStringLiteral("Uninstall")},
+                {ourKey, QStringLiteral("App data path"), DataFolder()},
+                {ourKey, QStringLiteral("Install path"), ProgramFolder()}};
+  for (const auto& v : values)
+    if (ReadSystemValue(v.Key, v.Name) != v.Value) WriteSystemValue(v.Key, v.Name, v.Value);
 
-  // 16
   if (firstRun) FirstRun();
   else NormalRun();
   if (FCleaned) return;  // the session ended while a question was open
 
-  // 17
+  // The monitors now, and their changes from here on.
   DisplayChanged();
   for (QScreen* s : QGuiApplication::screens())
     connect(s, &QScreen::geometryChanged, &FScreensSettled, qOverload<>(&QTimer::start));
@@ -200,11 +202,9 @@ void TfrmKorvex::StartupSequence() {
   });
   connect(qApp, &QGuiApplication::screenRemoved, &FScreensSettled, qOverload<>(&QTimer::start));
 
-  // 19
   WallpaperOptionsChanged();
   StartChangeCycle();
 
-  // 20
   AppLogInfo(QStringLiteral(" "));
   AppLogInfo(QStringLiteral(" * Start up: ") + QDateTime::currentDateTime().toString(Qt::TextDate));
   AppLogVerb(QStringLiteral(" * Settings file: ") + IniFilePath());
@@ -214,7 +214,7 @@ void TfrmKorvex::StartupSequence() {
   AppLogInfo(QStringLiteral(" * Total wallpapers changed: ") + QString::number(FPanel.TotalChanged));
   AppLogInfo(QStringLiteral(" "));
 
-  // 24
+  // Start-up is over: commands that waited are answered now.
   SetCaption(QString());
   SetStartupInProgress(false);
   if (FServer) FServer->SetReady(true);
