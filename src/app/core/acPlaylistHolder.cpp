@@ -23,6 +23,7 @@ bool TPlaylistHolder::Load(const QString& file) {
   int cursor = 0;
   if (!List.Load(file, cursor)) return false;
   FStamp = StampOf(file);
+  RememberBase();
   if (!List.IsEmpty()) Playlist.SetCursorPosition(qBound(0, cursor, List.Count() - 1));
   return true;
 }
@@ -35,10 +36,16 @@ bool TPlaylistHolder::LoadLast() {
 bool TPlaylistHolder::MakeCommandLinePlaylist(const QString& image) {
   List.NewPlaylist(DataFolder() + QStringLiteral("Commando.Korvex"));
   FStamp = {};
+  FBase.clear();
   List.AppendFile(image);
   if (List.IsEmpty()) return false;
   Playlist.SetCursorPosition(List.Count() - 1);
   return Save();
+}
+
+void TPlaylistHolder::RememberBase() {
+  FBase.clear();
+  for (int i = 0; i < List.Count(); ++i) FBase.insert(List.Items(i)->ItemNameRef());
 }
 
 void TPlaylistHolder::MergeFromDisk() {
@@ -46,15 +53,31 @@ void TPlaylistHolder::MergeFromDisk() {
   disk.RememberAsLast = false;
   int cursor = 0;
   if (!disk.Load(List.FileName, cursor)) return;
+  QSet<QString> onDisk;
   QStringList added;
   for (int i = 0; i < disk.Count(); ++i) {
     const QString item = disk.Items(i)->ItemNameRef();
-    if (List.FindItemExact(item) < 0) added << item;
+    onDisk.insert(item);
+    if (!FBase.contains(item) && List.FindItemExact(item) < 0) added << item;
   }
-  if (added.isEmpty()) return;
+  // The cursor stays on its record, wherever removals move it.
+  const QString current = List.IsEmpty() || !Playlist.CurrentWallpaper() ? QString() : Playlist.CurrentWallpaper()->ItemNameRef();
+  // Removed outside: in the file when we read it, gone from it now.
+  int removed = 0;
+  for (int i = List.Count() - 1; i >= 0; --i) {
+    const QString item = List.Items(i)->ItemNameRef();
+    if (FBase.contains(item) && !onDisk.contains(item)) {
+      List.DeleteItem(i);
+      ++removed;
+    }
+  }
   const int before = List.Count();
   for (const QString& item : added) List.AppendFile(item);
-  LogIfReady(lvInfos, QStringLiteral("%1 items another program added to the playlist were kept.").arg(List.Count() - before));
+  if (const int at = current.isEmpty() ? -1 : List.FindItemExact(current); at >= 0) Playlist.SetCursorPosition(at);
+  else if (!List.IsEmpty()) Playlist.SetCursorPosition(qBound(0, Playlist.CursorPosition(), List.Count() - 1));
+  LogIfReady(lvInfos, QStringLiteral("The playlist changed outside: %1 items added, %2 removed.")
+                          .arg(List.Count() - before)
+                          .arg(removed));
 }
 
 bool TPlaylistHolder::Save() {
@@ -68,5 +91,6 @@ bool TPlaylistHolder::Save() {
   if (FStamp.Size >= 0 && StampOf(List.FileName) != FStamp) MergeFromDisk();
   if (!List.Save(Cursor())) return false;
   FStamp = StampOf(List.FileName);
+  RememberBase();
   return true;
 }

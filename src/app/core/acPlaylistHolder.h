@@ -1,11 +1,12 @@
 #pragma once
-// The running program's playlist and its file. Saving takes the file's lock and first adds
-// what other processes (korvexctl, a script) appended to the file since we read it, so their
-// additions are not lost when we write our copy back.
+// The running program's playlist and its file. Saving takes the file's lock and first merges
+// what other processes (korvexctl, a script) changed in the file since we read it: items they
+// added are appended, items they removed are removed; the cursor and the counters are ours.
 
 #include "library/KxPlayList.h"
 
 #include <QDateTime>
+#include <QSet>
 #include <QString>
 
 class TPlaylistHolder {
@@ -29,6 +30,8 @@ private:
   };
   static TStamp StampOf(const QString& file);
   void MergeFromDisk();
+  void RememberBase();
 
   TStamp FStamp;
+  QSet<QString> FBase;  // the file's items when we last read or wrote it
 };
