@@ -261,3 +261,58 @@ TEST_F(ListTest, AdmissionBoundaries) {
   ASSERT_EQ(folders.Count(), 1);
   EXPECT_EQ(folders.Items(0)->LocalFile, QStringLiteral("/p/secret/b.jpg"));
 }
+
+TEST_F(ListTest, PruningKeepsWhatItShould) {
+  // Local files that exist, one that is gone, an online item (never "dead": it lives on the web).
+  TWallpaperList list;
+  const QString a = Image(QStringLiteral("a.png")), b = Image(QStringLiteral("b.png")), c = Image(QStringLiteral("c.png"));
+  list.FileThreshSmall = 0;
+  QStringList names{a, b, c, QStringLiteral("http://example.org/web.jpg")};
+  list.AppendFiles(names, false);
+  ASSERT_EQ(list.Count(), 4);
+  QFile::remove(b);
+  list.DeleteDeadFiles();
+  QStringList left;
+  for (int i = 0; i < list.Count(); ++i) left << QFileInfo(list.Items(i)->ItemNameRef()).fileName();
+  EXPECT_EQ(left, (QStringList{QStringLiteral("a.png"), QStringLiteral("c.png"), QStringLiteral("web.jpg")}));
+
+  list.Items(0)->Played = 2;
+  list.Items(2)->Played = 1;
+  list.SwapRows(0, 1);  // c, a, web
+  EXPECT_EQ(QFileInfo(list.Items(0)->LocalFile).fileName(), QStringLiteral("c.png"));
+  EXPECT_THROW(list.SwapRows(0, 3), EAssertionFailed);
+  list.RemovePlayed();  // a and web were played
+  ASSERT_EQ(list.Count(), 1);
+  EXPECT_EQ(QFileInfo(list.Items(0)->LocalFile).fileName(), QStringLiteral("c.png"));
+
+  TWallpaperList again;
+  again.FileThreshSmall = 0;
+  QStringList more{a, c};
+  again.AppendFiles(more, false);
+  again.Items(0)->Played = 3;
+  again.Items(1)->Played = 1;
+  again.ResetPlayed();
+  EXPECT_EQ(again.Items(0)->Played + again.Items(1)->Played, 0);
+  again.DeleteByFileName(QStringLiteral("/nowhere/x.png"));  // not listed: nothing happens
+  EXPECT_EQ(again.Count(), 2);
+  again.DeleteByFileName(c);
+  ASSERT_EQ(again.Count(), 1);
+  EXPECT_EQ(again.Items(0)->LocalFile, a);
+  EXPECT_TRUE(QFileInfo::exists(c));  // out of the list, not off the disk
+}
+
+TEST_F(ListTest, SortsByPathAndRating) {
+  TWallpaperList list;
+  Add(list, {"/q/b.jpg", "/p/z.jpg", "/p/a.jpg"});
+  list.SortByPath();
+  QStringList order;
+  for (int i = 0; i < list.Count(); ++i) order << list.Items(i)->LocalFile;
+  EXPECT_EQ(order, (QStringList{QStringLiteral("/p/a.jpg"), QStringLiteral("/p/z.jpg"), QStringLiteral("/q/b.jpg")}));
+  list.Items(0)->Rating = 5;
+  list.Items(1)->Rating = 1;
+  list.Items(2)->Rating = 3;
+  list.SortByRating();
+  EXPECT_EQ(list.Items(0)->Rating, 1);
+  EXPECT_EQ(list.Items(1)->Rating, 3);
+  EXPECT_EQ(list.Items(2)->Rating, 5);
+}
