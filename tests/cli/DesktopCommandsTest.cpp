@@ -260,3 +260,42 @@ TEST_F(KorvexctlDesktop, TwentyNextsAtOnceMoveTheCursorTwentyTimes) {
   EXPECT_EQ(played, 20);
   EXPECT_EQ(cursor, 20 % 3);  // one step per command, from the first item
 }
+
+TEST_F(KorvexctlDesktop, ProgramsWeStartSeeTheUsersEnvironmentNotOurs) {
+  TXvfb x(QSize(800, 600));
+  ASSERT_TRUE(x.Started());
+  // A stand-in gsettings that writes down the environment it was started with.
+  const QString bin = Dir.Path(QStringLiteral("bin"));
+  QDir().mkpath(bin);
+  const QString dump = Dir.Path(QStringLiteral("env.txt"));
+  const QString script = bin + QStringLiteral("/gsettings");
+  {
+    QFile f(script);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(QStringLiteral("#!/bin/sh\nenv >> '%1'\n").arg(dump).toUtf8());
+  }
+  QFile::setPermissions(script, QFile::permissions(script) | QFileDevice::ExeOwner);
+  struct Row {
+    const char* UserTunables;  // nullptr: none set
+  } rows[] = {{nullptr}, {"glibc.malloc.check=0"}};
+  for (const Row& row : rows) {
+    QFile::remove(dump);
+    QProcessEnvironment env = x.Environment();
+    env.insert(QStringLiteral("PATH"), bin + QLatin1Char(':') + env.value(QStringLiteral("PATH")));
+    env.insert(QStringLiteral("XDG_CURRENT_DESKTOP"), QStringLiteral("GNOME"));
+    env.remove(QStringLiteral("GLIBC_TUNABLES"));
+    if (row.UserTunables) env.insert(QStringLiteral("GLIBC_TUNABLES"), QString::fromLatin1(row.UserTunables));
+    const TRun run = Korvexctl({QStringLiteral("set"), Image, QStringLiteral("--folder"), Dir.Path(QStringLiteral("out"))}, env,
+                               Dir.Path(QStringLiteral("home")));
+    EXPECT_EQ(run.Code, 0) << run.Err.toStdString();
+    const QString seen = QString::fromUtf8(ReadWholeFile(dump));
+    ASSERT_FALSE(seen.isEmpty()) << "the stand-in gsettings did not run";
+    for (const QString& line : seen.split(QLatin1Char('\n'))) {
+      EXPECT_FALSE(line.startsWith(QLatin1String("KORVEX_"))) << line.toStdString();
+      if (line.startsWith(QLatin1String("GLIBC_TUNABLES="))) {
+        EXPECT_EQ(line, QStringLiteral("GLIBC_TUNABLES=") + QString::fromLatin1(row.UserTunables ? row.UserTunables : "(none)"));
+      }
+    }
+    EXPECT_EQ(seen.contains(QStringLiteral("GLIBC_TUNABLES=")), row.UserTunables != nullptr);
+  }
+}
