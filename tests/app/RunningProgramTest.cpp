@@ -422,3 +422,50 @@ TEST_F(RunningProgram, StartedMinimisedItLivesInTheTrayAndComesBack) {
   tray.kill();
   tray.waitForFinished(5000);
 }
+
+TEST_F(RunningProgram, TheCloseButtonHidesToTheTrayAndQuitsWithoutOne) {
+  for (const char* tool : {"trayer", "xwininfo"})
+    if (QStandardPaths::findExecutable(QString::fromLatin1(tool)).isEmpty()) GTEST_SKIP() << "skipped: " << tool << " not installed";
+  auto ourWindow = [&]() -> std::optional<TXWindow> {
+    for (const TXWindow& w : WindowTree(Env()))
+      if (w.Name.startsWith(QLatin1String("Korvex Wallpaper"))) return w;
+    return std::nullopt;
+  };
+  auto waitForState = [&](const char* state) {
+    QElapsedTimer clock;
+    clock.start();
+    while (clock.elapsed() < 10000 && !(ourWindow() && MapState(Env(), ourWindow()->Id) == QLatin1String(state)))
+      QThread::msleep(100);
+    return ourWindow() && MapState(Env(), ourWindow()->Id) == QLatin1String(state);
+  };
+  QProcess tray;
+  tray.setProcessEnvironment(Env());
+  tray.start(QStringLiteral("trayer"), {QStringLiteral("--SetDockType"), QStringLiteral("true")});
+  QElapsedTimer clock;
+  clock.start();
+  auto trayUp = [&] {
+    for (const TXWindow& w : WindowTree(Env()))
+      if (w.Name == QLatin1String("panel")) return true;
+    return false;
+  };
+  while (!trayUp() && clock.elapsed() < 10000) QThread::msleep(50);
+  ASSERT_TRUE(trayUp());
+
+  Settings(QStringLiteral("[frmSettings]\nchkCloseToTray=1\nradDontChange=1\n"));
+  QProcess* program = Start({Playlist});
+  ASSERT_TRUE(WaitUntilAnswering());
+  ASSERT_TRUE(waitForState("IsViewable"));
+  ASSERT_TRUE(Xvfb->RequestClose(ourWindow()->Id.toUInt(nullptr, 16)));
+  EXPECT_TRUE(waitForState("IsUnMapped"));
+  EXPECT_NE(program->state(), QProcess::NotRunning);  // only hidden
+
+  // Without a notification area there is nothing to hide into: close quits.
+  ASSERT_EQ(Korvex({QStringLiteral("--show")}).Code, 0);
+  ASSERT_TRUE(waitForState("IsViewable"));
+  tray.kill();
+  tray.waitForFinished(5000);
+  QThread::msleep(500);
+  ASSERT_TRUE(Xvfb->RequestClose(ourWindow()->Id.toUInt(nullptr, 16)));
+  ASSERT_TRUE(program->waitForFinished(30000));
+  EXPECT_EQ(program->exitCode(), 0);
+}

@@ -101,3 +101,21 @@ bool TXvfb::PixmapExists(quint32 pixmap) const {
   std::free(e);
   return g != nullptr;
 }
+
+bool TXvfb::RequestClose(quint32 window) const {
+  TConnection c(FDisplay);
+  auto atom = [&](const char* name) {
+    std::unique_ptr<xcb_intern_atom_reply_t, decltype(&std::free)> r(
+        xcb_intern_atom_reply(c.C, xcb_intern_atom(c.C, 0, uint16_t(strlen(name)), name), nullptr), &std::free);
+    return r ? r->atom : xcb_atom_t(XCB_ATOM_NONE);
+  };
+  xcb_client_message_event_t event{};
+  event.response_type = XCB_CLIENT_MESSAGE;
+  event.format = 32;
+  event.window = window;
+  event.type = atom("WM_PROTOCOLS");
+  event.data.data32[0] = atom("WM_DELETE_WINDOW");
+  event.data.data32[1] = XCB_CURRENT_TIME;
+  xcb_send_event(c.C, 0, window, XCB_EVENT_MASK_NO_EVENT, reinterpret_cast<const char*>(&event));
+  return xcb_flush(c.C) > 0;
+}
