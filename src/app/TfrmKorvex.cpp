@@ -67,6 +67,7 @@ void TfrmKorvex::SetCaption(const QString& caption) {
 }
 
 void TfrmKorvex::LateInitialize() {
+  if (FCleaned) return;  // the session ended before start-up could begin
   try {
     StartupSequence();
   } catch (const std::exception& e) {
