@@ -11,6 +11,9 @@
 #include <QUrl>
 #include <curl/curl.h>
 #include <mutex>
+#ifndef _WIN32
+#include <proxy.h>
+#endif
 
 namespace {
 const char* const kUserAgent =
@@ -41,6 +44,24 @@ size_t OnData(char* data, size_t size, size_t count, void* user) {
   return n;
 }
 
+// The proxy the desktop's settings name for this address (GNOME, KDE, environment, PAC);
+// empty for a direct connection. libcurl alone knows only the environment variables.
+QByteArray DesktopProxyFor(const QByteArray& url) {
+#ifndef _WIN32
+  static std::mutex lock;
+  const std::lock_guard<std::mutex> guard(lock);
+  static pxProxyFactory* factory = px_proxy_factory_new();
+  if (!factory) return QByteArray();
+  char** proxies = px_proxy_factory_get_proxies(factory, url.constData());
+  QByteArray first = proxies && proxies[0] ? QByteArray(proxies[0]) : QByteArray();
+  px_proxy_factory_free_proxies(proxies);
+  return first.startsWith("direct://") ? QByteArray() : first;
+#else
+  Q_UNUSED(url);
+  return QByteArray();  // WinINet's settings are not read yet
+#endif
+}
+
 void GlobalInit() {
   static std::once_flag once;
   std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
@@ -68,6 +89,8 @@ TWebAnswer Perform(const QString& url, const QString& referer, const QByteArray&
   headers = curl_slist_append(headers, "Pragma: no-cache");
 
   curl_easy_setopt(curl, CURLOPT_URL, urlBytes.constData());
+  const QByteArray proxy = DesktopProxyFor(urlBytes);
+  if (!proxy.isEmpty()) curl_easy_setopt(curl, CURLOPT_PROXY, proxy.constData());
   curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
   curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
   curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 1L);

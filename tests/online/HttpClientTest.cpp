@@ -4,6 +4,8 @@
 #include "online/HttpClient.h"
 
 #include <QElapsedTimer>
+#include <QProcess>
+#include <QStandardPaths>
 #include <QFile>
 #include <QFileInfo>
 #include <gtest/gtest.h>
@@ -134,4 +136,28 @@ TEST_F(HttpTest, FailuresSayWhyAndLeaveNoFolderBehind) {
   EXPECT_FALSE(QFileInfo::exists(out.Path(QStringLiteral("new"))));
   EXPECT_TRUE(QFileInfo::exists(out.Path()));  // what was there before stays
   EXPECT_TRUE(DownloadToFile(server->Url(QStringLiteral("/good.jpg")), QString(), out.Path(QStringLiteral("new/deeper/x.jpg")), true));
+}
+
+TEST_F(HttpTest, TheDesktopsProxyIsUsed) {
+  if (QStandardPaths::findExecutable(QStringLiteral("gsettings")).isEmpty()) GTEST_SKIP() << "skipped: gsettings not installed";
+  // GNOME's proxy settings in a key file of this test; no proxy variables in the environment.
+  for (const char* v : {"http_proxy", "HTTP_PROXY", "https_proxy", "all_proxy", "ALL_PROXY", "no_proxy", "NO_PROXY"}) qunsetenv(v);
+  qputenv("XDG_CONFIG_HOME", QFile::encodeName(out.Path(QStringLiteral("config"))));
+  qputenv("GSETTINGS_BACKEND", "keyfile");
+  qputenv("XDG_CURRENT_DESKTOP", "GNOME");
+  qputenv("DESKTOP_SESSION", "gnome");
+  const QString port = server->Url(QString()).section(QLatin1Char(':'), -1).section(QLatin1Char('/'), 0, 0);
+  for (const QStringList& args : {QStringList{QStringLiteral("org.gnome.system.proxy"), QStringLiteral("mode"), QStringLiteral("manual")},
+                                  QStringList{QStringLiteral("org.gnome.system.proxy.http"), QStringLiteral("host"), QStringLiteral("127.0.0.1")},
+                                  QStringList{QStringLiteral("org.gnome.system.proxy.http"), QStringLiteral("port"), port},
+                                  QStringList{QStringLiteral("org.gnome.system.proxy"), QStringLiteral("ignore-hosts"), QStringLiteral("[]")}}) {
+    QProcess p;
+    p.start(QStringLiteral("gsettings"), QStringList{QStringLiteral("set")} + args);
+    ASSERT_TRUE(p.waitForFinished(10000) && p.exitCode() == 0) << p.readAllStandardError().toStdString();
+  }
+  // A name no resolver knows: only the proxy can answer it.
+  QString error;
+  EXPECT_EQ(DownloadText(QStringLiteral("http://korvex-test.invalid/proxied"), QString(), &error), QStringLiteral("through the proxy"))
+      << error.toStdString();
+  for (const char* v : {"XDG_CONFIG_HOME", "GSETTINGS_BACKEND", "XDG_CURRENT_DESKTOP", "DESKTOP_SESSION"}) qunsetenv(v);
 }

@@ -29,7 +29,12 @@ class Handler(BaseHTTPRequestHandler):
         self.wfile.write(body)
 
     def do_GET(self):
-        path = urllib.parse.unquote(self.path.split("?")[0])
+        # Asked as a proxy ("GET http://host/path"): serve the path, and say so.
+        proxied = self.path.startswith("http://")
+        target = urllib.parse.urlsplit(self.path).path if proxied else self.path
+        path = urllib.parse.unquote(target.split("?")[0])
+        if path == "/proxied":
+            return self.send(200 if proxied else 404, b"through the proxy" if proxied else b"direct", "text/plain")
         if path == "/page.html":
             body = b"<!DOCTYPE html><HTML><BODY>" + b"Not an image. " * 200 + b"</BODY></HTML>"
             return self.send(200, body, "text/html")
