@@ -19,7 +19,7 @@ void Err(const QString& text) { std::fprintf(stderr, "korvexctl: %s\n", qPrintab
 
 const char* const kUsage =
     "usage: korvexctl set IMAGE [--span expand|clone|indiv] [--folder DIR]\n"
-    "       korvexctl next PLAYLIST [--span expand|clone|indiv] [--folder DIR]\n"
+    "       korvexctl next PLAYLIST [--span expand|clone|indiv] [--folder DIR] [--wait SECONDS]\n"
     "       korvexctl render PLAYLIST|IMAGE --screens WxH+X+Y[,...] --out FILE.bmp\n"
     "                        [--span expand|clone|indiv] [--placement corner|primary]\n";
 
@@ -30,6 +30,7 @@ struct TOptions {
   QString Screens;
   QString Out;
   bool FromPrimary = false;
+  int WaitSeconds = 30;  // for the playlist's lock
 };
 
 std::optional<TOptions> Parse(const QStringList& args) {
@@ -56,6 +57,11 @@ std::optional<TOptions> Parse(const QStringList& args) {
     } else if (a == QLatin1String("--out")) {
       if (!(v = value())) return std::nullopt;
       o.Out = *v;
+    } else if (a == QLatin1String("--wait")) {
+      if (!(v = value())) return std::nullopt;
+      bool ok = false;
+      o.WaitSeconds = v->toInt(&ok);
+      if (!ok || o.WaitSeconds < 0 || o.WaitSeconds > 3600) return std::nullopt;
     } else if (a == QLatin1String("--placement")) {
       if (!(v = value()) || (*v != QLatin1String("corner") && *v != QLatin1String("primary"))) return std::nullopt;
       o.FromPrimary = *v == QLatin1String("primary");
@@ -108,7 +114,7 @@ int SetOrNext(const QString& command, const TOptions& o) {
     // The cursor and the counters are read, moved and written under the playlist's lock.
     TFileLock lock(o.Target);
     QString busy;
-    if (!lock.Acquire(30000, &busy)) {
+    if (!lock.Acquire(o.WaitSeconds * 1000, &busy)) {
       Err(busy);
       return 1;
     }

@@ -245,7 +245,9 @@ TEST_F(KorvexctlDesktop, TwentyNextsAtOnceMoveTheCursorTwentyTimes) {
     QProcessEnvironment env = x.Environment();
     env.insert(QStringLiteral("XDG_CONFIG_HOME"), home);
     p->setProcessEnvironment(env);
-    p->start(QStringLiteral(KORVEXCTL), {QStringLiteral("next"), list, QStringLiteral("--folder"), Dir.Path(QStringLiteral("out"))});
+    // Twenty sanitizer-built processes starting at once on a small machine queue for a while.
+    p->start(QStringLiteral(KORVEXCTL), {QStringLiteral("next"), list, QStringLiteral("--folder"), Dir.Path(QStringLiteral("out")),
+                                         QStringLiteral("--wait"), QStringLiteral("110")});
     runs.push_back(std::move(p));
   }
   for (auto& p : runs) {
