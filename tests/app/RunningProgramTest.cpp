@@ -469,3 +469,14 @@ TEST_F(RunningProgram, TheCloseButtonHidesToTheTrayAndQuitsWithoutOne) {
   ASSERT_TRUE(program->waitForFinished(30000));
   EXPECT_EQ(program->exitCode(), 0);
 }
+
+TEST_F(RunningProgram, ChangeOnceThenShutDownLeavesTheWallpaper) {
+  Settings(QStringLiteral("[frmTimer]\nspnSec=2\n[frmSettings]\nradChangeAndClose=1\nradStartCntdwn=0\n"));
+  QProcess* program = Start({Playlist});
+  // One change by the countdown, then the program ends by itself.
+  ASSERT_TRUE(program->waitForFinished(60000));
+  EXPECT_EQ(program->exitStatus(), QProcess::NormalExit);
+  EXPECT_EQ(program->exitCode(), 0);
+  EXPECT_EQ(RootColour(), QStringLiteral("green"));
+  EXPECT_EQ(Korvex({QStringLiteral("--show")}).Code, 3);
+}
