@@ -7,14 +7,22 @@
 namespace {
 constexpr int kFrames = 8;
 
-QPixmap SpinnerFrame(int frame, int size = 32) {
+// A rounded square of the colour, for the icon's picture to be drawn on.
+QPixmap IconBackground(int size, const QColor& colour, qreal radius) {
   QPixmap pixmap(size, size);
   pixmap.fill(Qt::transparent);
   QPainter p(&pixmap);
   p.setRenderHint(QPainter::Antialiasing);
-  p.setBrush(QColor(0x25, 0x6d, 0xc8));
+  p.setBrush(colour);
   p.setPen(Qt::NoPen);
-  p.drawRoundedRect(QRectF(1, 1, size - 2, size - 2), 6, 6);
+  p.drawRoundedRect(QRectF(0, 0, size, size), radius, radius);
+  return pixmap;
+}
+
+QPixmap SpinnerFrame(int frame, int size = 32) {
+  QPixmap pixmap = IconBackground(size, QColor(0x25, 0x6d, 0xc8), 6);
+  QPainter p(&pixmap);
+  p.setRenderHint(QPainter::Antialiasing);
   const QRectF ring(6, 6, size - 12, size - 12);
   p.setPen(QPen(QColor(255, 255, 255, 90), 4));
   p.drawEllipse(ring);
@@ -25,13 +33,9 @@ QPixmap SpinnerFrame(int frame, int size = 32) {
 }  // namespace
 
 QPixmap TextIconPixmap(const QString& text, int size) {
-  QPixmap pixmap(size, size);
-  pixmap.fill(Qt::transparent);
+  QPixmap pixmap = IconBackground(size, QColor(0x20, 0x20, 0x20), 5);
   QPainter p(&pixmap);
   p.setRenderHint(QPainter::Antialiasing);
-  p.setBrush(QColor(0x20, 0x20, 0x20));
-  p.setPen(Qt::NoPen);
-  p.drawRoundedRect(QRectF(0, 0, size, size), 5, 5);
   QFont font(QStringLiteral("Liberation Sans"));
   font.setBold(true);
   font.setPixelSize(size * 3 / 4);

@@ -30,11 +30,11 @@
 namespace {
 const QString kMainForm = QStringLiteral("Main Form");
 
-bool IsPlaylistFile(const QString& file) { return file.endsWith(QLatin1String(".Korvex"), Qt::CaseInsensitive); }
 }  // namespace
 
 TfrmKorvex::TfrmKorvex(TInstanceServer* server, const QString& startFile, QWidget* parent)
-    : QMainWindow(parent), FUi(std::make_unique<Ui::frmKorvex>()), FServer(server), FStartFile(startFile) {
+    : QMainWindow(parent), FUi(std::make_unique<Ui::frmKorvex>()), FServer(server), FStartFile(startFile),
+      FFirstRun(IsFirstRun()) {
   FUi->setupUi(this);
   FUi->lblAnnouncements->hide();
   FUi->btnNext->setDefaultAction(FUi->actNexWallp);
@@ -60,7 +60,7 @@ TfrmKorvex::TfrmKorvex(TInstanceServer* server, const QString& startFile, QWidge
 TfrmKorvex::~TfrmKorvex() { CleanUp(); }
 
 void TfrmKorvex::SetCaption(const QString& caption) {
-  QString title = IsFirstRun() ? QStringLiteral("Welcome to Korvex ") : QStringLiteral("Korvex Wallpaper ");
+  QString title = FFirstRun ? QStringLiteral("Welcome to Korvex ") : QStringLiteral("Korvex Wallpaper ");
   title += QStringLiteral(" v") + ProgramVersion().section(QLatin1Char('.'), 0, 2);
   if (!caption.isEmpty()) title += QStringLiteral(" - ") + caption;
   setWindowTitle(title);
@@ -85,7 +85,6 @@ void TfrmKorvex::StartupSequence() {
   FLog = new TfrmLog(this);
   FLog->setObjectName(QStringLiteral("frmLog"));
   ForceDirectories(DataFolder());
-  const bool firstRun = IsFirstRun();
 
   // The windows, in their order.
   FTimer = new TfrmTimer(nullptr, this);
@@ -189,7 +188,7 @@ void TfrmKorvex::StartupSequence() {
   for (const auto& v : values)
     if (ReadSystemValue(v.Key, v.Name) != v.Value) WriteSystemValue(v.Key, v.Name, v.Value);
 
-  if (firstRun) FirstRun();
+  if (FFirstRun) FirstRun();
   else NormalRun();
   if (FCleaned) return;  // the session ended while a question was open
 

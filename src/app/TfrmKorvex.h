@@ -67,6 +67,7 @@ private:
   std::unique_ptr<Ui::frmKorvex> FUi;
   TInstanceServer* FServer;
   QString FStartFile;
+  bool FFirstRun;  // no settings file when the program started
   TfrmLog* FLog = nullptr;
   TfrmTimer* FTimer = nullptr;
   TAppSettingsView FSettings;

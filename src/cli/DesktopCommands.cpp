@@ -2,6 +2,7 @@
 
 #include "common/ccAppData.h"
 #include "common/ccErrors.h"
+#include "common/ccFileKinds.h"
 #include "common/ccFileLock.h"
 #include "common/ccIniFile.h"
 #include "library/KxWallpaperListIO.h"
@@ -75,7 +76,6 @@ std::optional<TOptions> Parse(const QStringList& args) {
   return o;
 }
 
-bool IsPlaylistFile(const QString& file) { return file.endsWith(QLatin1String(".Korvex"), Qt::CaseInsensitive); }
 
 // The monitors, the playlist and the settings of one command.
 struct TSession {

@@ -62,6 +62,8 @@ bool IsPng(const QString& file) {
   static const auto exts = Exts({".PNG"});
   return ExtIn(file, exts);
 }
+bool IsPlaylistFile(const QString& file) { return file.endsWith(QLatin1String(".Korvex"), Qt::CaseInsensitive); }
+
 bool IsWB1(const QString& file) {
   static const auto exts = Exts({".WB1"});
   return ExtIn(file, exts);

@@ -9,6 +9,8 @@ bool IsBmp(const QString& file);
 bool IsGif(const QString& file);
 bool IsPng(const QString& file);
 bool IsWB1(const QString& file);
+// A playlist (".Korvex").
+bool IsPlaylistFile(const QString& file);
 // JPEG, JPEG 2000, BMP, GIF or PNG (not WB1).
 bool IsImage(const QString& file);
 // Videos that can play as wallpaper.

@@ -19,20 +19,31 @@ TActivityIndicatorC::TActivityIndicatorC(QWidget* parent) : QWidget(parent) {
 void TActivityIndicatorC::SetAnimate(bool on) {
   if (on == FAnimate) return;
   FAnimate = on;
-  if (on) FTimer.start(FFrameDelay, this);
+  if (on && isVisible()) FTimer.start(FFrameDelay, this);
   else FTimer.stop();
   update();
+}
+
+// Nobody sees a hidden ring turn: no ticks while hidden.
+void TActivityIndicatorC::showEvent(QShowEvent* event) {
+  QWidget::showEvent(event);
+  if (FAnimate) FTimer.start(FFrameDelay, this);
+}
+
+void TActivityIndicatorC::hideEvent(QHideEvent* event) {
+  QWidget::hideEvent(event);
+  FTimer.stop();
 }
 
 void TActivityIndicatorC::SetFrameDelay(int ms) {
   ms = qBound(50, ms, 1000);
   if (ms == FFrameDelay) return;
   FFrameDelay = ms;
-  if (FAnimate) FTimer.start(FFrameDelay, this);
+  if (FAnimate && isVisible()) FTimer.start(FFrameDelay, this);
 }
 
 void TActivityIndicatorC::timerEvent(QTimerEvent* event) {
-  if (event->timerId() != FTimer.timerId() || !isVisible()) return;
+  if (event->timerId() != FTimer.timerId()) return;
   FFrame = (FFrame + 1) % kSectors;
   update();
 }
