@@ -12,10 +12,12 @@ QString DesktopEntryName() { return QStringLiteral("korvex.desktop"); }
 
 #ifdef _WIN32
 // Shell links and the registry's file classes are still to be written.
-bool CreateProgramShortcuts(const QString&, QString* why) {
+bool CreateStartMenuShortcut(const QString&, QString* why) {
   if (why) *why = QStringLiteral("Shortcuts are not available on Windows yet.");
   return false;
 }
+
+bool CreateDesktopShortcut(const QString& programPath, QString* why) { return CreateStartMenuShortcut(programPath, why); }
 
 bool AssociatePlaylistFiles(QString* why) {
   if (why) *why = QStringLiteral("The playlist file type is not available on Windows yet.");
@@ -74,18 +76,36 @@ QByteArray EntryText(const QString& programPath) {
 }
 }  // namespace
 
-bool CreateProgramShortcuts(const QString& programPath, QString* why) {
-  const QByteArray entry = EntryText(programPath);
-  if (!Write(DataHome() + QStringLiteral("/applications/") + DesktopEntryName(), entry, why)) return false;
+bool CreateStartMenuShortcut(const QString& programPath, QString* why) {
+  return Write(DataHome() + QStringLiteral("/applications/") + DesktopEntryName(), EntryText(programPath), why);
+}
+
+bool CreateDesktopShortcut(const QString& programPath, QString* why) {
   // A desktop folder of its own, not the home folder some systems report instead.
   const QString desktop = QStandardPaths::writableLocation(QStandardPaths::DesktopLocation);
-  if (!desktop.isEmpty() && QFileInfo(desktop).isDir() && QDir(desktop) != QDir::home()) {
-    const QString copy = desktop + QLatin1Char('/') + DesktopEntryName();
-    if (Write(copy, entry, nullptr))
-      QFile::setPermissions(copy, QFile::permissions(copy) | QFileDevice::ExeOwner);
+  if (desktop.isEmpty() || QDir(desktop) == QDir::home()) {
+    if (why) *why = QStringLiteral("This desktop has no desktop folder.");
+    return false;
   }
+  if (!QDir().mkpath(desktop)) {
+    if (why) *why = QStringLiteral("Cannot create the folder ") + desktop;
+    return false;
+  }
+  const QString copy = desktop + QLatin1Char('/') + DesktopEntryName();
+  if (!Write(copy, EntryText(programPath), why)) return false;
+  // File managers run a desktop entry on the desktop only when it is executable.
+  return QFile::setPermissions(copy, QFile::permissions(copy) | QFileDevice::ExeOwner);
+}
+#endif
+
+bool CreateProgramShortcuts(const QString& programPath, QString* why) {
+  if (!CreateStartMenuShortcut(programPath, why)) return false;
+  // The desktop copy is a courtesy: without a desktop folder the menu entry is enough.
+  if (QFileInfo(QStandardPaths::writableLocation(QStandardPaths::DesktopLocation)).isDir())
+    CreateDesktopShortcut(programPath, nullptr);
   return true;
 }
+#ifndef _WIN32
 
 bool AssociatePlaylistFiles(QString* why) {
   const QByteArray package =

@@ -6,6 +6,9 @@
 
 // "korvex.desktop": the name other tools know us by.
 QString DesktopEntryName();
+// The applications menu's entry; the desktop folder's copy (created when missing).
+bool CreateStartMenuShortcut(const QString& programPath, QString* why = nullptr);
+bool CreateDesktopShortcut(const QString& programPath, QString* why = nullptr);
 // Menu entry plus desktop copy. False (with the reason) when the menu entry cannot be written.
 bool CreateProgramShortcuts(const QString& programPath, QString* why = nullptr);
 // The ".Korvex" type (glob and magic) and us as its default program; runs the desktop's

@@ -92,8 +92,14 @@ const TSettingKey kKeys[] = {
   {"frmSettings", "chkVistaGlass", skCheckState, "0", C},
   {"frmSettings", "FontDialog", skFont, "Tahoma", C},
   {"frmSettings", "chkMakeSound", skCheckState, "0", C},
+#ifdef _WIN32
   {"frmSettings", "edtSndFile", skText, "c:\\WINDOWS\\Media\\Ding.wav", C},
   {"frmSettings", "edtExtEditor", skText, "c:\\WINDOWS\\System32\\mspaint.exe", C},
+#else
+  // The desktop theme's sound; no editor: the desktop's image application opens pictures.
+  {"frmSettings", "edtSndFile", skText, "/usr/share/sounds/freedesktop/stereo/complete.oga", C},
+  {"frmSettings", "edtExtEditor", skText, "", C},
+#endif
   {"frmSettings", "chkUseCache", skCheckState, "1", C},
   {"frmSettings", "trkPriority", skInteger, "2", C, 1, 3},
   {"frmSettings", "edtTempFolder", skPath, "", C},
