@@ -92,7 +92,7 @@ public:
       return;
     }
     for (const auto& [grab, users] : FUsers) Ungrab(grab);
-    xcb_flush(FConn);
+    Sync();
     xcb_key_symbols_free(FSymbols);
     xcb_disconnect(FConn);
   }
@@ -125,7 +125,7 @@ public:
     if (--FUsers[grab] > 0) return;
     FUsers.erase(grab);
     Ungrab(grab);
-    xcb_flush(FConn);
+    Sync();
   }
 
 private:
@@ -151,9 +151,12 @@ private:
     }
     if (!taken) return QString();
     Ungrab(grab);  // the variants we did get would keep the key half-held
-    xcb_flush(FConn);
+    Sync();
     return QStringLiteral("another program holds this key");
   }
+
+  // A key given back is free for others the moment this returns.
+  void Sync() { std::free(xcb_get_input_focus_reply(FConn, xcb_get_input_focus(FConn), nullptr)); }
 
   void Ungrab(const TGrabKey& grab) {
     for (uint16_t lock : LockVariants()) xcb_ungrab_key(FConn, grab.Code, FRoot, grab.Mods | lock);

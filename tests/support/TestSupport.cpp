@@ -32,6 +32,11 @@ QByteArray ReadWholeFile(const QString& path) {
   return file.readAll();
 }
 
+bool WriteWholeFile(const QString& path, const QByteArray& bytes) {
+  QFile file(path);
+  return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size() && file.flush();
+}
+
 QString SourcePath(const QString& relative) {
 #ifdef KORVEX_SOURCE_DIR
   return QStringLiteral(KORVEX_SOURCE_DIR "/") + relative;

@@ -17,6 +17,7 @@ private:
 };
 
 QByteArray ReadWholeFile(const QString& path);
+bool WriteWholeFile(const QString& path, const QByteArray& bytes);
 
 // The project's own file (scripts, fixtures) by its path inside the repository.
 QString SourcePath(const QString& relative);

@@ -108,7 +108,7 @@ TfrmSettings::TfrmSettings(QWidget* parent)
 
   // Hints and look.
   for (QCheckBox* c : {FUi->chkShowTips, FUi->chkShowTipsBar}) connect(c, &QCheckBox::toggled, this, &TfrmSettings::ApplyHints);
-  for (QSpinBox* s : {static_cast<QSpinBox*>(FUi->spnHintsDelay), static_cast<QSpinBox*>(FUi->spnHintHideAfter)})
+  for (QSpinBox* s : {FUi->spnHintsDelay, FUi->spnHintHideAfter})
     connect(s, &QSpinBox::valueChanged, this, &TfrmSettings::ApplyHints);
   connect(FUi->spnOpacity, &QSpinBox::valueChanged, this, &TfrmSettings::ApplyOpacity);
   connect(FUi->btnFont, &QPushButton::clicked, this, &TfrmSettings::ChooseFont);

@@ -41,7 +41,7 @@ TfrmSettingsPlst::TfrmSettingsPlst(QWidget* parent)
   for (QCheckBox* c : {FUi->chkIgnoreFolder, FUi->chkIgnoreFile, FUi->chkRejInvalidFiles, FUi->chkDelInvalidFiles,
                        FUi->chkPlayJustOnce, FUi->chkDeleteConfirm, FUi->chkDelToRecycle, FUi->chkacquireImgRes})
     connect(c, &QCheckBox::toggled, this, &TfrmSettingsPlst::PushToList);
-  for (QSpinBox* s : {static_cast<QSpinBox*>(FUi->spnMaxFileSize), static_cast<QSpinBox*>(FUi->spnMinFileSize)})
+  for (QSpinBox* s : {FUi->spnMaxFileSize, FUi->spnMinFileSize})
     connect(s, &QSpinBox::valueChanged, this, &TfrmSettingsPlst::PushToList);
   // Duplicates are always rejected: the box only says so.
   connect(FUi->chkAutoCheckDupe, &QCheckBox::clicked, FUi->chkAutoCheckDupe, [this] { FUi->chkAutoCheckDupe->setChecked(true); });
@@ -50,7 +50,7 @@ TfrmSettingsPlst::TfrmSettingsPlst(QWidget* parent)
 
   for (QCheckBox* c : {FUi->chkRangeSelect, FUi->chkThumbPerRow})
     connect(c, &QCheckBox::toggled, this, &TfrmSettingsPlst::GridSettingsChanged);
-  for (QSpinBox* s : {static_cast<QSpinBox*>(FUi->spnWidth), static_cast<QSpinBox*>(FUi->spnHeight)})
+  for (QSpinBox* s : {FUi->spnWidth, FUi->spnHeight})
     connect(s, &QSpinBox::valueChanged, this, &TfrmSettingsPlst::GridSettingsChanged);
   connect(FUi->chkThumbPerRow, &QCheckBox::toggled, FUi->spnWidth, &QWidget::setDisabled);
   connect(FUi->btnFont, &QPushButton::clicked, this, [this] {
