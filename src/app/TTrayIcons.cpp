@@ -1,5 +1,7 @@
 #include "app/TTrayIcons.h"
 
+#include "platform/NotificationArea.h"
+
 #include <QMenu>
 #include <QPainter>
 #include <QSystemTrayIcon>
@@ -67,7 +69,10 @@ TTrayIcons::~TTrayIcons() {
   FTrayText->hide();
 }
 
-bool TTrayIcons::Available() { return QSystemTrayIcon::isSystemTrayAvailable(); }
+bool TTrayIcons::Available() {
+  // The toolkit hears of a panel's end by an event that can lag; the desktop knows now.
+  return NotificationAreaPresent().value_or(QSystemTrayIcon::isSystemTrayAvailable());
+}
 
 void TTrayIcons::UseAnimated(bool animated) {
   FAnimated = animated;

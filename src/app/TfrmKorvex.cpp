@@ -8,11 +8,15 @@
 #include "common/ccMessages.h"
 #include "common/ui/TfrmLog.h"
 #include "platform/DesktopWallpaper.h"
+#include "platform/HotKeys.h"
 #include "platform/InstanceChannel.h"
 #include "platform/Shortcuts.h"
 #include "platform/SystemStore.h"
 #include "schedule/ui/TfrmTimer.h"
+#include "settings/HotKeyCode.h"
 #include "settings/ZenloIniFile.h"
+#include "settings/ui/TfrmSettings.h"
+#include "settings/ui/TfrmSettingsPlst.h"
 #include "settings/ui/ZenloIniFileEx.h"
 #include "ui_frmKorvex.h"
 
@@ -95,7 +99,7 @@ void TfrmKorvex::StartupSequence() {
   FCycle->ShowStatus = [this](const QString& t) { statusBar()->showMessage(t); };
   FCycle->ShowPreview = [this](PWallpaper w) { ShowPreview(w); };
   FCycle->MakeSound = [this] {
-    if (FSettings.MakeSound()) QApplication::beep();
+    if (FSettingsWnd->MakeSound()) QApplication::beep();
   };
   FCycle->Minimize = [this] { PutIconsInTray(); };
   FCycle->Milestone = [this](int total) { AskMilestone(total); };
@@ -111,6 +115,27 @@ void TfrmKorvex::StartupSequence() {
     QTimer::singleShot(0, this, &TfrmKorvex::EndSession);
   };
   connect(FTimer, &TfrmTimer::DisplayChanged, this, &TfrmKorvex::ShowTimerState);
+
+  // The settings windows: hidden, kept for the whole run; the program reads their controls.
+  FSettingsWnd = new TfrmSettings(this);
+  FSettingsWnd->hide();
+  FSettingsPlst = new TfrmSettingsPlst(this);
+  FSettingsPlst->hide();
+  FHotKeys = CreateHotKeys();
+  connect(FHotKeys.get(), &THotKeys::Activated, this, &TfrmKorvex::HotKeyPressed);
+  FSettingsWnd->SetHotKeys(FHotKeys.get(), FUi->actNexWallp, FUi->actHideDeskIcons, FUi->actHideTaskbar);
+  connect(FSettingsWnd, &TfrmSettings::InternalPathChanged, this, [this](const QString& folder) {
+    FPanel.TranscodedPath = folder;
+  });
+  connect(FSettingsWnd, &TfrmSettings::TrayChoiceChanged, this, [this] {
+    if (FTray) FTray->UseAnimated(FSettingsWnd->AnimatedTrayIcon());
+  });
+  connect(FSettingsWnd, &TfrmSettings::RestoreWallpaperRequested, this, &TfrmKorvex::RestoreOriginalWallpaper);
+  connect(FUi->actShowSettings, &QAction::triggered, this, [this] {
+    FSettingsWnd->show();
+    FSettingsWnd->raise();
+    FSettingsWnd->activateWindow();
+  });
 
   // The tray and its menu.
   FTrayMenu = new QMenu(this);
@@ -147,7 +172,10 @@ void TfrmKorvex::StartupSequence() {
   FLog->Initialize();
   LoadINIFile();
   FTimer->Initialize(FUi->tabCountDown);
-  FTray->UseAnimated(FSettings.AnimatedTrayIcon());
+  FSettingsWnd->Initialize();
+  FSettingsPlst->SetWallpaperList(&FPlaylist.List);
+  FSettingsPlst->Initialize(FSettingsWnd->InternalPath(), FSettingsWnd->PlaylistPage());
+  FTray->UseAnimated(FSettingsWnd->AnimatedTrayIcon());
 
   // The monitors.
   SetCaption(QStringLiteral("Loading monitor overview..."));
@@ -155,7 +183,7 @@ void TfrmKorvex::StartupSequence() {
   FPanel.PortraitRes = SystemFolder() + QStringLiteral("MonitPortrait.png");
   FPanel.LandscapeRes = SystemFolder() + QStringLiteral("MonitLandscape.png");
   FPanel.PanelSize = QSize();
-  FPanel.TranscodedPath = DataFolder();
+  FPanel.TranscodedPath = FSettingsWnd->InternalPath();
   FPanel.SetPlaylist(&FPlaylist.Playlist);
   FPanel.SetSpanStyle(FSettings.Bool("frmMultimonCfg", "radSpanExpand")  ? dsExpand
                       : FSettings.Bool("frmMultimonCfg", "radSpanClone") ? dsClone
@@ -164,7 +192,7 @@ void TfrmKorvex::StartupSequence() {
   FUi->actPrevWallp->setEnabled(false);
 
   // Shown, or only in the tray. Without a tray the window is minimised, never lost.
-  if (FSettings.StartMinimized()) {
+  if (FSettingsWnd->StartMinimized()) {
     if (TTrayIcons::Available()) PutIconsInTray();
     else showMinimized();
   } else {
@@ -277,16 +305,16 @@ void TfrmKorvex::LoadCommandLineFile(const QString& file) {
 
 void TfrmKorvex::StartChangeCycle() {
   TTimerCore& timer = FTimer->Core();
-  const TStartAction action = FSettings.StartAction();
-  if (action == saDontChange || FPlaylist.List.IsEmpty()) {
+  const TStartBehaviour action = FSettingsWnd->StartBehaviour();
+  if (action == sbDontChange || FPlaylist.List.IsEmpty()) {
     timer.StopCountDown();
     return;
   }
   if (timer.WallType == wtSlideShow || timer.WallType == wtPhotoPile) {
     timer.StartCountDown();
-    if (action == saChangeInstant) Report(FCycle->ApplyNextWallpaper());
+    if (action == sbChangeInstant) Report(FCycle->ApplyNextWallpaper());
   }
-  timer.ChangeOnce = action == saChangeAndClose;
+  timer.ChangeOnce = action == sbChangeAndClose;
 }
 
 void TfrmKorvex::WallpaperOptionsChanged() {
@@ -431,7 +459,39 @@ QString TfrmKorvex::HandOver(const QString& file) {
   return QStringLiteral("not a playlist or a picture: ") + file;
 }
 
+// ---- hot keys --------------------------------------------------------------------------------
+
+void TfrmKorvex::HotKeyPressed(QKeyCombination key) {
+  if (StartupInProgress() || FCleaned) return;
+  const THotKeyDispatch d = DispatchHotKey(KeySequenceToHotKeyCode(QKeySequence(key)), FSettingsWnd->HotKeys());
+  if (d.Command) {
+    switch (*d.Command) {
+      case hkNextWall:
+        Report(FCycle->ApplyNextWallpaper());
+        break;
+      case hkHideIcons:
+        FUi->actHideDeskIcons->trigger();  // toggles, then runs
+        break;
+      case hkTaskBar:
+        FUi->actHideTaskbar->trigger();
+        break;
+      case hkPanic:
+        Report(FCycle->Panic());
+        break;
+      case hkRestore:
+        break;
+    }
+  }
+  if (d.Restore) RestoreKorvex();
+}
+
 // ---- window, tray and the end ---------------------------------------------------------------
+
+void TfrmKorvex::RestoreOriginalWallpaper(const QString& file) {
+  // What the desktop showed before us, then we are gone.
+  if (!file.isEmpty()) Report(FCycle->ShowHandedImage(file));
+  EndSession();
+}
 
 void TfrmKorvex::RestoreApp() {
   PutIconsInTaskBar();
@@ -464,7 +524,7 @@ void TfrmKorvex::showEvent(QShowEvent* event) {
 void TfrmKorvex::changeEvent(QEvent* event) {
   QMainWindow::changeEvent(event);
   if (event->type() != QEvent::WindowStateChange || !isMinimized() || !FTray) return;
-  if (FSettings.Bool("frmSettings", "chkTrayMinimize") && TTrayIcons::Available()) {
+  if (FSettingsWnd && FSettingsWnd->MinimizeToTray() && TTrayIcons::Available()) {
     // Hiding inside the state change confuses some window managers; do it right after.
     QTimer::singleShot(0, this, [this] {
       PutIconsInTray();
@@ -480,7 +540,7 @@ void TfrmKorvex::EndSession() {
 }
 
 void TfrmKorvex::closeEvent(QCloseEvent* event) {
-  if (FSettings.CloseToTray() && !ForcedExit() && TTrayIcons::Available() && !FCleaned) {
+  if (FSettingsWnd && FSettingsWnd->CloseToTray() && !ForcedExit() && TTrayIcons::Available() && !FCleaned) {
     event->ignore();
     PutIconsInTray();
     return;
@@ -520,7 +580,8 @@ void TfrmKorvex::SaveINIFile() {
 }
 
 void TfrmKorvex::SavePlaylist() {
-  if (StartupInProgress() || !FSettings.AutoSavePlaylist() || FPlaylist.List.FileName.isEmpty()) return;
+  if (StartupInProgress() || !FSettingsPlst || !FSettingsPlst->AutoSavePlaylist() || FPlaylist.List.FileName.isEmpty())
+    return;
   if (!FPlaylist.Save()) AppLogError(QStringLiteral("Cannot save the playlist: ") + FPlaylist.List.FileName);
 }
 
@@ -534,12 +595,22 @@ void TfrmKorvex::CleanUp() {
   setEnabled(false);
   SetCaption(QStringLiteral("Saving INI file..."));
   SaveINIFile();
-  // Freed in their order: the countdown, the playlist, the log last.
+  // Freed in their order: the settings, the countdown, the playlist, the log last.
+  if (FSettingsWnd && FTimer && !StartupInProgress()) {
+    // Changing once needs the time to change at all.
+    const auto forced = ChangeOnceInterval(FSettingsWnd->StartBehaviour() == sbChangeAndClose, int(FTimer->IntervalSecs()));
+    if (forced) {
+      FTimer->SetIntervalSecs(uint32_t(*forced));
+      AppLogVerb(QStringLiteral("Countdown interval forced to 8 seconds!"));
+    }
+  }
+  if (FSettingsWnd) FSettingsWnd->Finish();
   if (FTimer) {
     FTimer->Core().CntDown.Stop();
     FTimer->Finish();
   }
   SavePlaylist();
+  if (FSettingsPlst) FSettingsPlst->Finish();
   if (FLog) SaveFormState(FLog);
   if (FTray) FTray->PutIconsInTaskBar();
 }

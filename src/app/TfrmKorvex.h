@@ -15,6 +15,9 @@ namespace Ui {
 class frmKorvex;
 }
 class TfrmLog;
+class TfrmSettings;
+class TfrmSettingsPlst;
+class THotKeys;
 class TfrmTimer;
 class TInstanceServer;
 class TTrayIcons;
@@ -63,6 +66,8 @@ private:
   void Report(const QString& failure);
   QString HandleMessage(const QString& message);
   QString HandOver(const QString& file);
+  void HotKeyPressed(QKeyCombination key);
+  void RestoreOriginalWallpaper(const QString& file);
 
   std::unique_ptr<Ui::frmKorvex> FUi;
   TInstanceServer* FServer;
@@ -70,6 +75,9 @@ private:
   bool FFirstRun;  // no settings file when the program started
   TfrmLog* FLog = nullptr;
   TfrmTimer* FTimer = nullptr;
+  TfrmSettings* FSettingsWnd = nullptr;
+  TfrmSettingsPlst* FSettingsPlst = nullptr;
+  std::unique_ptr<THotKeys> FHotKeys;
   TAppSettingsView FSettings;
   TPlaylistHolder FPlaylist;
   TMonitorsPnlEx FPanel;

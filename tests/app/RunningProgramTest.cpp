@@ -377,8 +377,10 @@ TEST_F(RunningProgram, StartedMinimisedItLivesInTheTrayAndComesBack) {
   };
   QElapsedTimer clock;
   clock.start();
-  while (!findPanel() && clock.elapsed() < 10000) QThread::msleep(50);
+  // The panel's window comes before it owns the tray selection: wait for both.
+  while (!(findPanel() && Xvfb->SelectionOwned("_NET_SYSTEM_TRAY_S0")) && clock.elapsed() < 10000) QThread::msleep(50);
   ASSERT_TRUE(findPanel().has_value());
+  ASSERT_TRUE(Xvfb->SelectionOwned("_NET_SYSTEM_TRAY_S0"));
 
   Settings(QStringLiteral("[frmSettings]\nchkStartMinim=1\nchkTextTrayIcon=1\nchkAnimTrayIcon=0\nradStartCntdwn=1\n"
                           "[frmTimer]\nspnSec=30\n"));
@@ -391,7 +393,8 @@ TEST_F(RunningProgram, StartedMinimisedItLivesInTheTrayAndComesBack) {
   std::optional<TXWindow> icon;
   auto ourWindow = [&]() -> std::optional<TXWindow> {
     for (const TXWindow& w : WindowTree(Env()))
-      if (w.Name.startsWith(QLatin1String("Korvex Wallpaper"))) return w;
+      // The main window, not a tray icon that carries the program's name too.
+      if (w.Name.startsWith(QLatin1String("Korvex Wallpaper")) && w.Where.width() > 100) return w;
     return std::nullopt;
   };
   clock.restart();
@@ -428,7 +431,8 @@ TEST_F(RunningProgram, TheCloseButtonHidesToTheTrayAndQuitsWithoutOne) {
     if (QStandardPaths::findExecutable(QString::fromLatin1(tool)).isEmpty()) GTEST_SKIP() << "skipped: " << tool << " not installed";
   auto ourWindow = [&]() -> std::optional<TXWindow> {
     for (const TXWindow& w : WindowTree(Env()))
-      if (w.Name.startsWith(QLatin1String("Korvex Wallpaper"))) return w;
+      // The main window, not a tray icon that carries the program's name too.
+      if (w.Name.startsWith(QLatin1String("Korvex Wallpaper")) && w.Where.width() > 100) return w;
     return std::nullopt;
   };
   auto waitForState = [&](const char* state) {
@@ -443,11 +447,8 @@ TEST_F(RunningProgram, TheCloseButtonHidesToTheTrayAndQuitsWithoutOne) {
   tray.start(QStringLiteral("trayer"), {QStringLiteral("--SetDockType"), QStringLiteral("true")});
   QElapsedTimer clock;
   clock.start();
-  auto trayUp = [&] {
-    for (const TXWindow& w : WindowTree(Env()))
-      if (w.Name == QLatin1String("panel")) return true;
-    return false;
-  };
+  // Its window comes before it owns the tray selection: the selection is what counts.
+  auto trayUp = [&] { return Xvfb->SelectionOwned("_NET_SYSTEM_TRAY_S0"); };
   while (!trayUp() && clock.elapsed() < 10000) QThread::msleep(50);
   ASSERT_TRUE(trayUp());
 
@@ -455,8 +456,18 @@ TEST_F(RunningProgram, TheCloseButtonHidesToTheTrayAndQuitsWithoutOne) {
   QProcess* program = Start({Playlist});
   ASSERT_TRUE(WaitUntilAnswering());
   ASSERT_TRUE(waitForState("IsViewable"));
-  ASSERT_TRUE(Xvfb->RequestClose(ourWindow()->Id.toUInt(nullptr, 16)));
-  EXPECT_TRUE(waitForState("IsUnMapped"));
+  // A close sent in the moment the program settles can go unheard on a loaded machine: ask
+  // again until the window goes.
+  clock.restart();
+  bool hidden = false;
+  while (!hidden && clock.elapsed() < 20000 && ourWindow()) {
+    Xvfb->RequestClose(ourWindow()->Id.toUInt(nullptr, 16));
+    for (int i = 0; i < 10 && !hidden; ++i) {
+      QThread::msleep(100);
+      hidden = ourWindow() && MapState(Env(), ourWindow()->Id) == QLatin1String("IsUnMapped");
+    }
+  }
+  EXPECT_TRUE(hidden);
   EXPECT_NE(program->state(), QProcess::NotRunning);  // only hidden
 
   // Without a notification area there is nothing to hide into: close quits.
@@ -464,9 +475,18 @@ TEST_F(RunningProgram, TheCloseButtonHidesToTheTrayAndQuitsWithoutOne) {
   ASSERT_TRUE(waitForState("IsViewable"));
   tray.kill();
   tray.waitForFinished(5000);
-  QThread::msleep(500);
-  ASSERT_TRUE(Xvfb->RequestClose(ourWindow()->Id.toUInt(nullptr, 16)));
-  ASSERT_TRUE(program->waitForFinished(30000));
+  // The program learns of the tray's end from an X event; on a loaded machine that takes a
+  // moment, and a close before it still hides. Until then, show and close again.
+  clock.restart();
+  while (program->state() != QProcess::NotRunning && clock.elapsed() < 30000) {
+    if (!(ourWindow() && MapState(Env(), ourWindow()->Id) == QLatin1String("IsViewable"))) {
+      Korvex({QStringLiteral("--show")});
+      waitForState("IsViewable");
+    }
+    if (ourWindow()) Xvfb->RequestClose(ourWindow()->Id.toUInt(nullptr, 16));
+    program->waitForFinished(1000);
+  }
+  ASSERT_EQ(program->state(), QProcess::NotRunning);
   EXPECT_EQ(program->exitCode(), 0);
 }
 

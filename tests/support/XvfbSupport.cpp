@@ -102,6 +102,16 @@ bool TXvfb::PixmapExists(quint32 pixmap) const {
   return g != nullptr;
 }
 
+bool TXvfb::SelectionOwned(const char* selection) const {
+  TConnection c(FDisplay);
+  std::unique_ptr<xcb_intern_atom_reply_t, decltype(&std::free)> atom(
+      xcb_intern_atom_reply(c.C, xcb_intern_atom(c.C, 0, uint16_t(strlen(selection)), selection), nullptr), &std::free);
+  if (!atom) return false;
+  std::unique_ptr<xcb_get_selection_owner_reply_t, decltype(&std::free)> owner(
+      xcb_get_selection_owner_reply(c.C, xcb_get_selection_owner(c.C, atom->atom), nullptr), &std::free);
+  return owner && owner->owner != XCB_NONE;
+}
+
 bool TXvfb::RequestClose(quint32 window) const {
   TConnection c(FDisplay);
   auto atom = [&](const char* name) {

@@ -23,6 +23,8 @@ public:
   // Whether the X server still knows that pixmap.
   bool PixmapExists(quint32 pixmap) const;
   QProcessEnvironment Environment() const;
+  // Whether some client owns the selection (a notification area owns _NET_SYSTEM_TRAY_S0).
+  bool SelectionOwned(const char* selection) const;
   // What a window manager sends when the user clicks a window's close button.
   bool RequestClose(quint32 window) const;
 
