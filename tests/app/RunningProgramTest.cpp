@@ -110,11 +110,13 @@ protected:
     p->start(QStringLiteral(KORVEX), args);
     return p;
   }
-  bool WaitUntilAnswering() {
+  // By default asks it to show itself; a quiet probe leaves the window as it is.
+  bool WaitUntilAnswering(bool quietly = false) {
     QElapsedTimer clock;
     clock.start();
+    const QStringList probe = quietly ? QStringList{QStringLiteral("--countdown"), QStringLiteral("off")} : QStringList{QStringLiteral("--show")};
     while (clock.elapsed() < 60000) {
-      if (Korvex({QStringLiteral("--show")}).Code != 3) return true;
+      if (Korvex(probe).Code != 3) return true;
       QThread::msleep(100);
     }
     return false;
@@ -499,4 +501,60 @@ TEST_F(RunningProgram, ChangeOnceThenShutDownLeavesTheWallpaper) {
   EXPECT_EQ(program->exitCode(), 0);
   EXPECT_EQ(RootColour(), QStringLiteral("green"));
   EXPECT_EQ(Korvex({QStringLiteral("--show")}).Code, 3);
+  // Two seconds are too short to change once at all: the next start counts eight.
+  EXPECT_TRUE(SettingsText().contains(QStringLiteral("spnSec=8"))) << SettingsText().toStdString();
+}
+
+TEST_F(RunningProgram, HotKeysChangeTheWallpaperWhileTheWindowIsHidden) {
+  for (const char* tool : {"trayer", "xdotool", "xwininfo"})
+    if (QStandardPaths::findExecutable(QString::fromLatin1(tool)).isEmpty()) GTEST_SKIP() << "skipped: " << tool << " not installed";
+  QProcess tray;
+  tray.setProcessEnvironment(Env());
+  tray.start(QStringLiteral("trayer"), {QStringLiteral("--SetDockType"), QStringLiteral("true")});
+  QElapsedTimer clock;
+  clock.start();
+  while (!Xvfb->SelectionOwned("_NET_SYSTEM_TRAY_S0") && clock.elapsed() < 10000) QThread::msleep(50);
+  ASSERT_TRUE(Xvfb->SelectionOwned("_NET_SYSTEM_TRAY_S0"));
+  auto press = [&](const char* keys) {
+    ASSERT_EQ(Tool(QStringLiteral("xdotool"), {QStringLiteral("key"), QString::fromLatin1(keys)}).Code, 0);
+  };
+  auto ourWindowShown = [&] {
+    for (const TXWindow& w : WindowTree(Env()))
+      if (w.Name.startsWith(QLatin1String("Korvex Wallpaper")) && w.Where.width() > 100)
+        return MapState(Env(), w.Id) == QLatin1String("IsViewable");
+    return false;
+  };
+
+  Settings(QStringLiteral("[frmSettings]\nradDontChange=1\nchkStartMinim=1\n"));
+  QProcess* program = Start({Playlist});
+  ASSERT_TRUE(WaitUntilAnswering(true));
+  ASSERT_FALSE(ourWindowShown());
+  press("ctrl+alt+n");
+  EXPECT_EQ(WatchRoot(1, 10000), QStringList{QStringLiteral("green")});
+  press("Num_Lock");  // the lock keys change nothing
+  press("ctrl+alt+n");
+  EXPECT_EQ(WatchRoot(2, 10000), (QStringList{QStringLiteral("green"), QStringLiteral("blue")}));
+  press("Num_Lock");
+  EXPECT_FALSE(ourWindowShown()) << "the window stays hidden";
+  press("ctrl+alt+r");  // restore
+  clock.restart();
+  while (!ourWindowShown() && clock.elapsed() < 10000) QThread::msleep(100);
+  EXPECT_TRUE(ourWindowShown());
+  ASSERT_EQ(Korvex({QStringLiteral("--quit")}).Code, 0);
+  ASSERT_TRUE(program->waitForFinished(30000));
+
+  // A key of the user's choice, after a restart; the old key is nobody's now.
+  Settings(QStringLiteral("[frmSettings]\nradDontChange=1\nhotNextWall=49227\n"));
+  program = Start({Playlist});
+  ASSERT_TRUE(WaitUntilAnswering());
+  const QString before = RootColour();
+  press("ctrl+alt+n");
+  QThread::msleep(1500);
+  EXPECT_EQ(RootColour(), before);
+  press("ctrl+alt+k");
+  EXPECT_EQ(WatchRoot(1, 10000), QStringList{QStringLiteral("red")});
+  ASSERT_EQ(Korvex({QStringLiteral("--quit")}).Code, 0);
+  ASSERT_TRUE(program->waitForFinished(30000));
+  tray.kill();
+  tray.waitForFinished(5000);
 }
