@@ -7,6 +7,7 @@
 #include "common/ccLog.h"
 #include "common/ccMessages.h"
 #include "common/ui/TfrmLog.h"
+#include "platform/DesktopShell.h"
 #include "platform/DesktopWallpaper.h"
 #include "platform/HotKeys.h"
 #include "platform/InstanceChannel.h"
@@ -25,6 +26,7 @@
 #include <QCloseEvent>
 #include <QDateTime>
 #include <QDesktopServices>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QImageReader>
 #include <QMenu>
@@ -159,10 +161,8 @@ void TfrmKorvex::StartupSequence() {
   });
   connect(FUi->mnuRestoreKorvex, &QAction::triggered, this, &TfrmKorvex::RestoreKorvex);
   connect(FUi->mnuExitKorvex, &QAction::triggered, this, &TfrmKorvex::EndSession);
-  connect(FUi->actStayOnTop, &QAction::toggled, this, [this](bool on) {
-    setWindowFlag(Qt::WindowStaysOnTopHint, on);
-    if (!FTray->InTray()) show();
-  });
+  connect(FUi->actStayOnTop, &QAction::toggled, this, &TfrmKorvex::StayOnTop);
+  ConnectDesktopCommands();
   connect(FUi->aciCountDown, &TActivityIndicatorC::Clicked, this, [this](bool running) {
     (running ? FTimer->StopAction() : FTimer->StartAction())->trigger();
   });
@@ -457,6 +457,55 @@ QString TfrmKorvex::HandOver(const QString& file) {
   }
   if (IsImage(file)) return FCycle->ShowHandedImage(file);
   return QStringLiteral("not a playlist or a picture: ") + file;
+}
+
+// ---- the desktop around us ----------------------------------------------------------------------
+
+void TfrmKorvex::ConnectDesktopCommands() {
+  // A command the desktop cannot do says so, and its check mark stays true to the desktop.
+  auto showHide = [this](QAction* action, QString (*command)(bool)) {
+    connect(action, &QAction::triggered, this, [this, action, command](bool visible) {
+      const QString why = command(visible);
+      if (why.isEmpty()) return;
+      Report(why);
+      const QSignalBlocker block(action);
+      action->setChecked(!visible);
+    });
+  };
+  showHide(FUi->actHideDeskIcons, &SetDesktopIconsVisible);
+  showHide(FUi->actHideTaskbar, &SetTaskbarVisible);
+  connect(FUi->actMinimizeAll, &QAction::triggered, this, [this] {
+    hide();
+    const QString why = ShowDesktop(true);
+    QElapsedTimer clock;
+    clock.start();
+    while (clock.elapsed() < 300) QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    show();
+    PutIconsInTaskBar();
+    Report(why);
+  });
+  connect(FUi->actBlackDesktop, &QAction::triggered, this, [this] {
+    if (!BlankDesktop(QStringLiteral("<Korvex>"), Qt::black, FPanel.Screens(), FSettingsWnd->InternalPath()))
+      Report(QStringLiteral("The desktop could not be blanked"));
+  });
+  connect(FUi->actMonitorOff, &QAction::triggered, this, [this] {
+    // Time to let go of the mouse, or the monitors wake at once.
+    QTimer::singleShot(3500, this, [this] { Report(MonitorsOff()); });
+  });
+  connect(FUi->actRunScrnSvr, &QAction::triggered, this, [this] {
+    QTimer::singleShot(1500, this, [this] { Report(StartScreenSaver()); });
+  });
+  connect(FUi->actCtrlPanelRes, &QAction::triggered, this, [this] { Report(OpenDisplaySettings()); });
+  connect(FSettingsWnd, &TfrmSettings::DisplaySettingsRequested, FUi->actCtrlPanelRes, &QAction::trigger);
+}
+
+void TfrmKorvex::StayOnTop(bool on) {
+  // A shown window asks the window manager, which neither moves nor activates it. Before it is
+  // shown, or without such a manager, the toolkit's way (which hides and shows the window).
+  const bool shown = isVisible();
+  if (shown && SetStayOnTop(winId(), on).isEmpty()) return;
+  setWindowFlag(Qt::WindowStaysOnTopHint, on);
+  if (shown) show();
 }
 
 // ---- hot keys --------------------------------------------------------------------------------

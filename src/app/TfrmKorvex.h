@@ -67,6 +67,8 @@ private:
   QString HandleMessage(const QString& message);
   QString HandOver(const QString& file);
   void HotKeyPressed(QKeyCombination key);
+  void ConnectDesktopCommands();
+  void StayOnTop(bool on);
   void RestoreOriginalWallpaper(const QString& file);
 
   std::unique_ptr<Ui::frmKorvex> FUi;

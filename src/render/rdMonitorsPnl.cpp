@@ -511,10 +511,10 @@ std::vector<TMonitorPart> MonitorParts(const std::vector<TScreenInfo>& screens) 
   return parts;
 }
 
-bool BlankDesktop(const QString& text, const QColor& color, const std::vector<TScreenInfo>& screens) {
+bool BlankDesktop(const QString& text, const QColor& color, const std::vector<TScreenInfo>& screens, const QString& folder) {
   const QRect desktop = VirtualDesktopRect(screens);
   if (desktop.isEmpty()) return false;
-  const QString file = DataFolder() + QStringLiteral("BlankDesktop.BMP");
+  const QString file = WithTrailingSlash(folder) + QStringLiteral("BlankDesktop.BMP");
   const QImage picture = CreateTextBitmap(desktop.width(), desktop.height(), text, color);
   try {
     if (!SaveBitmapAsBmp24(picture, file)) ShowErrorBox(QStringLiteral("Cannot create ") + file + QStringLiteral(" (in BlankDesktop)"));

@@ -133,7 +133,9 @@ private:
 // A desktop-size picture with the text, written to the temporary folder and made the wallpaper.
 // Each monitor gets its part, named by its output, so desktops that set pictures per monitor
 // (Plasma, wlroots) find theirs.
-bool BlankDesktop(const QString& text, const QColor& color, const std::vector<TScreenInfo>& screens);
+// A picture of one colour with the text, the size of the whole desktop, saved as
+// "BlankDesktop.BMP" in the folder (ours, never a shared one) and set as the wallpaper.
+bool BlankDesktop(const QString& text, const QColor& color, const std::vector<TScreenInfo>& screens, const QString& folder);
 // Where each monitor's part lies in a picture of the whole virtual desktop.
 std::vector<TMonitorPart> MonitorParts(const std::vector<TScreenInfo>& screens);
 // Diagnostic text of the monitors.

@@ -17,6 +17,8 @@ struct TConnection {
 }  // namespace
 
 TXvfb::TXvfb(QSize root) {
+  // Nobody reads its warnings; a full pipe would stop the server mid-test.
+  FServer.setStandardErrorFile(QProcess::nullDevice());
   FServer.start(QStringLiteral("Xvfb"), {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
                                          QStringLiteral("0"), QStringLiteral("%1x%2x24").arg(root.width()).arg(root.height()),
                                          QStringLiteral("-noreset"), QStringLiteral("+extension"), QStringLiteral("RANDR"),

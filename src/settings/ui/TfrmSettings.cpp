@@ -7,6 +7,7 @@
 #include "common/ccMessages.h"
 #include "common/ui/cuHolders.h"
 #include "platform/AutoStart.h"
+#include "platform/DesktopShell.h"
 #include "platform/HotKeys.h"
 #include "platform/ProcessPriority.h"
 #include "platform/Shortcuts.h"
@@ -210,6 +211,14 @@ void TfrmSettings::Initialize() {
     FUi->edtCategFolder->SetPath(WithTrailingSlash(MyPicturesFolder()) + QStringLiteral("Korvex categories/"));
   FUi->btnAnimApply->setEnabled(true);
   MarkActivePage();
+  // The desktop's screen saver changes when the user edits these, not at every start.
+  connect(FUi->chkUsePassword, &QCheckBox::toggled, this, &TfrmSettings::ApplyScreenSaver, Qt::UniqueConnection);
+  connect(FUi->spn_SSInterval, &QSpinBox::valueChanged, this, &TfrmSettings::ApplyScreenSaver, Qt::UniqueConnection);
+}
+
+void TfrmSettings::ApplyScreenSaver() {
+  const QString why = SetScreenSaver(FUi->spn_SSInterval->value(), FUi->chkUsePassword->isChecked());
+  if (!why.isEmpty()) AppLogWarn(QStringLiteral("Screen saver: ") + why);
 }
 
 void TfrmSettings::Finish() {

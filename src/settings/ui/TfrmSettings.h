@@ -90,6 +90,7 @@ private:
   void ApplyFont();
   void ApplyTrayChoice();
   void ApplyPriority();
+  void ApplyScreenSaver();
   void ApplyHotKey(const THotKeyPair& pair);
   void ApplyHotKeys();
   void LoadCategories();
