@@ -1,6 +1,7 @@
 #include "app/TfrmKorvex.h"
 
 #include "app/TTrayIcons.h"
+#include "app/core/acDrops.h"
 #include "common/ccAppData.h"
 #include "common/ccFileKinds.h"
 #include "common/ccFolders.h"
@@ -24,6 +25,9 @@
 #include <QActionGroup>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDragEnterEvent>
+#include <QMimeData>
+#include <QThread>
 #include <QDateTime>
 #include <QDesktopServices>
 #include <QElapsedTimer>
@@ -56,6 +60,7 @@ TfrmKorvex::TfrmKorvex(TInstanceServer* server, const QString& startFile, QWidge
     connect(a, &QAction::triggered, this, &TfrmKorvex::WallpaperOptionsChanged);
   }
   FUi->actLockOnFolder->setVisible(false);
+  setAcceptDrops(true);
   FScreensSettled.setSingleShot(true);
   FScreensSettled.setInterval(400);
   connect(&FScreensSettled, &QTimer::timeout, this, &TfrmKorvex::ScreensChanged);
@@ -457,6 +462,48 @@ QString TfrmKorvex::HandOver(const QString& file) {
   }
   if (IsImage(file)) return FCycle->ShowHandedImage(file);
   return QStringLiteral("not a playlist or a picture: ") + file;
+}
+
+// ---- drops ------------------------------------------------------------------------------------
+
+void TfrmKorvex::dragEnterEvent(QDragEnterEvent* event) {
+  const QMimeData* mime = event->mimeData();
+  // The folder lock owns the playlist while it is on.
+  if (FCycle && !FUi->actLockOnFolder->isChecked() &&
+      (mime->hasUrls() || mime->hasImage() || mime->hasFormat(QStringLiteral("text/x-moz-url"))))
+    event->acceptProposedAction();
+}
+
+void TfrmKorvex::dropEvent(QDropEvent* event) {
+  event->acceptProposedAction();
+  const TDropData drop = DropDataFrom(*event->mimeData());
+  const TDropPlan plan = PlanDrop(drop);
+  const QString folder = DataFolder() + QStringLiteral("Dragged images/");
+  if (plan.Action == daPageImage) {
+    // The page and its picture come over the network: not on this thread.
+    statusBar()->showMessage(QStringLiteral("Downloading ") + drop.Address.toString());
+    auto result = std::make_shared<std::pair<QString, QString>>();
+    QThread* worker = QThread::create([result, page = drop.Address, folder] { result->first = FetchPageImage(page, folder, &result->second); });
+    connect(worker, &QThread::finished, this, [this, result, address = drop.Address] {
+      if (result->first.isEmpty()) {
+        AppLogWarn(QStringLiteral("Cannot download ") + address.toString() + QStringLiteral(" (") + result->second + QLatin1Char(')'));
+        statusBar()->clearMessage();
+        return;
+      }
+      AppendDownloaded(FPlaylist, result->first);
+      statusBar()->showMessage(QStringLiteral("Added ") + result->first, 5000);
+    });
+    connect(worker, &QThread::finished, worker, &QObject::deleteLater);
+    worker->start();
+    return;
+  }
+  QApplication::setOverrideCursor(Qt::WaitCursor);
+  const TDropResult r = RunDrop(plan, drop, FPlaylist, folder);
+  QApplication::restoreOverrideCursor();
+  if (!r.Error.isEmpty()) AppLogWarn(r.Error);
+  if (plan.Action == daUnsupported) ShowInfoBox(r.Warning);
+  else if (!r.Warning.isEmpty()) ShowWarningBox(r.Warning);
+  if (plan.Action == daLoadPlaylist && FTimer->Core().WallType == wtSlideShow) FTimer->Core().StartCountDown();
 }
 
 // ---- the desktop around us ----------------------------------------------------------------------

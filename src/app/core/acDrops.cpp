@@ -1,0 +1,155 @@
+#include "app/core/acDrops.h"
+
+#include "app/core/acPlaylistHolder.h"
+#include "common/ccFileKinds.h"
+#include "online/PageImage.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QMimeData>
+#include <QRandomGenerator>
+
+namespace {
+// text/x-moz-url: UTF-16 "address\ntitle".
+std::pair<QUrl, QString> MozUrl(const QByteArray& data) {
+  const QString text = QString::fromUtf16(reinterpret_cast<const char16_t*>(data.constData()), data.size() / 2);
+  const QStringList lines = text.split(QLatin1Char('\n'));
+  return {QUrl(lines.value(0).trimmed()), lines.value(1).trimmed()};
+}
+
+QString SafeNamePart(QString part) {
+  QString out;
+  for (QChar c : part) {
+    const bool bad = c.unicode() < 0x20 || QStringLiteral("/\\:*?\"<>|").contains(c);
+    out += bad ? QLatin1Char('_') : c;
+  }
+  // Never a hidden file, never "." or "..": leading dots and blanks go.
+  while (out.startsWith(QLatin1Char('.')) || out.startsWith(QLatin1Char(' '))) out.remove(0, 1);
+  return out.left(80).trimmed();
+}
+}  // namespace
+
+TDropData DropDataFrom(const QMimeData& mime) {
+  TDropData d;
+  for (const QUrl& url : mime.urls()) {
+    if (url.isLocalFile()) d.Files << url.toLocalFile();
+    else if (d.Address.isEmpty() && (url.scheme() == QLatin1String("http") || url.scheme() == QLatin1String("https")))
+      d.Address = url;
+  }
+  if (mime.hasFormat(QStringLiteral("text/x-moz-url"))) {
+    const auto [url, title] = MozUrl(mime.data(QStringLiteral("text/x-moz-url")));
+    if (d.Address.isEmpty() && (url.scheme() == QLatin1String("http") || url.scheme() == QLatin1String("https"))) d.Address = url;
+    d.Title = title;
+  }
+  if (mime.hasImage()) d.Picture = qvariant_cast<QImage>(mime.imageData());
+  return d;
+}
+
+TDropPlan PlanDrop(const TDropData& drop) {
+  TDropPlan plan;
+  if (drop.Address.isEmpty()) {
+    if (drop.Files.isEmpty()) return plan;
+    if (IsPlaylistFile(drop.Files.first())) {
+      plan.Action = daLoadPlaylist;
+      plan.Playlist = drop.Files.first();
+      if (drop.Files.size() > 1)
+        plan.Warning = QStringLiteral("Invalid drag and drop operation. CRLF You have tried to drag & drop a playlist file "
+                                      "together with other files.\r\n\r\n") +
+                       plan.Playlist;
+      return plan;
+    }
+    plan.Action = daAppendFiles;
+    for (const QString& f : drop.Files) (QFileInfo(f).isDir() ? plan.Folders : plan.Files) << f;
+    return plan;
+  }
+  if (!drop.Picture.isNull() && drop.Picture.width() >= 1) {
+    plan.Action = daSavePicture;
+    plan.Files = drop.Files;
+    return plan;
+  }
+  plan.Action = IsImage(drop.Address.path()) ? daAppendAddress : daPageImage;
+  return plan;
+}
+
+QString DraggedImageName(const QString& folder, const QString& site, const QString& stem) {
+  QString base = SafeNamePart(site) + QLatin1Char('-') + SafeNamePart(stem);
+  if (base == QLatin1String("-")) base = QStringLiteral("image");
+  const QString dir = folder.endsWith(QLatin1Char('/')) ? folder : folder + QLatin1Char('/');
+  QString name = dir + base + QStringLiteral(".jpg");
+  for (int n = 2; QFileInfo::exists(name) || QFileInfo(name).isSymLink(); ++n)
+    name = dir + base + QStringLiteral(" (%1).jpg").arg(n);
+  return name;
+}
+
+QString RandomStem() {
+  QString s;
+  for (int i = 0; i < 6; ++i) s += QChar(u'a' + QRandomGenerator::global()->bounded(26));
+  return s;
+}
+
+TDropResult RunDrop(const TDropPlan& plan, const TDropData& drop, TPlaylistHolder& playlist, const QString& folder) {
+  TDropResult r;
+  TWallpaperList& list = playlist.List;
+  switch (plan.Action) {
+    case daUnsupported:
+      r.Warning = QStringLiteral("Unsupported drag! Please report this.");
+      break;
+    case daLoadPlaylist:
+      if (!playlist.Load(plan.Playlist)) r.Error = QStringLiteral("Cannot load the playlist: ") + plan.Playlist;
+      r.Warning = plan.Warning;
+      r.Changed = true;
+      break;
+    case daAppendFiles: {
+      for (const QString& f : plan.Folders) list.AppendFolder(f, true);
+      QStringList files = plan.Files;
+      if (!files.isEmpty()) list.AppendFiles(files, false);
+      if (!list.IsEmpty()) playlist.Playlist.SetCursorPosition(list.Count() - 1);
+      r.Changed = true;
+      break;
+    }
+    case daSavePicture: {
+      const QString stem = drop.Files.isEmpty() ? RandomStem() : QFileInfo(drop.Files.first()).completeBaseName();
+      if (!QDir().mkpath(folder)) {
+        r.Error = QStringLiteral("Cannot create ") + folder;
+        break;
+      }
+      const QString file = DraggedImageName(folder, drop.Address.host(), stem);
+      if (!drop.Picture.save(file, "JPEG", 70)) {
+        r.Error = QStringLiteral("Cannot save ") + file;
+        break;
+      }
+      AppendDownloaded(playlist, file);
+      r.Changed = true;
+      break;
+    }
+    case daAppendAddress: {
+      QStringList one{drop.Address.toString()};
+      list.AppendFiles(one, false);
+      if (!list.IsEmpty()) playlist.Playlist.SetCursorPosition(list.Count() - 1);
+      r.Changed = true;
+      break;
+    }
+    case daPageImage:
+      break;  // the caller fetches it off the UI thread
+  }
+  return r;
+}
+
+QString FetchPageImage(const QUrl& page, const QString& folder, QString* why) {
+  if (!QDir().mkpath(folder)) {
+    if (why) *why = QStringLiteral("Cannot create ") + folder;
+    return QString();
+  }
+  const QString file = DraggedImageName(folder, page.host(), RandomStem());
+  const QString failure = DownloadPageImage(page, file);
+  if (failure.isEmpty()) return file;
+  if (why) *why = failure;
+  return QString();
+}
+
+void AppendDownloaded(TPlaylistHolder& playlist, const QString& file) {
+  QStringList one{file};
+  playlist.List.AppendFiles(one, false);
+  const int index = playlist.List.FindFile(file);
+  if (index >= 0) playlist.Playlist.SetCursorPosition(index);
+}

@@ -1,0 +1,49 @@
+#pragma once
+// What the user dropped on the main window, and what becomes of it.
+
+#include <QImage>
+#include <QStringList>
+#include <QUrl>
+
+class QMimeData;
+
+struct TDropData {
+  QStringList Files;  // local files and folders
+  QUrl Address;       // a web address (the first one)
+  QString Title;
+  QImage Picture;     // a picture a browser handed along
+};
+// From a drop's data: file lists, browser links (with their titles) and pictures.
+TDropData DropDataFrom(const QMimeData& mime);
+
+enum TDropAction { daUnsupported, daLoadPlaylist, daAppendFiles, daSavePicture, daAppendAddress, daPageImage };
+
+struct TDropPlan {
+  TDropAction Action = daUnsupported;
+  QString Playlist;   // daLoadPlaylist
+  QString Warning;    // shown after the playlist was loaded
+  QStringList Folders;  // daAppendFiles: appended with their subfolders
+  QStringList Files;
+};
+TDropPlan PlanDrop(const TDropData& drop);
+
+// A free name in folder for a picture from the site: site + "-" + stem + ".jpg", made safe
+// (one plain name, inside the folder) and numbered when the name is taken.
+QString DraggedImageName(const QString& folder, const QString& site, const QString& stem);
+// Six random letters, for pictures that come without a name.
+QString RandomStem();
+
+class TPlaylistHolder;
+
+struct TDropResult {
+  QString Warning;  // for a box
+  QString Error;    // for the log
+  bool Changed = false;
+};
+// Carries out a plan, all but the page download (that one waits on the network: run
+// FetchPageImage on a worker, then AppendDownloaded). Dragged pictures go to folder.
+TDropResult RunDrop(const TDropPlan& plan, const TDropData& drop, TPlaylistHolder& playlist, const QString& folder);
+// Downloads the picture the page names into folder; its file name, or empty with *why.
+QString FetchPageImage(const QUrl& page, const QString& folder, QString* why);
+// A file that arrived: appended, the cursor on it.
+void AppendDownloaded(TPlaylistHolder& playlist, const QString& file);
