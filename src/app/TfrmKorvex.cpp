@@ -19,6 +19,8 @@
 #include "settings/ZenloIniFile.h"
 #include "settings/ui/TfrmSettings.h"
 #include "settings/ui/TfrmSettingsPlst.h"
+#include "settings/ui/TfrmSkins.h"
+#include "settings/Skins.h"
 #include "settings/ui/ZenloIniFileEx.h"
 #include "ui_frmKorvex.h"
 
@@ -138,6 +140,11 @@ void TfrmKorvex::StartupSequence() {
     if (FTray) FTray->UseAnimated(FSettingsWnd->AnimatedTrayIcon());
   });
   connect(FSettingsWnd, &TfrmSettings::RestoreWallpaperRequested, this, &TfrmKorvex::RestoreOriginalWallpaper);
+  connect(FUi->actSkins, &QAction::triggered, this, [this] {
+    if (!FSkins) FSkins = new TfrmSkins(this);  // made when first asked for, then kept
+    FSkins->show();
+    FSkins->raise();
+  });
   connect(FUi->actShowSettings, &QAction::triggered, this, [this] {
     FSettingsWnd->show();
     FSettingsWnd->raise();
@@ -195,6 +202,8 @@ void TfrmKorvex::StartupSequence() {
                                                                          : dsIndiv);
   FPanel.RecentStack().OnChange = [this] { FUi->actPrevWallp->setEnabled(FPanel.RecentStack().Count() > 0); };
   FUi->actPrevWallp->setEnabled(false);
+
+  LoadSkinAtStart(FFirstRun ? FirstRunSkinName() : QString());
 
   // Shown, or only in the tray. Without a tray the window is minimised, never lost.
   if (FSettingsWnd->StartMinimized()) {

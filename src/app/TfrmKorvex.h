@@ -17,6 +17,7 @@ class frmKorvex;
 class TfrmLog;
 class TfrmSettings;
 class TfrmSettingsPlst;
+class TfrmSkins;
 class THotKeys;
 class TfrmTimer;
 class TInstanceServer;
@@ -81,6 +82,7 @@ private:
   TfrmTimer* FTimer = nullptr;
   TfrmSettings* FSettingsWnd = nullptr;
   TfrmSettingsPlst* FSettingsPlst = nullptr;
+  TfrmSkins* FSkins = nullptr;
   std::unique_ptr<THotKeys> FHotKeys;
   TAppSettingsView FSettings;
   TPlaylistHolder FPlaylist;

@@ -420,8 +420,9 @@ bool TfrmSettings::eventFilter(QObject* watched, QEvent* event) {
 
 void TfrmSettings::LoadCategories() {
   const QString file = InternalPath() + QStringLiteral("Categories.txt");
-  if (!QFileInfo(file).isFile()) return;
-  const TCategoriesCheck check = CheckCategories(StringFromFile(file));
+  // Without a file of the user's, the designed list.
+  const TCategoriesCheck check =
+      CheckCategories(QFileInfo(file).isFile() ? StringFromFile(file) : FUi->mmoCategories->toPlainText());
   FCategories = check.Categories;  // a hand-edited file with a bad line gives no categories
   const QSignalBlocker block(FUi->mmoCategories);
   FUi->mmoCategories->setPlainText(FCategories.join(QLatin1Char('\n')));
