@@ -2,6 +2,7 @@
 
 #include "app/TTrayIcons.h"
 #include "app/core/acDrops.h"
+#include "app/core/acMenus.h"
 #include "common/ccAppData.h"
 #include "common/ccFileKinds.h"
 #include "common/ccFolders.h"
@@ -35,6 +36,8 @@
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QImageReader>
+#include <QLabel>
+#include <QStackedWidget>
 #include <QMenu>
 #include <QScreen>
 #include <QUrl>
@@ -63,6 +66,17 @@ TfrmKorvex::TfrmKorvex(TInstanceServer* server, const QString& startFile, QWidge
   }
   FUi->actLockOnFolder->setVisible(false);
   setAcceptDrops(true);
+  auto* layouts = new QActionGroup(this);
+  layouts->addAction(FUi->mnuGUISimple);
+  layouts->addAction(FUi->mnuGUIFull);
+  for (QAction* a : {FUi->mnuGUISimple, FUi->mnuGUIFull})
+    connect(a, &QAction::triggered, this, [this] { SwitchGUI(FUi->mnuGUISimple->isChecked() ? gtSimple : gtAdvanced); });
+  FStatusItem = new QLabel(this);
+  FStatusCount = new QLabel(this);
+  statusBar()->addWidget(FStatusItem, 1);
+  statusBar()->addPermanentWidget(FStatusCount);
+  FMenusDue.setSingleShot(true);
+  connect(&FMenusDue, &QTimer::timeout, this, &TfrmKorvex::ToggleMenus);
   FScreensSettled.setSingleShot(true);
   FScreensSettled.setInterval(400);
   connect(&FScreensSettled, &QTimer::timeout, this, &TfrmKorvex::ScreensChanged);
@@ -106,7 +120,11 @@ void TfrmKorvex::StartupSequence() {
   FCycle = std::make_unique<TChangeCycle>(FPlaylist.Playlist, FPanel, FTimer->Core());
   FCycle->ShowNotice = [this](const QString& t) { ShowNotice(t); };
   FCycle->ShowStatus = [this](const QString& t) { statusBar()->showMessage(t); };
-  FCycle->ShowPreview = [this](PWallpaper w) { ShowPreview(w); };
+  FCycle->ShowPreview = [this](PWallpaper w) {
+    ShowPreview(w);
+    FMenusDue.start();
+  };
+  FPlaylist.List.OnChanged = [this] { FMenusDue.start(); };
   FCycle->MakeSound = [this] {
     if (FSettingsWnd->MakeSound()) QApplication::beep();
   };
@@ -257,7 +275,8 @@ void TfrmKorvex::StartupSequence() {
   AppLogInfo(QStringLiteral(" "));
 
   // Start-up is over: commands that waited are answered now.
-  SetCaption(QString());
+  SwitchGUI(LayoutFromStored(FUi->mnuGUISimple->isChecked(), FUi->mnuGUIFull->isChecked()));
+  ToggleMenus();
   SetStartupInProgress(false);
   if (FServer) FServer->SetReady(true);
   if (FDisplayChangePending) FScreensSettled.start();
@@ -471,6 +490,54 @@ QString TfrmKorvex::HandOver(const QString& file) {
   }
   if (IsImage(file)) return FCycle->ShowHandedImage(file);
   return QStringLiteral("not a playlist or a picture: ") + file;
+}
+
+// ---- what is offered ---------------------------------------------------------------------------
+
+void TfrmKorvex::ToggleMenus() {
+  if (!FTimer) return;
+  TMenuState state;
+  state.Count = FPlaylist.List.Count();
+  PWallpaper current = state.Count > 0 ? FPlaylist.Playlist.CurrentWallpaper() : nullptr;
+  state.HasCurrent = current != nullptr;
+  if (current) {
+    state.CurrentAnimated = current->IsAnimated();
+    state.CurrentOnline = current->IsOnline();
+    state.ItemName = current->ItemNameRef();
+    state.ItemSize = QSize(current->ResolutionX, current->ResolutionY);
+  }
+  state.FolderLock = FUi->actLockOnFolder->isChecked();
+  state.PreviousEnabled = FUi->actPrevWallp->isEnabled();
+  const TMenuEnabling e = ::ToggleMenus(state);
+  if (e.StopCountdownAndHistory) {
+    FTimer->Core().StopCountDown();
+    FPanel.RecentStack().Clear();
+  }
+  FTimer->StartAction()->setEnabled(e.StartCountdown);
+  FUi->actApplyCurWal->setEnabled(e.ApplyCurrent);
+  FUi->actNexWallp->setEnabled(e.Next);
+  FUi->actPrevWallp->setEnabled(e.Previous);
+  FStatusCount->setText(e.CountText);
+  FStatusItem->setText(FStatusItem->fontMetrics().elidedText(e.ItemText, Qt::ElideMiddle, qMax(100, width() - 200)));
+}
+
+void TfrmKorvex::SwitchGUI(TGUIType type) {
+  const bool advanced = type == gtAdvanced;
+  {
+    const QSignalBlocker a(FUi->mnuGUISimple), b(FUi->mnuGUIFull);
+    FUi->mnuGUISimple->setChecked(!advanced);
+    FUi->mnuGUIFull->setChecked(advanced);
+  }
+  // Every window hides what only the full layout has, by name.
+  for (QObject* o : findChildren<QObject*>()) {
+    if (!AdvancedOnlyNames().contains(o->objectName())) continue;
+    if (auto* a = qobject_cast<QAction*>(o)) a->setVisible(advanced);
+    else if (auto* m = qobject_cast<QMenu*>(o)) m->menuAction()->setVisible(advanced);
+    else if (auto* w = qobject_cast<QWidget*>(o); w && !w->isWindow() && !qobject_cast<QStackedWidget*>(w->parentWidget()))
+      w->setVisible(advanced);  // tab pages are the settings window's to hide
+  }
+  if (FSettingsWnd) FSettingsWnd->ShowAdvancedPages(advanced);
+  if (!StartupInProgress()) SetCaption(LayoutCaption(type));
 }
 
 // ---- drops ------------------------------------------------------------------------------------

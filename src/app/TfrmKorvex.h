@@ -4,6 +4,7 @@
 
 #include "app/core/acChangeCycle.h"
 #include "app/core/acCommandLine.h"
+#include "app/core/acMenus.h"
 #include "app/core/acPlaylistHolder.h"
 #include "app/core/acSettingsView.h"
 
@@ -23,6 +24,7 @@ class TfrmTimer;
 class TInstanceServer;
 class TTrayIcons;
 class QMenu;
+class QLabel;
 
 class TfrmKorvex : public QMainWindow {
   Q_OBJECT
@@ -70,6 +72,8 @@ private:
   QString HandleMessage(const QString& message);
   QString HandOver(const QString& file);
   void HotKeyPressed(QKeyCombination key);
+  void ToggleMenus();
+  void SwitchGUI(TGUIType type);
   void ConnectDesktopCommands();
   void StayOnTop(bool on);
   void RestoreOriginalWallpaper(const QString& file);
@@ -91,6 +95,9 @@ private:
   QMenu* FTrayMenu = nullptr;
   TTrayIcons* FTray = nullptr;
   QTimer FScreensSettled;
+  QTimer FMenusDue;  // one menu refresh for a burst of changes
+  QLabel* FStatusItem = nullptr;
+  QLabel* FStatusCount = nullptr;
   bool FDisplayChangePending = false;
   bool FCleaned = false;
   bool FSocialShown = false;

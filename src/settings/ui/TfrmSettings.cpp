@@ -277,6 +277,11 @@ QKeySequenceEdit* TfrmSettings::HotKeyBox(const THotKeyPair& pair) const {
 QWidget* TfrmSettings::PlaylistPage() const { return FUi->tabPlaylist; }
 QWidget* TfrmSettings::PowerPage() const { return FUi->tabPower; }
 
+void TfrmSettings::ShowAdvancedPages(bool on) {
+  for (QWidget* page : {FUi->tabThumbs, FUi->tabSystem, FUi->tabRelocate, FUi->tabTrayIcon})
+    FUi->pgSettings->setTabVisible(FUi->pgSettings->indexOf(page), on);
+}
+
 void TfrmSettings::ShowTab(QWidget* page) {
   const int index = FUi->pgSettings->indexOf(page);
   FUi->pgSettings->setTabVisible(index, true);

@@ -68,6 +68,8 @@ public:
   // Where the playlist settings show their content.
   QWidget* PlaylistPage() const;
   QWidget* PowerPage() const;
+  // The pages only the full layout shows.
+  void ShowAdvancedPages(bool on);
 
 signals:
   void InternalPathChanged(const QString& folder);
