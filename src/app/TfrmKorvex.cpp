@@ -1,5 +1,6 @@
 #include "app/TfrmKorvex.h"
 
+#include "app/TFrmRemote.h"
 #include "app/TTrayIcons.h"
 #include "app/core/acDrops.h"
 #include "app/core/acMenus.h"
@@ -190,6 +191,7 @@ void TfrmKorvex::StartupSequence() {
     FLog->raise();
   });
   connect(FUi->mnuRestoreKorvex, &QAction::triggered, this, &TfrmKorvex::RestoreKorvex);
+  connect(FUi->actRemote, &QAction::triggered, this, &TfrmKorvex::ToggleRemote);
   connect(FUi->mnuExitKorvex, &QAction::triggered, this, &TfrmKorvex::EndSession);
   connect(FUi->actStayOnTop, &QAction::toggled, this, &TfrmKorvex::StayOnTop);
   ConnectDesktopCommands();
@@ -673,7 +675,23 @@ void TfrmKorvex::RestoreApp() {
   activateWindow();
 }
 
-void TfrmKorvex::RestoreKorvex() { RestoreApp(); }
+void TfrmKorvex::RestoreKorvex() {
+  if (FRemote && FRemote->isVisible()) FRemote->hide();
+  RestoreApp();
+}
+
+void TfrmKorvex::ToggleRemote() {
+  if (FRemote && FRemote->isVisible()) {
+    RestoreKorvex();
+    return;
+  }
+  if (!FRemote) {
+    FRemote = new TFrmRemote(FUi->actNexWallp, FTimer->StartAction(), FTimer->StopAction(), this);
+    connect(FRemote, &TFrmRemote::RestoreRequested, this, &TfrmKorvex::RestoreKorvex);
+  }
+  FRemote->show();
+  PutIconsInTray();
+}
 
 void TfrmKorvex::PutIconsInTray() {
   if (!TTrayIcons::Available()) {

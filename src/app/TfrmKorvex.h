@@ -19,6 +19,7 @@ class TfrmLog;
 class TfrmSettings;
 class TfrmSettingsPlst;
 class TfrmSkins;
+class TFrmRemote;
 class THotKeys;
 class TfrmTimer;
 class TInstanceServer;
@@ -61,6 +62,7 @@ private:
   void PutIconsInTray();
   void PutIconsInTaskBar();
   void RestoreKorvex();
+  void ToggleRemote();
   void ScreensChanged();
   void DisplayChanged();
   void WallpaperOptionsChanged();
@@ -87,6 +89,7 @@ private:
   TfrmSettings* FSettingsWnd = nullptr;
   TfrmSettingsPlst* FSettingsPlst = nullptr;
   TfrmSkins* FSkins = nullptr;
+  TFrmRemote* FRemote = nullptr;
   std::unique_ptr<THotKeys> FHotKeys;
   TAppSettingsView FSettings;
   TPlaylistHolder FPlaylist;
