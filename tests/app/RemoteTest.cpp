@@ -2,6 +2,7 @@
 #include "app/TFrmRemote.h"
 #include "common/ccAppData.h"
 #include "settings/ZenloIniFile.h"
+#include "support/FormKeyCheck.h"
 #include "support/TestSupport.h"
 
 #include <QAction>
@@ -27,6 +28,8 @@ protected:
 
 TEST_F(Remote, ABorderlessBarAboveEverythingWithTheMainCommands) {
   TFrmRemote remote(&Next, &Start, &Stop);
+  const QStringList problems = CheckFormAgainstSettingsKeys(&remote);
+  EXPECT_TRUE(problems.isEmpty()) << problems.join(QLatin1Char('\n')).toStdString();
   EXPECT_EQ(remote.windowTitle(), QStringLiteral("Korvex Remote Control"));
   EXPECT_TRUE(remote.windowFlags() & Qt::FramelessWindowHint);
   EXPECT_TRUE(remote.windowFlags() & Qt::WindowStaysOnTopHint);

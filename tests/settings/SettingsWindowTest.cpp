@@ -19,6 +19,8 @@
 #include <QFile>
 #include <QKeySequenceEdit>
 #include <QPlainTextEdit>
+#include <QProcess>
+#include <QStandardPaths>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QSlider>
@@ -317,5 +319,25 @@ TEST_F(SettingsWindow, PlaylistSettingsReachTheListAtOnce) {
   TZenloIniFile ini(QStringLiteral("frmSettingsPlst"));
   EXPECT_EQ(ini.Read(QStringLiteral("chkIgnoreFile"), 0), 1);
   EXPECT_EQ(ini.Read(QStringLiteral("spnHeight"), 0), 17);
+}
+}  // namespace
+
+namespace {
+TEST_F(SettingsWindow, TheStartUpButtonsWriteEntriesTheDesktopAccepts) {
+  if (QStandardPaths::findExecutable(QStringLiteral("desktop-file-validate")).isEmpty()) GTEST_SKIP() << "desktop-file-validate is not installed";
+  TfrmSettings settings;
+  settings.Initialize();
+  const QString entry = Dir.Path() + QStringLiteral("/autostart/") + QFileInfo(QCoreApplication::applicationFilePath()).completeBaseName() +
+                        QStringLiteral(".desktop");
+  Child<QPushButton>(&settings, "btnAutoStartEnable")->click();
+  ASSERT_TRUE(QFileInfo(entry).isFile()) << entry.toStdString();
+  ASSERT_EQ(Boxes->Shown().size(), 1);
+  EXPECT_EQ(Boxes->Shown()[0].Text, QStringLiteral("Done!"));
+  QProcess validate;
+  validate.start(QStringLiteral("desktop-file-validate"), {entry});
+  ASSERT_TRUE(validate.waitForFinished(20000));
+  EXPECT_EQ(validate.exitCode(), 0) << validate.readAllStandardOutput().toStdString();
+  Child<QPushButton>(&settings, "btnAutoStartDisable")->click();
+  EXPECT_FALSE(QFileInfo::exists(entry));
 }
 }  // namespace
