@@ -53,14 +53,18 @@ public:
     TReply<xcb_get_property_reply_t> r(xcb_get_property_reply(C, xcb_get_property(C, 0, w, property, XCB_ATOM_ATOM, 0, 64), nullptr));
     if (!r || r->type != XCB_ATOM_ATOM || r->format != 32) return {};
     const auto* a = static_cast<const xcb_atom_t*>(xcb_get_property_value(r.get()));
-    return std::vector<xcb_atom_t>(a, a + xcb_get_property_value_length(r.get()) / 4);
+    std::vector<xcb_atom_t> atoms;
+    for (int i = 0, n = xcb_get_property_value_length(r.get()) / 4; i < n; ++i) atoms.push_back(a[i]);
+    return atoms;
   }
 
   std::vector<xcb_window_t> Children(xcb_window_t w) {
     TReply<xcb_query_tree_reply_t> r(xcb_query_tree_reply(C, xcb_query_tree(C, w), nullptr));
     if (!r) return {};
     const xcb_window_t* c = xcb_query_tree_children(r.get());
-    return std::vector<xcb_window_t>(c, c + xcb_query_tree_children_length(r.get()));
+    std::vector<xcb_window_t> children;
+    for (int i = 0, n = xcb_query_tree_children_length(r.get()); i < n; ++i) children.push_back(c[i]);
+    return children;
   }
 
   // Windows of the type, managed (inside a frame) or not, shown or hidden.
