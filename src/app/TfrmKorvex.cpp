@@ -12,6 +12,7 @@
 #include "common/ui/TfrmLog.h"
 #include "platform/DesktopShell.h"
 #include "platform/DesktopWallpaper.h"
+#include "platform/ProcessMemory.h"
 #include "platform/HotKeys.h"
 #include "platform/InstanceChannel.h"
 #include "platform/Shortcuts.h"
@@ -197,6 +198,16 @@ void TfrmKorvex::StartupSequence() {
   ConnectDesktopCommands();
   connect(FUi->aciCountDown, &TActivityIndicatorC::Clicked, this, [this](bool running) {
     (running ? FTimer->StopAction() : FTimer->StartAction())->trigger();
+    // A click on the countdown is also the user's way to save now.
+    SaveINIFile();
+    statusBar()->showMessage(QStringLiteral("Settings saved"), 5000);
+  });
+  connect(FUi->actResourceHog, &QAction::triggered, this, [] {
+    const std::optional<double> share = ProcessMemoryShare();
+    ShowInfoBox(QStringLiteral("Be assured, Korvex is not a resource hog.") + QStringLiteral("\r\n\r\n") +
+                QStringLiteral("Right now Korvex uses less than ") +
+                (share ? QString::number(*share, 'f', 2) : QStringLiteral("?")) +
+                QStringLiteral("% of your computer memory. When minimized it takes even less."));
   });
 
   // Stored state.
@@ -370,6 +381,24 @@ void TfrmKorvex::DisplayChanged() {
   KX_ASSERT(!StartupInProgress(), QStringLiteral("DisplayChanged called during start-up"));
   FPanel.UpdateMonitors();
   FUi->lblMonitors->setText(FPanel.AsText());
+  // One item per monitor, and only when there is more than one.
+  FUi->mnuApplyToMonitor->clear();
+  for (int i = 0; i < FPanel.TotalMonitors(); ++i)
+    FUi->mnuApplyToMonitor->addAction(QString::number(i + 1), this, [this, i] { ApplyToMonitor(i); });
+  FUi->mnuApplyToMonitor->menuAction()->setVisible(FPanel.TotalMonitors() > 1);
+}
+
+void TfrmKorvex::ApplyToMonitor(int index) {
+  PWallpaper current = FPlaylist.List.IsEmpty() ? nullptr : FPlaylist.Playlist.CurrentWallpaper();
+  if (!current) {
+    ShowNotice(QStringLiteral("The playlist is empty! Drag and drop some images into Korvex."));
+    return;
+  }
+  if (!QFileInfo(current->LocalFile).isFile()) {
+    Report(QStringLiteral("File not found: ") + current->LocalFile);
+    return;
+  }
+  if (!FPanel.ApplyWallpaperToMonitor(current, index)) Report(QStringLiteral("The wallpaper was not set"));
 }
 
 void TfrmKorvex::ScreensChanged() {

@@ -64,6 +64,7 @@ private:
   void RestoreKorvex();
   void ToggleRemote();
   void ScreensChanged();
+  void ApplyToMonitor(int index);
   void DisplayChanged();
   void WallpaperOptionsChanged();
   void ShowTimerState();
