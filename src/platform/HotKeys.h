@@ -24,8 +24,11 @@ public:
 signals:
   // One press of a registered key, with only the Shift, Ctrl and Alt modifiers.
   void Activated(QKeyCombination key);
+  // Where the desktop decides later (the Wayland portal): a key it refused after all.
+  void RegistrationFailed(int id, const QString& why);
 };
 
 // The hot keys of this desktop: X11 key grabs on the display (the environment's when empty),
-// RegisterHotKey on Windows; on Wayland and elsewhere an object that says why there are none.
+// RegisterHotKey on Windows; on Wayland the desktop's shortcuts portal when it offers one;
+// elsewhere an object that says why there are none.
 std::unique_ptr<THotKeys> CreateHotKeys(const QString& display = QString());

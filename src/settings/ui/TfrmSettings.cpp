@@ -194,6 +194,15 @@ TfrmSettings::~TfrmSettings() { Finish(); }
 void TfrmSettings::SetHotKeys(THotKeys* hotKeys, QAction* nextWall, QAction* hideIcons, QAction* taskBar) {
   FHotKeys = hotKeys;
   FHotKeyActions = {nextWall, hideIcons, taskBar};
+  // A desktop that decides later says no later.
+  if (hotKeys)
+    connect(hotKeys, &THotKeys::RegistrationFailed, this, [](int id, const QString& why) {
+      for (const THotKeyPair& pair : HotKeyPairs())
+        if (pair.Id == id) {
+          AppLogWarn(QLatin1String(pair.Warning));
+          AppLogVerb(why);
+        }
+    });
 }
 
 void TfrmSettings::Initialize() {
