@@ -31,10 +31,3 @@ bool TAppSettingsView::Bool(const char* section, const char* key) const {
 
 int TAppSettingsView::Int(const char* section, const char* key) const { return Raw(section, key).trimmed().toInt(); }
 QString TAppSettingsView::Text(const char* section, const char* key) const { return Raw(section, key); }
-
-TStartAction TAppSettingsView::StartAction() const {
-  if (Bool("frmSettings", "radChangeInstant")) return saChangeInstant;
-  if (Bool("frmSettings", "radDontChange")) return saDontChange;
-  if (Bool("frmSettings", "radChangeAndClose")) return saChangeAndClose;
-  return saStartCountdown;
-}

@@ -56,11 +56,12 @@ public:
       StatusHint(widget->toolTip());
     if (event->type() != QEvent::ToolTip) return false;
     FDelay.stop();
-    if (Show && !widget->toolTip().isEmpty()) {
-      FWidget = widget;
-      FPos = static_cast<QHelpEvent*>(event)->globalPos();
-      FDelay.start(DelayMs);
-    }
+    if (!Show) return true;
+    // Tips a widget computes itself (an item view's, per item) stay its own.
+    if (widget->toolTip().isEmpty()) return false;
+    FWidget = widget;
+    FPos = static_cast<QHelpEvent*>(event)->globalPos();
+    FDelay.start(DelayMs);
     return true;  // ours to show, when and for how long the settings say
   }
 
