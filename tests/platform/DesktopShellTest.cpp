@@ -5,6 +5,7 @@
 #include "support/XvfbSupport.h"
 
 #include <QElapsedTimer>
+#include <QFile>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QThread>
@@ -166,6 +167,38 @@ TEST_F(DesktopShell, WhatTheDesktopLacksIsReportedNotPretended) {
     EXPECT_TRUE(why.startsWith(QStringLiteral("not available on this desktop"))) << why.toStdString();
   qunsetenv("DISPLAY");
   EXPECT_TRUE(SetDesktopIconsVisible(false).contains(QStringLiteral("no X display")));
+}
+
+TEST_F(DesktopShell, TheScreenSaverTimeOutGoesToTheServerOrToGnome) {
+  EXPECT_EQ(SetScreenSaver(5, false), QString());
+  std::unique_ptr<xcb_get_screen_saver_reply_t, TFree> saver(
+      xcb_get_screen_saver_reply(Client->C, xcb_get_screen_saver(Client->C), nullptr));
+  ASSERT_TRUE(saver);
+  EXPECT_EQ(saver->timeout, 300);
+  EXPECT_TRUE(SetScreenSaver(7, true).contains(QStringLiteral("not available"))) << "no locker known here";
+
+  if (QStandardPaths::findExecutable(QStringLiteral("gsettings")).isEmpty()) return;
+  TTestDir home;
+  const QByteArray desktop = qgetenv("XDG_CURRENT_DESKTOP"), config = qgetenv("XDG_CONFIG_HOME"), backend = qgetenv("GSETTINGS_BACKEND");
+  qputenv("XDG_CURRENT_DESKTOP", "GNOME");
+  qputenv("XDG_CONFIG_HOME", QFile::encodeName(home.Path()));
+  qputenv("GSETTINGS_BACKEND", "keyfile");
+  EXPECT_EQ(SetScreenSaver(9, true), QString());
+  auto get = [](const char* schema, const char* key) {
+    QProcess p;
+    p.start(QStringLiteral("gsettings"), {QStringLiteral("get"), QString::fromLatin1(schema), QString::fromLatin1(key)});
+    p.waitForFinished(10000);
+    return QString::fromUtf8(p.readAllStandardOutput()).trimmed();
+  };
+  EXPECT_EQ(get("org.gnome.desktop.session", "idle-delay"), QStringLiteral("uint32 540"));
+  EXPECT_EQ(get("org.gnome.desktop.screensaver", "lock-enabled"), QStringLiteral("true"));
+  auto restore = [](const char* name, const QByteArray& value) {
+    if (value.isEmpty()) qunsetenv(name);
+    else qputenv(name, value);
+  };
+  restore("XDG_CURRENT_DESKTOP", desktop);
+  restore("XDG_CONFIG_HOME", config);
+  restore("GSETTINGS_BACKEND", backend);
 }
 
 TEST_F(DesktopShell, TheWindowManagerShowsTheDesktopAndKeepsAWindowOnTop) {
