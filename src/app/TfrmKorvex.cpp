@@ -1,5 +1,6 @@
 #include "app/TfrmKorvex.h"
 
+#include "app/TDesktopCommands.h"
 #include "app/TFrmRemote.h"
 #include "app/TTrayIcons.h"
 #include "app/core/acDrops.h"
@@ -32,10 +33,8 @@
 #include <QCloseEvent>
 #include <QDragEnterEvent>
 #include <QMimeData>
-#include <QThread>
 #include <QDateTime>
 #include <QDesktopServices>
-#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QImageReader>
 #include <QLabel>
@@ -589,19 +588,15 @@ void TfrmKorvex::dropEvent(QDropEvent* event) {
   if (plan.Action == daPageImage) {
     // The page and its picture come over the network: not on this thread.
     statusBar()->showMessage(QStringLiteral("Downloading ") + drop.Address.toString());
-    auto result = std::make_shared<std::pair<QString, QString>>();
-    QThread* worker = QThread::create([result, page = drop.Address, folder] { result->first = FetchPageImage(page, folder, &result->second); });
-    connect(worker, &QThread::finished, this, [this, result, address = drop.Address] {
-      if (result->first.isEmpty()) {
-        AppLogWarn(QStringLiteral("Cannot download ") + address.toString() + QStringLiteral(" (") + result->second + QLatin1Char(')'));
+    FetchPageImageLater(this, drop.Address, folder, [this, address = drop.Address](const QString& file, const QString& why) {
+      if (file.isEmpty()) {
+        AppLogWarn(QStringLiteral("Cannot download ") + address.toString() + QStringLiteral(" (") + why + QLatin1Char(')'));
         statusBar()->clearMessage();
         return;
       }
-      AppendDownloaded(FPlaylist, result->first);
-      statusBar()->showMessage(QStringLiteral("Added ") + result->first, 5000);
+      AppendDownloaded(FPlaylist, file);
+      statusBar()->showMessage(QStringLiteral("Added ") + file, 5000);
     });
-    connect(worker, &QThread::finished, worker, &QObject::deleteLater);
-    worker->start();
     return;
   }
   QApplication::setOverrideCursor(Qt::WaitCursor);
@@ -616,40 +611,16 @@ void TfrmKorvex::dropEvent(QDropEvent* event) {
 // ---- the desktop around us ----------------------------------------------------------------------
 
 void TfrmKorvex::ConnectDesktopCommands() {
-  // A command the desktop cannot do says so, and its check mark stays true to the desktop.
-  auto showHide = [this](QAction* action, QString (*command)(bool)) {
-    connect(action, &QAction::triggered, this, [this, action, command](bool visible) {
-      const QString why = command(visible);
-      if (why.isEmpty()) return;
-      Report(why);
-      const QSignalBlocker block(action);
-      action->setChecked(!visible);
-    });
-  };
-  showHide(FUi->actHideDeskIcons, &SetDesktopIconsVisible);
-  showHide(FUi->actHideTaskbar, &SetTaskbarVisible);
-  connect(FUi->actMinimizeAll, &QAction::triggered, this, [this] {
-    hide();
-    const QString why = ShowDesktop(true);
-    QElapsedTimer clock;
-    clock.start();
-    while (clock.elapsed() < 300) QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+  auto* desktop = new TDesktopCommands(
+      this,
+      {FUi->actHideDeskIcons, FUi->actHideTaskbar, FUi->actMinimizeAll, FUi->actBlackDesktop, FUi->actMonitorOff,
+       FUi->actRunScrnSvr, FUi->actCtrlPanelRes},
+      [this](const QString& why) { Report(why); },
+      [this] { return BlankDesktop(QStringLiteral("<Korvex>"), Qt::black, FPanel.Screens(), FSettingsWnd->InternalPath()); });
+  desktop->WindowBack = [this] {
     show();
     PutIconsInTaskBar();
-    Report(why);
-  });
-  connect(FUi->actBlackDesktop, &QAction::triggered, this, [this] {
-    if (!BlankDesktop(QStringLiteral("<Korvex>"), Qt::black, FPanel.Screens(), FSettingsWnd->InternalPath()))
-      Report(QStringLiteral("The desktop could not be blanked"));
-  });
-  connect(FUi->actMonitorOff, &QAction::triggered, this, [this] {
-    // Time to let go of the mouse, or the monitors wake at once.
-    QTimer::singleShot(3500, this, [this] { Report(MonitorsOff()); });
-  });
-  connect(FUi->actRunScrnSvr, &QAction::triggered, this, [this] {
-    QTimer::singleShot(1500, this, [this] { Report(StartScreenSaver()); });
-  });
-  connect(FUi->actCtrlPanelRes, &QAction::triggered, this, [this] { Report(OpenDisplaySettings()); });
+  };
   connect(FSettingsWnd, &TfrmSettings::DisplaySettingsRequested, FUi->actCtrlPanelRes, &QAction::trigger);
 }
 

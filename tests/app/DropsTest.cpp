@@ -8,7 +8,9 @@
 
 #include <QDir>
 #include <QFile>
+#include <QElapsedTimer>
 #include <QMimeData>
+#include <QTest>
 #include <gtest/gtest.h>
 
 namespace {
@@ -179,8 +181,20 @@ TEST_F(Drops, ADroppedPageBringsItsPictureFromTheWeb) {
   site.Write(QStringLiteral("news/empty.html"), "<html><head></head></html>");
   THttpTestServer server(site.Path());
 
-  QString why;
-  const QString file = FetchPageImage(QUrl(server.Url(QStringLiteral("/news/story.html"))), Dragged(), &why);
+  // As the window does it: on a worker, the answer back on our thread.
+  QString why, file;
+  bool done = false;
+  QObject context;
+  FetchPageImageLater(&context, QUrl(server.Url(QStringLiteral("/news/story.html"))), Dragged(),
+                      [&](const QString& f, const QString& w) {
+                        file = f;
+                        why = w;
+                        done = true;
+                      });
+  QElapsedTimer clock;
+  clock.start();
+  while (!done && clock.elapsed() < 20000) QTest::qWait(20);
+  ASSERT_TRUE(done);
   ASSERT_FALSE(file.isEmpty()) << why.toStdString();
   EXPECT_EQ(QFileInfo(file).absolutePath(), QFileInfo(Dragged()).absoluteFilePath());
   EXPECT_TRUE(QFileInfo(file).fileName().startsWith(QStringLiteral("127.0.0.1-")));

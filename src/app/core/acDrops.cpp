@@ -8,6 +8,9 @@
 #include <QFileInfo>
 #include <QMimeData>
 #include <QRandomGenerator>
+#include <QThread>
+
+#include <memory>
 
 namespace {
 // text/x-moz-url: UTF-16 "address\ntitle".
@@ -145,6 +148,15 @@ QString FetchPageImage(const QUrl& page, const QString& folder, QString* why) {
   if (failure.isEmpty()) return file;
   if (why) *why = failure;
   return QString();
+}
+
+void FetchPageImageLater(QObject* context, const QUrl& page, const QString& folder,
+                         std::function<void(const QString& file, const QString& why)> done) {
+  auto result = std::make_shared<std::pair<QString, QString>>();
+  QThread* worker = QThread::create([result, page, folder] { result->first = FetchPageImage(page, folder, &result->second); });
+  QObject::connect(worker, &QThread::finished, context, [result, done = std::move(done)] { done(result->first, result->second); });
+  QObject::connect(worker, &QThread::finished, worker, &QObject::deleteLater);
+  worker->start();
 }
 
 void AppendDownloaded(TPlaylistHolder& playlist, const QString& file) {

@@ -4,8 +4,10 @@
 #include <QImage>
 #include <QStringList>
 #include <QUrl>
+#include <functional>
 
 class QMimeData;
+class QObject;
 
 struct TDropData {
   QStringList Files;  // local files and folders
@@ -45,5 +47,9 @@ struct TDropResult {
 TDropResult RunDrop(const TDropPlan& plan, const TDropData& drop, TPlaylistHolder& playlist, const QString& folder);
 // Downloads the picture the page names into folder; its file name, or empty with *why.
 QString FetchPageImage(const QUrl& page, const QString& folder, QString* why);
+// FetchPageImage on a worker thread; done runs on context's thread (not when context is gone)
+// with the file, or with an empty file and why.
+void FetchPageImageLater(QObject* context, const QUrl& page, const QString& folder,
+                         std::function<void(const QString& file, const QString& why)> done);
 // A file that arrived: appended, the cursor on it.
 void AppendDownloaded(TPlaylistHolder& playlist, const QString& file);
