@@ -3,7 +3,11 @@
 #include "support/FormKeyCheck.h"
 #include "support/TestSupport.h"
 
+#include <QAction>
+#include <QApplication>
+#include <QDir>
 #include <QFile>
+#include <QMenu>
 #include <gtest/gtest.h>
 
 TEST(MainWindow, ItsControlsAreTheStoredSettingsWithTheirDefaults) {
@@ -14,6 +18,45 @@ TEST(MainWindow, ItsControlsAreTheStoredSettingsWithTheirDefaults) {
     TfrmKorvex form(nullptr, QString());
     const QStringList problems = CheckFormAgainstSettingsKeys(&form);
     EXPECT_TRUE(problems.isEmpty()) << problems.join(QLatin1Char('\n')).toStdString();
+  }
+  qunsetenv("XDG_CONFIG_HOME");
+}
+
+// The two layouts, as the user switches them; pictures of both (and of a skin) are kept in
+// the build folder for a look by eye.
+TEST(MainWindow, TheSimpleLayoutHidesWhatOnlyTheFullOneOffers) {
+  TTestDir dir;
+  qputenv("XDG_CONFIG_HOME", QFile::encodeName(dir.Path()));
+  SetAppName(QStringLiteral("Korvex Wallpaper Changer"));
+  const QString artefacts = QStringLiteral(QT_TESTCASE_BUILDDIR "/artefacts/");
+  QDir().mkpath(artefacts);
+  {
+    TfrmKorvex form(nullptr, QString());
+    form.resize(820, 560);
+    auto* simple = form.findChild<QAction*>(QStringLiteral("mnuGUISimple"));
+    auto* full = form.findChild<QAction*>(QStringLiteral("mnuGUIFull"));
+    auto* apply = form.findChild<QAction*>(QStringLiteral("actApplyCurWal"));
+    auto* modes = form.findChild<QMenu*>(QStringLiteral("mnuMode"));
+    ASSERT_TRUE(simple && full && apply && modes);
+
+    simple->trigger();
+    EXPECT_TRUE(simple->isChecked());
+    EXPECT_FALSE(full->isChecked());
+    EXPECT_FALSE(apply->isVisible());
+    EXPECT_TRUE(form.findChild<QWidget*>(QStringLiteral("btnApplyCur"))->isHidden()) << "its button goes too";
+    EXPECT_FALSE(modes->menuAction()->isVisible());
+    EXPECT_TRUE(form.grab().save(artefacts + QStringLiteral("main-simple.png")));
+
+    full->trigger();
+    EXPECT_FALSE(simple->isChecked());
+    EXPECT_TRUE(apply->isVisible());
+    EXPECT_FALSE(form.findChild<QWidget*>(QStringLiteral("btnApplyCur"))->isHidden());
+    EXPECT_TRUE(modes->menuAction()->isVisible());
+    EXPECT_TRUE(form.grab().save(artefacts + QStringLiteral("main-full.png")));
+
+    qApp->setStyleSheet(QStringLiteral("QWidget { background: #1f2329; color: #d8dde5; }"));
+    EXPECT_TRUE(form.grab().save(artefacts + QStringLiteral("main-dark-skin.png")));
+    qApp->setStyleSheet(QString());
   }
   qunsetenv("XDG_CONFIG_HOME");
 }

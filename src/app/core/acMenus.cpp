@@ -21,7 +21,7 @@ TMenuEnabling ToggleMenus(const TMenuState& s) {
 const QSet<QString>& AdvancedOnlyNames() {
   static const QSet<QString> names = {
       // main window and tray
-      QStringLiteral("actApplyCurWal"), QStringLiteral("mnuSelection"), QStringLiteral("mnuMode"), QStringLiteral("mnuAdvanced"),
+      QStringLiteral("actApplyCurWal"), QStringLiteral("btnApplyCur"), QStringLiteral("mnuSelection"), QStringLiteral("mnuMode"), QStringLiteral("mnuAdvanced"),
       QStringLiteral("mnuTools"), QStringLiteral("mnuCategorize"), QStringLiteral("mnuMoveToFolder"), QStringLiteral("mnuTrayDelete"),
       QStringLiteral("tabWallpaperMode"), QStringLiteral("grpPlayMode"), QStringLiteral("btnMinimizeAll"), QStringLiteral("actMinimizeAll"),
       // playlist window
