@@ -24,22 +24,7 @@ convert -size 600x400 plasma:fractal -resize 4000x3000! -quality 90 "$work/pics/
 for i in 1 2 3; do convert "$work/pics/photo0.jpg" -modulate 100,100,$((i * 40)) "$work/pics/photo$i.jpg"; done
 "$bin/korvexctl" playlist create "$work/four.Korvex" "$work/pics" >/dev/null
 
-until_root_changes() {
-  python3 - "$@" <<'PY'
-import subprocess, sys, time
-def pixmap():
-    return subprocess.run(["xprop", "-root", "_XROOTPMAP_ID"], capture_output=True, text=True).stdout
-before = pixmap()
-start = time.monotonic()
-p = subprocess.Popen(sys.argv[1:], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-while pixmap() == before:
-    if time.monotonic() - start > 60: sys.exit("no change")
-    time.sleep(0.002)
-print(round((time.monotonic() - start) * 1000))
-p.wait()
-PY
-}
-median() { sort -n | awk '{a[NR]=$1} END {print a[int((NR+1)/2)]}'; }
+source bench/root_change.sh
 
 printf '[frmSettings]\nradDontChange=1\n' > "$work/config/Korvex Wallpaper Changer/Korvex Wallpaper Changer.ini"
 "$bin/korvex" "$work/four.Korvex" >/dev/null 2>&1 &

@@ -44,7 +44,7 @@ const QDBusArgument& operator>>(const QDBusArgument& a, TPortalShortcut& s) {
   return a;
 }
 
-// The shortcuts specification's form: "CTRL+ALT+n".
+// Triggers as the portal takes them: "CTRL+ALT+n".
 QString Trigger(QKeyCombination key) {
   QString t;
   if (key.keyboardModifiers() & Qt::ControlModifier) t += QStringLiteral("CTRL+");
