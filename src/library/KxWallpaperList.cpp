@@ -18,9 +18,16 @@
 namespace {
 const QString kReport = QStringLiteral("\nPlease report the steps that led to this error.");
 
-// File names compare with ASCII letters folded, as the platform's file systems do. Hashing
-// and comparing fold on the fly, so large folders need no folded copies.
+// File names compare as the platform's file systems do: with ASCII letters folded on Windows,
+// exactly elsewhere ("a.jpg" and "A.jpg" are two photos). Hashing and comparing fold on the
+// fly, so large folders need no folded copies.
+#ifdef _WIN32
 char16_t Fold(char16_t c) { return c >= 'A' && c <= 'Z' ? char16_t(c + 32) : c; }
+constexpr Qt::CaseSensitivity kNameCase = Qt::CaseInsensitive;
+#else
+constexpr char16_t Fold(char16_t c) { return c; }
+constexpr Qt::CaseSensitivity kNameCase = Qt::CaseSensitive;
+#endif
 
 struct TFoldedHash {
   size_t operator()(QStringView s) const {
@@ -149,7 +156,7 @@ int TWallpaperList::FindItem(const QString& part) const {
 
 int TWallpaperList::FindFile(const QString& fileName) const {
   for (int i = 0; i < Count(); ++i)
-    if (Items(i)->ItemName().compare(fileName, Qt::CaseInsensitive) == 0) return i;
+    if (Items(i)->ItemNameRef().compare(fileName, kNameCase) == 0) return i;
   return -1;
 }
 
@@ -296,11 +303,7 @@ int TWallpaperList::AppendFiles(QStringList& newFiles, bool isDynamic) {
   return int(newFiles.size());
 }
 
-void TWallpaperList::AppendFolder(const QString& folder, bool appendSubfolders) {
-  if (!QFileInfo(folder).isDir()) {
-    ShowErrorBox(QStringLiteral("Folder does not exist:") + sLineBreak + folder);
-    return;
-  }
+QStringList TWallpaperList::FolderFiles(const QString& folder, bool subfolders) {
   // Linked folders are followed (a Pictures folder on another disk), each real folder once so
   // link loops end; hidden files and folders stay out, as everywhere on this desktop.
   QStringList files;
@@ -312,11 +315,9 @@ void TWallpaperList::AppendFolder(const QString& folder, bool appendSubfolders) 
     if (real.isEmpty() || seen.contains(real)) continue;
     seen.insert(real);
     const QDir dir(current);
-    if (dir.absolutePath().length() + 1 < 248) {  // folder paths this long are not listed
-      QDirIterator it(current, FolderMask(), QDir::Files | QDir::NoDotAndDotDot);
-      while (it.hasNext()) files << it.next();
-    }
-    if (!appendSubfolders) continue;
+    QDirIterator it(current, FolderMask(), QDir::Files | QDir::NoDotAndDotDot);
+    while (it.hasNext()) files << it.next();
+    if (!subfolders) continue;
     for (const QString& sub : dir.entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name))
       pending << dir.filePath(sub);
   }
@@ -324,6 +325,15 @@ void TWallpaperList::AppendFolder(const QString& folder, bool appendSubfolders) 
   std::sort(files.begin(), files.end(), [](const QString& a, const QString& b) {
     return QString::compare(a, b, Qt::CaseInsensitive) < 0;
   });
+  return files;
+}
+
+void TWallpaperList::AppendFolder(const QString& folder, bool appendSubfolders) {
+  if (!QFileInfo(folder).isDir()) {
+    ShowErrorBox(QStringLiteral("Folder does not exist:") + sLineBreak + folder);
+    return;
+  }
+  QStringList files = FolderFiles(folder, appendSubfolders);
   if (!files.isEmpty()) AppendFiles(files, false);
 }
 
@@ -396,6 +406,37 @@ void TWallpaperList::DeleteByFileName(const QString& fileName) {
   if (pos < 0) return;
   DeleteItem(pos);
   CountChanged();
+}
+
+int TWallpaperList::DeleteByFileNames(const QSet<QString>& files, const QStringList& folders) {
+  if (files.isEmpty() && folders.isEmpty()) return 0;
+  auto doomed = [&](const RWallpaper& w) {
+    if (w.IsOnline()) return false;
+    if (files.contains(w.LocalFile)) return true;
+    for (const QString& f : folders)
+      if (w.LocalFile.startsWith(f, kNameCase)) return true;
+    return false;
+  };
+  // One pass: the doomed are announced and freed, the others slide down in order.
+  size_t kept = 0;
+  int removed = 0;
+  for (size_t i = 0; i < FItems.size(); ++i) {
+    if (!doomed(*FItems[i])) {
+      if (kept != i) FItems[kept] = std::move(FItems[i]);
+      ++kept;
+      continue;
+    }
+    PWallpaper w = FItems[i].get();
+    const QString thumb = w->ThumbID.isEmpty() ? QString() : w->ThumbFullPath();
+    if (!thumb.isEmpty()) QFile::remove(thumb);
+    if (OnDeletingItem) OnDeletingItem(thumb);
+    for (const auto& watcher : FWatchers) watcher.second(w);
+    FItems[i].reset();
+    ++removed;
+  }
+  FItems.resize(kept);
+  if (removed) CountChanged();
+  return removed;
 }
 
 void TWallpaperList::DeleteDuplicates() {

@@ -5,6 +5,7 @@
 #include "library/KxWallpaper.h"
 
 #include <QRect>
+#include <QSet>
 #include <QStringList>
 #include <QTime>
 #include <memory>
@@ -73,6 +74,11 @@ public:
   void DeleteItem(PWallpaper wallpaper, bool physically);
   void DeleteRange(const QRect& selection, int colCount, bool physically);
   void DeleteByFileName(const QString& fileName);
+  // Every local item named in `files` or lying under one of `folders` (each ending in "/"),
+  // in one pass; the count removed.
+  int DeleteByFileNames(const QSet<QString>& files, const QStringList& folders = {});
+  // The picture and video files of a folder (and its subfolders), sorted by name.
+  static QStringList FolderFiles(const QString& folder, bool subfolders);
   void DeleteDuplicates();
   void DeleteDeadFiles();
   void ResetPlayed();
