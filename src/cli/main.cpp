@@ -3,6 +3,7 @@
 
 #include "cli/DesktopCommands.h"
 #include "cli/ImageCommands.h"
+#include "cli/LockCommand.h"
 #include "cli/PlaylistCommands.h"
 #include "common/ccAppData.h"
 #include "common/ccHugePages.h"
@@ -24,6 +25,7 @@ const char* const kCommands =
     "  image thumb FILE --width N --out OUT.jpg    a thumbnail as the playlist makes it\n"
     "  image thumbs OUTDIR --width N FILE...       thumbnails of many files, on every core\n"
     "  set IMAGE [--span expand|clone|indiv]       the image on every monitor, as the wallpaper\n"
+    "  lock FOLDER PLAYLIST                        keep the playlist equal to the folder until stopped\n"
     "  next PLAYLIST [--span expand|clone|indiv]   the playlist's next wallpaper(s); cursor saved\n"
     "  render PLAYLIST|IMAGE --screens WxH+X+Y[,...] --out FILE.bmp\n"
     "                                              compose the desktop picture, set nothing\n";
@@ -65,6 +67,9 @@ int main(int argc, char* argv[]) {
   if (args.isEmpty()) parser.showHelp(0);
   if (args.first() == QLatin1String("playlist")) return RunPlaylistCommand(args.mid(1));
   if (args.first() == QLatin1String("image")) return RunImageCommand(args.mid(1));
+#ifndef _WIN32
+  if (args.first() == QLatin1String("lock")) return RunLockCommand(args.mid(1));
+#endif
   if (NeedsDisplay(args.first()) || args.first() == QLatin1String("render"))
     return RunDesktopCommand(args.first(), args.mid(1));
   std::fprintf(stderr, "korvexctl: unknown command \"%s\" (see --help)\n", qPrintable(args.first()));

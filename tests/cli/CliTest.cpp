@@ -8,6 +8,7 @@
 #include <QDirIterator>
 #include <QImage>
 #include <QProcess>
+#include <QThread>
 #include <gtest/gtest.h>
 #include <csignal>
 #include <memory>
@@ -210,4 +211,78 @@ TEST(KorvexctlPlaylist, ConcurrentChangesAreAllKeptAndADeadHolderBlocksNobody) {
   // A playlist in a folder that does not exist yet: the folder is made for it and its lock.
   const TRun fresh = Korvexctl({QStringLiteral("playlist"), QStringLiteral("create"), dir.Path(QStringLiteral("new/folder/n.Korvex"))}, home);
   EXPECT_EQ(fresh.Code, 0) << fresh.Err.toStdString();
+}
+
+namespace {
+// The items of a playlist file by their names inside `folder`, sorted.
+QStringList ItemsIn(const QString& list, const QString& folder, const QString& home) {
+  const TRun run = Korvexctl({QStringLiteral("playlist"), QStringLiteral("list"), list}, home);
+  QStringList names;
+  for (const QString& line : run.Out.split(QLatin1Char('\n'), Qt::SkipEmptyParts))
+    names << line.section(QLatin1Char('\t'), -1).mid(folder.size() + 1);
+  names.sort();
+  return names;
+}
+}  // namespace
+
+TEST(KorvexctlLock, ThePlaylistFollowsTheFolderUntilStopped) {
+  TTestDir dir;
+  const QString folder = dir.Path(QStringLiteral("pics"));
+  const QString list = dir.Path(QStringLiteral("locked.Korvex"));
+  const QString home = dir.Path(QStringLiteral("home"));
+  QDir().mkpath(folder + QStringLiteral("/sub"));
+  auto shell = [&](const QString& script) {
+    QProcess sh;
+    sh.setWorkingDirectory(folder);
+    sh.start(QStringLiteral("bash"), {QStringLiteral("-ec"), script});
+    return sh.waitForFinished(30000) && sh.exitCode() == 0;
+  };
+  ASSERT_TRUE(shell(QStringLiteral("head -c 20000 /dev/urandom > a.jpg; head -c 20000 /dev/urandom > sub/b.jpg")));
+
+  QProcess lock;
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  env.insert(QStringLiteral("XDG_CONFIG_HOME"), home);
+  env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+  lock.setProcessEnvironment(env);
+  lock.start(QStringLiteral(KORVEXCTL), {QStringLiteral("lock"), folder, list});
+  ASSERT_TRUE(lock.waitForReadyRead(30000)) << lock.readAllStandardError().toStdString();
+  EXPECT_TRUE(lock.readAllStandardOutput().startsWith("Locked on"));
+  EXPECT_EQ(ItemsIn(list, folder, home), (QStringList{"a.jpg", "sub/b.jpg"}));
+
+  // A script busy in the folder while the lock runs.
+  ASSERT_TRUE(shell(QStringLiteral("for i in $(seq 1 30); do cp a.jpg c$i.jpg; done; mv c1.jpg renamed.jpg; rm c2.jpg; "
+                                   "mkdir new; cp a.jpg new/d.jpg; rm sub/b.jpg")));
+  QStringList expected{"a.jpg", "new/d.jpg", "renamed.jpg"};
+  for (int i = 3; i <= 30; ++i) expected << QStringLiteral("c%1.jpg").arg(i);
+  expected.sort();
+  QStringList seen;
+  for (int i = 0; i < 50 && seen != expected; ++i) {
+    QThread::msleep(100);
+    seen = ItemsIn(list, folder, home);
+  }
+  EXPECT_EQ(seen, expected);
+
+  // The last changes before a stop are saved too.
+  ASSERT_TRUE(shell(QStringLiteral("cp a.jpg last.jpg")));
+  QThread::msleep(100);
+  lock.terminate();
+  ASSERT_TRUE(lock.waitForFinished(10000));
+  EXPECT_EQ(lock.exitStatus(), QProcess::NormalExit);
+  EXPECT_EQ(lock.exitCode(), 0) << lock.readAllStandardError().toStdString();
+  expected << QStringLiteral("last.jpg");
+  expected.sort();
+  EXPECT_EQ(ItemsIn(list, folder, home), expected);
+
+  // Started again, and the folder goes away: saved, told why, exit 1.
+  lock.start(QStringLiteral(KORVEXCTL), {QStringLiteral("lock"), folder, list});
+  ASSERT_TRUE(lock.waitForReadyRead(30000));
+  ASSERT_TRUE(QDir(folder).removeRecursively());
+  ASSERT_TRUE(lock.waitForFinished(10000));
+  EXPECT_EQ(lock.exitCode(), 1);
+  EXPECT_TRUE(lock.readAllStandardError().contains("Folder does not exist"));
+  EXPECT_TRUE(ItemsIn(list, folder, home).isEmpty());
+
+  const TRun missing = Korvexctl({QStringLiteral("lock"), folder, list}, home);
+  EXPECT_EQ(missing.Code, 1);
+  EXPECT_TRUE(missing.Err.contains(QStringLiteral("Folder does not exist")));
 }
