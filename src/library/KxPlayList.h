@@ -4,8 +4,21 @@
 
 #include "library/KxWallpaperListIO.h"
 
+#include <QRect>
 #include <functional>
 #include <vector>
+
+struct RGridCell {
+  int Col = 0;
+  int Row = 0;
+  bool operator==(const RGridCell&) const = default;
+};
+
+// What moving or copying a selection to a folder did.
+struct TMoveReport {
+  int Copied = 0;
+  int Failed = 0;
+};
 
 class TPlayList {
 public:
@@ -24,11 +37,66 @@ public:
   // Puts the cursor on that record when it is in the list.
   void MoveCursorTo(PWallpaper wallpaper);
 
+  // Grid geometry: the grid tells how many columns fit; rows follow from the count.
+  static int ColumnCountFor(int clientWidth, int columnWidth);
+  int ColCount() const { return FColCount; }
+  void SetColCount(int columns) { FColCount = columns < 1 ? 1 : columns; }
+  int RowCount() const { return (FWallpapers.Count() + FColCount - 1) / FColCount; }
+  RGridCell IndexToCell(int index) const;
+  int CellToIndex(RGridCell cell) const { return cell.Row * FColCount + cell.Col; }
+  bool HasWallpaper(int index) const { return index >= 0 && index < FWallpapers.Count(); }
+  // The list positions inside a rectangle of cells, last first (the order deletions need).
+  std::vector<int> PositionsIn(const QRect& cells) const;
+
+  // The first item whose local file contains the text (any case) becomes current.
+  bool JumpTo(const QString& partialLocalFilename);
+  void SelectLastItem();
+
+  // Reorderings and clean-ups: the cursor stays on the record it was on (or, when that one
+  // went, on one of the same name, else where it can).
+  void SortByFilename() { KeepingCursor([this] { FWallpapers.SortByFilename(); }); }
+  void SortByPath() { KeepingCursor([this] { FWallpapers.SortByPath(); }); }
+  void SortBySize() { KeepingCursor([this] { FWallpapers.SortBySize(); }); }
+  void SortByRating() { KeepingCursor([this] { FWallpapers.SortByRating(); }); }
+  void SortByWidth() { KeepingCursor([this] { FWallpapers.SortByWidth(); }); }
+  void SortByHeight() { KeepingCursor([this] { FWallpapers.SortByHeight(); }); }
+  void Randomize() { KeepingCursor([this] { FWallpapers.Randomize(FCursor); }); }
+  void ReverseOrder() { KeepingCursor([this] { FWallpapers.ReverseOrder(FCursor); }); }
+  void DeleteDeadFiles() { KeepingCursor([this] { FWallpapers.DeleteDeadFiles(); }); }
+  void DeleteDuplicates() { KeepingCursor([this] { FWallpapers.DeleteDuplicates(); }); }
+  void RemovePlayed() { KeepingCursor([this] { FWallpapers.RemovePlayed(); }); }
+  void DeleteRange(const QRect& cells, bool physically) {
+    KeepingCursor([&] { FWallpapers.DeleteRange(cells, FColCount, physically); });
+  }
+  // The current item changes place with its neighbour; the cursor goes with it.
+  void MoveSelectedUp();
+  void MoveSelectedDown();
+  // The list's admission chain, then the cursor on the last item.
+  int AppendFiles(QStringList& newFiles, bool isDynamic);
+
+  // Loads a playlist file; a cursor from the file outside the list is mended (a negative one
+  // after telling the user).
+  bool Load(const QString& fileName);
+  bool Save() { return FWallpapers.Save(SavedCursor()); }
+  bool SaveAs(const QString& fileName) { return FWallpapers.SaveAs(fileName, SavedCursor()); }
+
+  // Renames the current item's file within its folder. Empty on success, else the message.
+  QString Rename(const QString& newFileName);
+  // Copies (or moves) the items at `positions` into `folder`. Nothing is overwritten: a
+  // different file of the same name makes "name (2).ext", an identical one is taken as the
+  // copy. A moved file is deleted only after its copy reads back equal. Items not kept leave
+  // the playlist (not the disk).
+  TMoveReport MoveToFolder(const std::vector<int>& positions, const QString& folder, bool keepFileInPlaylist, bool move);
+
   std::function<void()> OnCurPosChanged;
 
 private:
+  void KeepingCursor(const std::function<void()>& change);
+  int SavedCursor() const { return FWallpapers.IsEmpty() ? 0 : qMin(FCursor, FWallpapers.Count() - 1); }
+
   TWallpaperListIO& FWallpapers;
   int FCursor = 0;
+  int FColCount = 1;
 };
 
 // The wallpapers shown so far, latest last; it does not own them.
