@@ -405,7 +405,7 @@ bool RWallpaper::GenerateThumbnail() {
   }
   // Missing, broken, failed or pending: a shipped picture stands in, never cached.
   if (!StandInName().isEmpty()) return false;
-  KX_ASSERT(!ThumbExists(), QStringLiteral("Invalid status in ExtractThumb!"));
+  if (ThumbExists()) return true;  // made meanwhile by a thumbnail worker: joined, not an error
   if (FileSize == 0) acquireFileSize();
   int x = 0, y = 0, frames = 0;
   QImage thumb = ImageServices().LoadThumbnail(LocalFile, width, x, y, frames);

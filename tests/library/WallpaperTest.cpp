@@ -141,7 +141,12 @@ TEST_F(WallpaperTest, ThumbnailsAreCachedAndStandInsShownForMissingFiles) {
   const QImage thumb = w.GetThumb();
   EXPECT_EQ(thumb.width(), 192);
   EXPECT_EQ(thumb.height(), 144);
-  EXPECT_THROW(w.GenerateThumbnail(), EAssertionFailed);  // already there
+  // Already made (by a thumbnail worker, say): taken as it is, not made again.
+  const QDateTime made = QFileInfo(w.ThumbFullPath()).lastModified();
+  w.ResolutionX = 0;
+  EXPECT_TRUE(w.GenerateThumbnail());
+  EXPECT_EQ(QFileInfo(w.ThumbFullPath()).lastModified(), made);
+  EXPECT_EQ(w.ResolutionX, 0);
   w.DeleteThumb();
   EXPECT_FALSE(w.ThumbExists());
 
