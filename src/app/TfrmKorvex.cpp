@@ -2,6 +2,7 @@
 
 #include "app/TDesktopCommands.h"
 #include "app/TFrmRemote.h"
+#include "library/ui/TfrmPlaylist.h"
 #include "app/TTrayIcons.h"
 #include "app/core/acDrops.h"
 #include "app/core/acMenus.h"
@@ -65,7 +66,6 @@ TfrmKorvex::TfrmKorvex(TInstanceServer* server, const QString& startFile, QWidge
     a->setVisible(a == FUi->actSlideShow);
     connect(a, &QAction::triggered, this, &TfrmKorvex::WallpaperOptionsChanged);
   }
-  FUi->actLockOnFolder->setVisible(false);
   setAcceptDrops(true);
   auto* layouts = new QActionGroup(this);
   layouts->addAction(FUi->mnuGUISimple);
@@ -85,7 +85,12 @@ TfrmKorvex::TfrmKorvex(TInstanceServer* server, const QString& startFile, QWidge
   QTimer::singleShot(0, this, &TfrmKorvex::LateInitialize);
 }
 
-TfrmKorvex::~TfrmKorvex() { CleanUp(); }
+TfrmKorvex::~TfrmKorvex() {
+  CleanUp();
+  // It holds the list's callbacks: it goes before the list does (a question box it shows may
+  // still be open when the program is told to end, so not earlier).
+  delete FPlaylistWnd;
+}
 
 void TfrmKorvex::SetCaption(const QString& caption) {
   QString title = FFirstRun ? QStringLiteral("Welcome to Korvex ") : QStringLiteral("Korvex Wallpaper ");
@@ -125,7 +130,13 @@ void TfrmKorvex::StartupSequence() {
     ShowPreview(w);
     FMenusDue.start();
   };
-  FPlaylist.List.OnChanged = [this] { FMenusDue.start(); };
+  FPlaylistWnd = new TfrmPlaylist(FPlaylist.Playlist, PlaylistWindowHost(), FUi->tabPlaylist);
+  FUi->layPlaylistPage->addWidget(FPlaylistWnd);
+  FUi->menuBar->insertMenu(FUi->mnuMode->menuAction(), FPlaylistWnd->Menus().first());
+  connect(FPlaylistWnd, &TfrmPlaylist::PlaylistChanged, &FMenusDue, qOverload<>(&QTimer::start));
+  connect(FPlaylistWnd, &TfrmPlaylist::StatusText, this, [this](const QString& t) { statusBar()->showMessage(t); });
+  connect(FPlaylistWnd, &TfrmPlaylist::NoticeText, this, &TfrmKorvex::ShowNotice);
+  connect(FPlaylistWnd, &TfrmPlaylist::CaptionSuffix, this, &TfrmKorvex::SetCaption);
   FCycle->MakeSound = [this] {
     if (FSettingsWnd->MakeSound()) QApplication::beep();
   };
@@ -217,6 +228,9 @@ void TfrmKorvex::StartupSequence() {
   FSettingsWnd->Initialize();
   FSettingsPlst->SetWallpaperList(&FPlaylist.List);
   FSettingsPlst->Initialize(FSettingsWnd->InternalPath(), FSettingsWnd->PlaylistPage());
+  FPlaylistWnd->Initialize(FSettings.Ini(), FSettingsWnd->InternalPath(), FUi->actLockOnFolder);
+  connect(FSettingsPlst, &TfrmSettingsPlst::GridSettingsChanged, this, &TfrmKorvex::ApplyGridSettings);
+  ApplyGridSettings();
   FTray->UseAnimated(FSettingsWnd->AnimatedTrayIcon());
 
   // The monitors.
@@ -326,10 +340,50 @@ void TfrmKorvex::NormalRun() {
     LoadCommandLineFile(FStartFile);
     return;
   }
-  if (FPlaylist.LoadLast()) return;
+  if (FUi->actLockOnFolder->isChecked()) {
+    FPlaylistWnd->ActionLock(true);
+    return;
+  }
+  if (FPlaylistWnd->LoadLastPlaylist()) return;
   const bool import = MesajYesNo(QStringLiteral("Do you want us to import your images from 'My Pictures' folder?"));
   if (FCleaned) return;
   FPlaylist.List.LoadDefaultPlaylist(import);
+}
+
+TPlaylistWindowHost TfrmKorvex::PlaylistWindowHost() {
+  TPlaylistWindowHost h;
+  h.LoadFile = [this](const QString& file) { return FPlaylist.Load(file); };
+  h.SaveFile = [this] { return FPlaylist.Save(); };
+  h.AutoSave = [this] { return FSettingsPlst && FSettingsPlst->AutoSavePlaylist(); };
+  h.ClearHistory = [this] { FPanel.RecentStack().Clear(); };
+  h.ClearPreview = [this] { ShowPreview(nullptr); };
+  h.StopCountdown = [this] { FTimer->Core().StopCountDown(); };
+  h.StartCountdown = [this] {
+    if (FTimer->Core().WallType == wtSlideShow) FTimer->Core().StartCountDown();
+  };
+  h.ApplyCurrent = [this] { FUi->actApplyCurWal->trigger(); };
+  h.OpenPlaylistSettings = [this] {
+    FSettingsWnd->ShowPlstSettingsTab();
+    FSettingsWnd->show();
+  };
+  h.OpenGeneralSettings = [this] {
+    RestoreKorvex();
+    FSettingsWnd->ShowGeneralTab();
+    FSettingsWnd->show();
+  };
+  h.ExternalEditor = [this] { return FSettingsWnd->ExternalEditor(); };
+  return h;
+}
+
+void TfrmKorvex::ApplyGridSettings() {
+  if (!FPlaylistWnd || !FSettingsPlst) return;
+  const TGridSettings g = FSettingsPlst->GridSettings();
+  TPlayListGrid* grid = FPlaylistWnd->Grid();
+  grid->SetRangeSelect(g.RangeSelect);
+  grid->SetCellSize(g.CellSize, g.ThumbPerRow);
+  grid->CellHilight = g.CursorColor;
+  grid->setFont(g.Font);
+  grid->viewport()->update();
 }
 
 void TfrmKorvex::LoadCommandLineFile(const QString& file) {
@@ -337,7 +391,7 @@ void TfrmKorvex::LoadCommandLineFile(const QString& file) {
   const QFileInfo info(file);
   if (info.isFile() && IsPlaylistFile(file)) {
     AppLogInfo(QStringLiteral("Loading playlist via command line: ") + file);
-    if (!FPlaylist.Load(file)) AppLogWarn(QStringLiteral("Cannot load the playlist: ") + file);
+    FPlaylistWnd->LoadPlaylist(file);
   } else if (info.isFile() && IsImage(file)) {
     if (FPlaylist.MakeCommandLinePlaylist(file) && FPlaylist.Playlist.CurrentWallpaper()) {
       FUi->actLockOnFolder->setChecked(false);
@@ -512,12 +566,8 @@ QString TfrmKorvex::HandleMessage(const QString& message) {
 
 QString TfrmKorvex::HandOver(const QString& file) {
   if (!QFileInfo(file).isFile()) return QStringLiteral("no such file: ") + file;
-  if (IsPlaylistFile(file)) {
-    SavePlaylist();
-    if (!FPlaylist.Load(file)) return QStringLiteral("cannot load the playlist: ") + file;
-    if (FTimer->Core().WallType == wtSlideShow) FTimer->Core().StartCountDown();
-    return QString();
-  }
+  if (IsPlaylistFile(file))
+    return FPlaylistWnd->LoadPlaylist(file) ? QString() : QStringLiteral("cannot load the playlist: ") + file;
   if (IsImage(file)) return FCycle->ShowHandedImage(file);
   return QStringLiteral("not a playlist or a picture: ") + file;
 }
@@ -800,6 +850,7 @@ void TfrmKorvex::CleanUp() {
     FTimer->Finish();
   }
   SavePlaylist();
+  if (FPlaylistWnd) FPlaylistWnd->Finish();
   if (FSettingsPlst) FSettingsPlst->Finish();
   if (FLog) SaveFormState(FLog);
   if (FTray) FTray->PutIconsInTaskBar();

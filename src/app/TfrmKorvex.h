@@ -16,6 +16,8 @@ namespace Ui {
 class frmKorvex;
 }
 class TfrmLog;
+class TfrmPlaylist;
+struct TPlaylistWindowHost;
 class TfrmSettings;
 class TfrmSettingsPlst;
 class TfrmSkins;
@@ -80,6 +82,8 @@ private:
   void ConnectDesktopCommands();
   void StayOnTop(bool on);
   void RestoreOriginalWallpaper(const QString& file);
+  TPlaylistWindowHost PlaylistWindowHost();
+  void ApplyGridSettings();
 
   std::unique_ptr<Ui::frmKorvex> FUi;
   TInstanceServer* FServer;
@@ -89,6 +93,7 @@ private:
   TfrmTimer* FTimer = nullptr;
   TfrmSettings* FSettingsWnd = nullptr;
   TfrmSettingsPlst* FSettingsPlst = nullptr;
+  TfrmPlaylist* FPlaylistWnd = nullptr;
   TfrmSkins* FSkins = nullptr;
   TFrmRemote* FRemote = nullptr;
   std::unique_ptr<THotKeys> FHotKeys;

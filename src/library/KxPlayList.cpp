@@ -33,6 +33,29 @@ void TPlayList::MoveCursorTo(PWallpaper wallpaper) {
   if (pos >= 0) SetCursorPosition(pos);
 }
 
+QString CellName(const RWallpaper& w, int position, const TCellNameShow& show) {
+  QString name;
+  if (w.IsOnline()) {
+    name = show.Drive ? w.FURL : w.ItemNameShort();
+  } else {
+    const QFileInfo info(w.LocalFile);
+    name = info.completeBaseName();
+    if (show.Path) {
+      QString folder = QDir::toNativeSeparators(info.path());
+#ifdef _WIN32
+      if (folder.size() >= 2 && folder[1] == QLatin1Char(':')) folder = folder.mid(2);  // the drive comes below
+#endif
+      name = folder + QDir::separator() + name;
+    }
+#ifdef _WIN32
+    if (show.Drive && w.LocalFile.size() >= 2 && w.LocalFile[1] == QLatin1Char(':')) name = w.LocalFile.left(2) + name;
+#endif
+    if (show.Extension && !info.suffix().isEmpty()) name += QLatin1Char('.') + info.suffix();
+  }
+  if (show.Numbers) name = (position < 10 ? QStringLiteral("0") : QString()) + QString::number(position) + QStringLiteral(". ") + name;
+  return name;
+}
+
 int TPlayList::ColumnCountFor(int clientWidth, int columnWidth) {
   if (columnWidth <= 0) return 1;
   return std::max(1, int(std::floor(double(clientWidth) / columnWidth + 0.5)));

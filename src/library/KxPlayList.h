@@ -20,6 +20,18 @@ struct TMoveReport {
   int Failed = 0;
 };
 
+// The drag format from the playlist grid to the monitor pictures: the item's position, as text.
+inline constexpr const char* KorvexWallpaperMime = "application/x-korvex-wallpaper";
+
+// What a grid cell's caption shows.
+struct TCellNameShow {
+  bool Drive = false;  // for online items: the whole address
+  bool Path = false;
+  bool Extension = true;
+  bool Numbers = false;
+};
+QString CellName(const RWallpaper& w, int position, const TCellNameShow& show);
+
 class TPlayList {
 public:
   explicit TPlayList(TWallpaperListIO& wallpapers) : FWallpapers(wallpapers) {}

@@ -237,40 +237,51 @@ bool RWallpaper::CanRetryFailedDown() const { return !FailedDownload || SecondsS
 
 bool RWallpaper::WebcamIsObsolete() const { return Location == flDynamic && SecondsSince(DownloadTime) > 3; }
 
-bool RWallpaper::DownloadFile() {
-  TBusyCursor busy;
-  // Only a name of ours in the downloads folder is ever written or replaced.
-  if (LocalFile.isEmpty() || !IsInDownloadsFolder(LocalFile)) LocalFile = LibraryEnv().Downloads() + DownloadNameOf(FURL);
-  KX_ASSERT(!LocalFile.isEmpty(), QStringLiteral("LocalFile is empty!"));
+bool FetchDownload(const QString& url, const QString& target, qint64* size) {
   // The download lands under a name of its own; the previous copy (a webcam's last good
   // picture) stays until a whole new one has arrived.
   const QString arriving = LibraryEnv().Downloads() + QStringLiteral(".arriving-") + RandomText(8);
-  bool success = DownloadToFile(FURL, QString(), arriving, true, LibraryEnv().DownloadLimits);
+  bool success = DownloadToFile(url, QString(), arriving, true, LibraryEnv().DownloadLimits);
   if (success) {
     QFile file(arriving);
     QByteArray text;
     if (file.open(QIODevice::ReadOnly)) text = file.read(64 * 1024).toLower();
-    const qint64 size = file.size();
+    *size = file.size();
     // A web page where an image was expected.
-    const bool page = size < 500 || (size < 30720 && text.contains("<html") && text.contains("<body")) ||
+    const bool page = *size < 500 || (*size < 30720 && text.contains("<html") && text.contains("<body")) ||
                       text.contains("<!doctype ") || text.contains("<meta name");
-    success = !page;
-    if (success) {
-      success = ReplaceFile(arriving, LocalFile);
-      if (success) {
-        FileSize = size;
-        DeleteThumb();
-        ResolutionX = ResolutionY = 0;
-      }
-    }
+    success = !page && ReplaceFile(arriving, target);
   }
   QFile::remove(arriving);  // only what this call created
-  if (!success) {
+  return success;
+}
+
+QString RWallpaper::DownloadTarget() const {
+  // Only a name of ours in the downloads folder is ever written or replaced.
+  return LocalFile.isEmpty() || !IsInDownloadsFolder(LocalFile) ? LibraryEnv().Downloads() + DownloadNameOf(FURL) : LocalFile;
+}
+
+void RWallpaper::AdoptDownload(const QString& target, bool success, qint64 size) {
+  LocalFile = target;
+  if (success) {
+    FileSize = size;
+    DeleteThumb();
+    ResolutionX = ResolutionY = 0;
+  } else {
     LogIfReady(lvVerbose, QStringLiteral("Failed to download: ") + FURL);
     if (!QFileInfo(LocalFile).isFile()) LocalFile.clear();
   }
   FailedDownload = !success;
   DownloadTime = DateTimeToDays(LibraryEnv().CurrentTime());
+}
+
+bool RWallpaper::DownloadFile() {
+  TBusyCursor busy;
+  const QString target = DownloadTarget();
+  KX_ASSERT(!target.isEmpty(), QStringLiteral("LocalFile is empty!"));
+  qint64 size = 0;
+  const bool success = FetchDownload(FURL, target, &size);
+  AdoptDownload(target, success, size);
   return success;
 }
 

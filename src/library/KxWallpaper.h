@@ -109,6 +109,10 @@ struct RWallpaper {
   bool CanRetryFailedDown() const;
   bool WebcamIsObsolete() const;
   bool DownloadFile();
+  // The two halves of a download done elsewhere (FetchDownload on a worker): where it goes,
+  // and taking the outcome in on the record's thread.
+  QString DownloadTarget() const;
+  void AdoptDownload(const QString& target, bool success, qint64 size);
   bool IsAnimated();
   bool IsDark() const;
   QString GetProperties();
@@ -141,6 +145,10 @@ struct RWallpaper {
 using PWallpaper = RWallpaper*;
 
 PWallpaper MakeWallpaper(const QString& itemAddress, bool isDynamic);
+
+// Downloads `url` to `target` (a name of ours in the downloads folder), replacing it only with
+// a whole picture; safe on any thread. *size is the bytes that arrived.
+bool FetchDownload(const QString& url, const QString& target, qint64* size);
 
 // A black placeholder `width` wide and 0.6 × width high showing the text.
 QImage TextPlaceholder(int width, const QString& text);

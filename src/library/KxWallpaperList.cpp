@@ -303,6 +303,12 @@ int TWallpaperList::AppendFiles(QStringList& newFiles, bool isDynamic) {
   return int(newFiles.size());
 }
 
+QString TWallpaperList::SupportedFilesFilter() {
+  QStringList lower;
+  for (const QString& m : FolderMask()) lower << m.toLower() << m.toUpper();
+  return QStringLiteral("All supported types (") + lower.join(QLatin1Char(' ')) + QLatin1Char(')');
+}
+
 QStringList TWallpaperList::FolderFiles(const QString& folder, bool subfolders) {
   // Linked folders are followed (a Pictures folder on another disk), each real folder once so
   // link loops end; hidden files and folders stay out, as everywhere on this desktop.

@@ -77,6 +77,8 @@ public:
   // Every local item named in `files` or lying under one of `folders` (each ending in "/"),
   // in one pass; the count removed.
   int DeleteByFileNames(const QSet<QString>& files, const QStringList& folders = {});
+  // "All supported types (*.jpg …)" for file dialogs.
+  static QString SupportedFilesFilter();
   // The picture and video files of a folder (and its subfolders), sorted by name.
   static QStringList FolderFiles(const QString& folder, bool subfolders);
   void DeleteDuplicates();

@@ -202,3 +202,26 @@ TEST(PlayList, MoveToFolderNeverLosesAPhoto) {
   EXPECT_EQ(failed.Failed, 1);
   EXPECT_EQ(l.List.Count(), 3);
 }
+
+TEST(PlayList, CellNames) {
+  RWallpaper local;
+  local.LocalFile = QStringLiteral("/home/ann/Pictures/sea.side.jpg");
+  RWallpaper online;
+  online.Location = flOnline;
+  online.SetURL(QStringLiteral("https://example.org/img/moon.png?size=large"));
+  const struct {
+    const RWallpaper* W;
+    int Position;
+    TCellNameShow Show;
+    QString Expected;
+  } cases[] = {
+      {&local, 3, {}, "sea.side.jpg"},
+      {&local, 3, {false, false, false, false}, "sea.side"},
+      {&local, 3, {false, true, true, false}, "/home/ann/Pictures/sea.side.jpg"},
+      {&local, 3, {false, false, true, true}, "03. sea.side.jpg"},
+      {&local, 12, {false, false, true, true}, "12. sea.side.jpg"},
+      {&online, 0, {}, online.ItemNameShort()},
+      {&online, 0, {true, false, true, false}, "https://example.org/img/moon.png?size=large"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(CellName(*c.W, c.Position, c.Show), c.Expected);
+}

@@ -72,9 +72,13 @@ TEST_F(ListTest, AdmissionChainFiltersInOrder) {
   EXPECT_TRUE(text.contains(small + QStringLiteral(" - Ignored because its size is under the (100 bytes) threshold.")));
   EXPECT_TRUE(text.contains(QStringLiteral("Invalid file not added in the playlist: ") + broken));
 
-  // Names already listed are dropped, comparing ASCII letters without case.
-  QStringList again{a, QStringLiteral("HTTPS://EXAMPLE.ORG/X.JPG"), Image(QStringLiteral("d.png"))};
+  // Names already listed are dropped. Names compare exactly, as this system's files do: a name
+  // that differs only in case is another file.
+  QStringList again{a, QStringLiteral("https://example.org/x.jpg"), Image(QStringLiteral("d.png"))};
   EXPECT_EQ(list.AppendFiles(again, false), 1);
+  QStringList otherCase{QFileInfo(a).path() + QLatin1Char('/') + QFileInfo(a).fileName().toUpper()};
+  QFile::copy(a, otherCase.first());
+  EXPECT_EQ(list.AppendFiles(otherCase, false), 1);
   EXPECT_THROW(list.AppendFiles(again = QStringList(), false), EAssertionFailed);
 }
 

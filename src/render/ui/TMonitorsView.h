@@ -12,7 +12,6 @@
 class TIniFile;
 
 // The playlist grid's drag: its current wallpaper.
-inline constexpr const char* KorvexWallpaperMime = "application/x-korvex-wallpaper";
 
 class TMonFrameView : public QWidget {
   Q_OBJECT

@@ -1,0 +1,364 @@
+#include "library/ui/TPlayListGrid.h"
+
+#include "common/ccMessages.h"
+#include "common/ccText.h"
+
+#include <QDrag>
+#include <QFileInfo>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMimeData>
+#include <QPainter>
+#include <QScrollBar>
+#include <QStyledItemDelegate>
+#include <QUrl>
+
+namespace {
+// Draws a cell from its record: highlight, thumbnail, name, size.
+class TCellDelegate : public QStyledItemDelegate {
+public:
+  explicit TCellDelegate(TPlayListGrid& grid) : QStyledItemDelegate(&grid), FGrid(grid) {}
+
+  void paint(QPainter* p, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+    const int pos = FGrid.Model().Position(index);
+    const QRect cell = option.rect;
+    TPlayList& playlist = FGrid.Playlist();
+    if (!playlist.HasWallpaper(pos)) {
+      p->fillRect(cell, option.palette.base());
+      return;
+    }
+    const RWallpaper& w = *playlist.Wallpapers().Items(pos);
+    const bool selected = option.state & QStyle::State_Selected;
+    p->fillRect(cell, selected ? QBrush(FGrid.CellHilight) : option.palette.base());
+    const int m = FGrid.ThumbMargins;
+    if (FGrid.ShowThumbs) {
+      if (const QImage* thumb = FGrid.Thumbnails().Cached(const_cast<PWallpaper>(&w))) {
+        p->drawImage(cell.topLeft() + QPoint(m, m), *thumb);
+      } else if (w.FailedDownload) {
+        p->setPen(Qt::gray);
+        p->drawText(cell.adjusted(m, m, -m, -m), Qt::AlignCenter, QStringLiteral("Download failed!"));
+      }
+    }
+    if (FGrid.ShowName) {
+      const QFontMetrics fm(option.font);
+      const QString name = fm.elidedText(CellName(w, pos, FGrid.Show()), Qt::ElideMiddle, cell.width() - 10);
+      const int x = cell.left() + (cell.width() - fm.horizontalAdvance(name)) / 2;
+      const int baseline = cell.bottom() - 5;
+      p->setFont(option.font);
+      p->setPen(Qt::white);
+      p->drawText(x + 2, baseline + 2, name);  // the shadow
+      p->setPen(w.IsInvalid ? Qt::lightGray : Qt::darkGray);
+      p->drawText(x, baseline, name);
+    }
+    if (FGrid.ShowResol) {
+      p->setPen(Qt::darkGray);
+      const QString size = w.ResolutionX > 0 && w.ResolutionY > 0
+                               ? QStringLiteral("%1x%2").arg(w.ResolutionX).arg(w.ResolutionY)
+                               : QStringLiteral("?");
+      p->drawText(cell.adjusted(2, 2, -2, -2), Qt::AlignLeft | Qt::AlignTop, size);
+    }
+  }
+
+private:
+  TPlayListGrid& FGrid;
+};
+
+QStringList LocalFiles(const QMimeData* data) {
+  QStringList files;
+  for (const QUrl& url : data->urls())
+    if (url.isLocalFile()) files << url.toLocalFile();
+  return files;
+}
+}  // namespace
+
+QVariant TPlayListModel::data(const QModelIndex& index, int role) const {
+  const int pos = Position(index);
+  if (!FPlaylist.HasWallpaper(pos)) return {};
+  const RWallpaper& w = *FPlaylist.Wallpapers().Items(pos);
+  if (role == Qt::DisplayRole || role == Qt::AccessibleTextRole) return CellName(w, pos, Show);
+  if (role == Qt::ToolTipRole) return w.ItemName();
+  return {};
+}
+
+Qt::ItemFlags TPlayListModel::flags(const QModelIndex& index) const {
+  if (!FPlaylist.HasWallpaper(Position(index))) return Qt::ItemIsDropEnabled;
+  return Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsDragEnabled | Qt::ItemIsDropEnabled;
+}
+
+QStringList TPlayListModel::mimeTypes() const {
+  return {QString::fromLatin1(KorvexWallpaperMime), QStringLiteral("text/uri-list")};
+}
+
+QMimeData* TPlayListModel::mimeData(const QModelIndexList& indexes) const {
+  auto* data = new QMimeData;
+  QList<QUrl> urls;
+  int first = -1;
+  for (const QModelIndex& i : indexes) {
+    const int pos = Position(i);
+    if (!FPlaylist.HasWallpaper(pos)) continue;
+    if (first < 0) first = pos;
+    const RWallpaper& w = *FPlaylist.Wallpapers().Items(pos);
+    urls << (w.IsOnline() ? QUrl(w.FURL) : QUrl::fromLocalFile(w.LocalFile));
+  }
+  data->setData(QString::fromLatin1(KorvexWallpaperMime), QByteArray::number(first));
+  data->setUrls(urls);
+  return data;
+}
+
+bool TPlayListModel::canDropMimeData(const QMimeData* data, Qt::DropAction, int, int, const QModelIndex&) const {
+  // Our own cells dragged back onto the grid are not new files.
+  return !data->hasFormat(QString::fromLatin1(KorvexWallpaperMime)) && !LocalFiles(data).isEmpty();
+}
+
+bool TPlayListModel::dropMimeData(const QMimeData* data, Qt::DropAction action, int row, int col, const QModelIndex& parent) {
+  if (!canDropMimeData(data, action, row, col, parent)) return false;
+  emit FilesDropped(LocalFiles(data));
+  return true;
+}
+
+TPlayListGrid::TPlayListGrid(TPlayList& playlist, TThumbnailService& thumbnails, QWidget* parent)
+    : QTableView(parent), FPlaylist(playlist), FThumbs(thumbnails), FModel(playlist), FRename(new QLineEdit(viewport())) {
+  setModel(&FModel);
+  setItemDelegate(new TCellDelegate(*this));
+  horizontalHeader()->hide();
+  verticalHeader()->hide();
+  horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+  verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+  setShowGrid(false);
+  setWordWrap(false);
+  setSelectionBehavior(QAbstractItemView::SelectItems);
+  SetRangeSelect(false);
+  setDragEnabled(true);
+  setAcceptDrops(true);
+  setDropIndicatorShown(false);
+  setDragDropMode(QAbstractItemView::DragDrop);
+  setDefaultDropAction(Qt::CopyAction);
+  setAccessibleName(QStringLiteral("Playlist"));
+  FRename->hide();
+  FRename->setToolTip(QStringLiteral("Rename this file"));
+  FRename->setStyleSheet(QStringLiteral("background: rgb(250, 192, 192)"));
+  FRename->installEventFilter(this);
+  connect(FRename, &QLineEdit::returnPressed, this, [this] { FinishRename(true); });
+  connect(FRename, &QLineEdit::editingFinished, this, [this] {
+    if (FRename->isVisible()) FinishRename(false);
+  });
+  FWantDue.setSingleShot(true);
+  FWantDue.setInterval(0);
+  connect(&FWantDue, &QTimer::timeout, this, &TPlayListGrid::RequestVisible);
+  connect(&FModel, &TPlayListModel::FilesDropped, this, &TPlayListGrid::FilesDropped);
+  connect(&FThumbs, &TThumbnailService::Ready, this, [this](PWallpaper w) {
+    // Only cells on screen can need a repaint; they are few.
+    for (int pos : FWanted) {
+      if (!FPlaylist.HasWallpaper(pos) || FPlaylist.Wallpapers().Items(pos) != w) continue;
+      const RGridCell c = FPlaylist.IndexToCell(pos);
+      update(FModel.index(c.Row, c.Col));
+      return;
+    }
+  });
+  Relayout();
+}
+
+void TPlayListGrid::SetShow(const TCellNameShow& show) {
+  FModel.Show = show;
+  viewport()->update();
+}
+
+void TPlayListGrid::SetCellSize(QSize size, bool onePerRow) {
+  if (size.width() >= 17 && size.height() >= 17) FCell = size;
+  FOnePerRow = onePerRow;
+  Relayout();
+}
+
+void TPlayListGrid::SetRangeSelect(bool on) {
+  FRangeSelect = on;
+  setSelectionMode(on ? QAbstractItemView::ContiguousSelection : QAbstractItemView::SingleSelection);
+}
+
+void TPlayListGrid::Relayout() {
+  const int width = viewport()->width();
+  const int columnWidth = FOnePerRow ? qMax(17, width) : FCell.width();
+  const int cols = FOnePerRow ? 1 : TPlayList::ColumnCountFor(width, columnWidth);
+  horizontalHeader()->setDefaultSectionSize(columnWidth);
+  verticalHeader()->setDefaultSectionSize(FCell.height());
+  FThumbs.SetFitSize(QSize(columnWidth - 2 * ThumbMargins, FCell.height() - 2 * ThumbMargins));
+  if (cols != FPlaylist.ColCount() || FModel.columnCount() != cols || FModel.rowCount() != FPlaylist.RowCount()) {
+    FPlaylist.SetColCount(cols);
+    FModel.Reset();
+  }
+  FollowCursor();
+  FWantDue.start();
+}
+
+void TPlayListGrid::CountChanged() {
+  FModel.Reset();
+  if (!FPlaylist.Wallpapers().IsEmpty() && FPlaylist.CurrentWallpaper() == nullptr) {
+    FFollowing = true;
+    FPlaylist.SetCursorPosition(FPlaylist.Wallpapers().Count() - 1);
+    FFollowing = false;
+  }
+  FollowCursor();
+  viewport()->update();
+  FWantDue.start();
+}
+
+void TPlayListGrid::FollowCursor() {
+  if (FFollowing || FPlaylist.Wallpapers().IsEmpty()) return;
+  const int pos = qMin(FPlaylist.CursorPosition(), FPlaylist.Wallpapers().Count() - 1);
+  const RGridCell c = FPlaylist.IndexToCell(pos);
+  const QModelIndex index = FModel.index(c.Row, c.Col);
+  FFollowing = true;
+  if (currentIndex() != index) selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect);
+  FFollowing = false;
+  scrollTo(index);
+}
+
+void TPlayListGrid::currentChanged(const QModelIndex& current, const QModelIndex& previous) {
+  QTableView::currentChanged(current, previous);
+  if (FFollowing || !current.isValid()) return;
+  int pos = FModel.Position(current);
+  const int count = FPlaylist.Wallpapers().Count();
+  if (count == 0) return;
+  if (pos >= count) {  // an empty cell past the end: the last item instead
+    pos = count - 1;
+    const RGridCell c = FPlaylist.IndexToCell(pos);
+    FFollowing = true;
+    selectionModel()->setCurrentIndex(FModel.index(c.Row, c.Col), QItemSelectionModel::ClearAndSelect);
+    FFollowing = false;
+  }
+  FFollowing = true;
+  FPlaylist.SetCursorPosition(pos);
+  FFollowing = false;
+  emit CursorMoved();
+}
+
+QRect TPlayListGrid::SelectedCells() const {
+  QRect r;
+  for (const QItemSelectionRange& range : selectionModel()->selection())
+    r |= QRect(QPoint(range.left(), range.top()), QPoint(range.right(), range.bottom()));
+  if (r.isNull() && currentIndex().isValid()) r = QRect(currentIndex().column(), currentIndex().row(), 1, 1);
+  return r;
+}
+
+int TPlayListGrid::SelCount() const {
+  if (FPlaylist.Wallpapers().IsEmpty()) return 0;
+  const QRect r = SelectedCells();
+  return r.isNull() ? 0 : r.bottom() - r.top() + 1;
+}
+
+void TPlayListGrid::SelectAll() {
+  if (FRangeSelect) {
+    selectAll();
+    return;
+  }
+  ShowInfoBox(QStringLiteral("You cannot select multiple items because you are in the 'drag to monitor' mode: range selection "
+                             "is off so that items can be dragged onto the monitor pictures. Turn on 'Allow multiple selection' "
+                             "in the playlist settings to select many items."));
+}
+
+void TPlayListGrid::resizeEvent(QResizeEvent* e) {
+  QTableView::resizeEvent(e);
+  Relayout();
+}
+
+void TPlayListGrid::scrollContentsBy(int dx, int dy) {
+  QTableView::scrollContentsBy(dx, dy);
+  FWantDue.start();
+}
+
+void TPlayListGrid::RequestVisible() {
+  FWanted.clear();
+  const int count = FPlaylist.Wallpapers().Count();
+  if (count == 0 || !ShowThumbs) {
+    FThumbs.Want({});
+    return;
+  }
+  const int cols = FPlaylist.ColCount();
+  const int topRow = qMax(0, rowAt(0));
+  const int visibleRows = (viewport()->height() + FCell.height() - 1) / FCell.height();
+  const int first = topRow * cols;
+  const int page = qMax(1, visibleRows) * cols;
+  for (int pos = first; pos < qMin(count, first + page); ++pos) FWanted.push_back(pos);
+  // Then a page ahead, in the direction of the last scroll.
+  const int scroll = verticalScrollBar()->value();
+  const bool up = scroll < FLastScroll;
+  FLastScroll = scroll;
+  if (up) {
+    for (int pos = first - 1; pos >= qMax(0, first - page); --pos) FWanted.push_back(pos);
+  } else {
+    for (int pos = first + page; pos < qMin(count, first + 2 * page); ++pos) FWanted.push_back(pos);
+  }
+  std::vector<PWallpaper> records;
+  records.reserve(FWanted.size());
+  for (int pos : FWanted) records.push_back(FPlaylist.Wallpapers().Items(pos));
+  FThumbs.Want(records);
+}
+
+void TPlayListGrid::keyPressEvent(QKeyEvent* e) {
+  const int count = FPlaylist.Wallpapers().Count();
+  switch (e->key()) {
+    case Qt::Key_Home:
+    case Qt::Key_End:
+      if (count > 0) {
+        FPlaylist.SetCursorPosition(e->key() == Qt::Key_Home ? 0 : count - 1);
+        FollowCursor();
+        emit CursorMoved();
+      }
+      return;
+    case Qt::Key_F2:
+      StartRename();
+      return;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+      if (count > 0) emit ApplyRequested();
+      return;
+    default:
+      QTableView::keyPressEvent(e);
+  }
+}
+
+void TPlayListGrid::keyReleaseEvent(QKeyEvent* e) {
+  if (e->key() == Qt::Key_Delete && !FPlaylist.Wallpapers().IsEmpty()) {
+    emit DeleteRequested();
+    return;
+  }
+  QTableView::keyReleaseEvent(e);
+}
+
+void TPlayListGrid::startDrag(Qt::DropActions actions) {
+  // Without range selection a press drags the item (onto a monitor picture, say).
+  QTableView::startDrag(actions | Qt::CopyAction);
+}
+
+bool TPlayListGrid::eventFilter(QObject* watched, QEvent* e) {
+  if (watched == FRename && e->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(e)->key() == Qt::Key_Escape) {
+    FRename->hide();
+    setFocus();
+    return true;
+  }
+  return QTableView::eventFilter(watched, e);
+}
+
+void TPlayListGrid::StartRename() {
+  PWallpaper w = FPlaylist.Wallpapers().IsEmpty() ? nullptr : FPlaylist.CurrentWallpaper();
+  if (!w) return;
+  if (w->IsOnline()) {
+    emit RenameFailed(QStringLiteral("This is an online image. You cannot rename it.") + sLineBreak + QStringLiteral("URL copied to clipboard."));
+    return;
+  }
+  const QRect cell = visualRect(currentIndex());
+  FRename->setGeometry(cell.left(), cell.bottom() - FRename->sizeHint().height(), cell.width(), FRename->sizeHint().height());
+  FRename->setText(QFileInfo(w->LocalFile).fileName());
+  FRename->show();
+  FRename->setFocus();
+  FRename->selectAll();
+}
+
+void TPlayListGrid::FinishRename(bool accept) {
+  FRename->hide();
+  setFocus();
+  if (!accept) return;
+  const QString problem = FPlaylist.Rename(FRename->text());
+  if (!problem.isEmpty()) emit RenameFailed(problem);
+  viewport()->update();
+}
