@@ -305,6 +305,17 @@ void TPlayListGrid::keyPressEvent(QKeyEvent* e) {
         emit CursorMoved();
       }
       return;
+    case Qt::Key_Down:
+    case Qt::Key_PageDown:
+      // Below the last row's end lies nothing: the move lands on the last item.
+      if (count > 0 && FPlaylist.CursorPosition() + FPlaylist.ColCount() >= count && FPlaylist.CursorPosition() != count - 1) {
+        FPlaylist.SetCursorPosition(count - 1);
+        FollowCursor();
+        emit CursorMoved();
+        return;
+      }
+      QTableView::keyPressEvent(e);
+      return;
     case Qt::Key_F2:
       StartRename();
       return;

@@ -235,13 +235,21 @@ bool TfrmPlaylist::LoadPlaylist(const QString& file) {
     return true;  // already open: no reload, no save
   LogIfReady(lvInfos, QStringLiteral("Loading playlist..."));
   emit StatusText(QStringLiteral("Loading playlist..."));
-  if (FHost.AutoSave && FHost.AutoSave() && !FList.FileName.isEmpty() && FHost.SaveFile) FHost.SaveFile();
-  if (FHost.ClearHistory) FHost.ClearHistory();
-  if (!FHost.LoadFile || !FHost.LoadFile(file)) {
+  const auto failed = [&] {
     ShowErrorBox(QStringLiteral("Cannot load the playlist: ") + sLineBreak + file + sLineBreak + sLineBreak +
                  QStringLiteral("The file is locked, corrupted or it was generated with a different Korvex version."));
     return false;
+  };
+  // Read once aside first: a file that does not load must not cost the playlist that is open.
+  {
+    TWallpaperListIO probe;
+    probe.RememberAsLast = false;
+    int cursor = 0;
+    if (!probe.Load(file, cursor)) return failed();
   }
+  if (FHost.AutoSave && FHost.AutoSave() && !FList.FileName.isEmpty() && FHost.SaveFile) FHost.SaveFile();
+  if (FHost.ClearHistory) FHost.ClearHistory();
+  if (!FHost.LoadFile || !FHost.LoadFile(file)) return failed();
   emit CaptionSuffix(QFileInfo(file).completeBaseName());
   FMru.Add(QFileInfo(file).absoluteFilePath());
   if (FSettings) FMru.Save(*FSettings);

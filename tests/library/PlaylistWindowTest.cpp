@@ -1,0 +1,274 @@
+// The playlist grid and window, offscreen: keys, thumbnail order, rename, drops, the lock's refusals.
+#include "common/ccAppData.h"
+#include "common/ccMessages.h"
+#include "library/ui/TfrmPlaylist.h"
+#include "support/TestSupport.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QMenu>
+#include <QDir>
+#include <QDropEvent>
+#include <QLineEdit>
+#include <QMimeData>
+#include <QSignalSpy>
+#include <QTest>
+#include <QUrl>
+#include <gtest/gtest.h>
+
+namespace {
+struct TGridFixture {
+  TTestDir Dir;
+  TWallpaperListIO List;
+  TPlayList Playlist{List};
+  TThumbnailService Thumbs{List};
+  TPlayListGrid Grid{Playlist, Thumbs};
+
+  explicit TGridFixture(int files) {
+    SetAppName(QStringLiteral("Korvex Wallpaper Changer"));
+    LibraryEnv().ThumbFolder = Dir.Path(QStringLiteral("Thumbs/"));
+    List.FileThreshSmall = 0;
+    List.AcquireImageRes = false;
+    QStringList names;
+    for (int i = 0; i < files; ++i) names << Dir.Write(QStringLiteral("f%1.jpg").arg(i), "x");
+    if (!names.isEmpty()) Playlist.AppendFiles(names, false);
+    List.OnChanged = [this] { Grid.CountChanged(); };
+    Playlist.OnCurPosChanged = [this] { Grid.FollowCursor(); };
+    Grid.SetCellSize({192, 128}, false);
+    Grid.resize(404, 300);
+    Grid.show();
+    EXPECT_TRUE(QTest::qWaitForWindowExposed(&Grid));
+    Playlist.SetCursorPosition(0);
+  }
+  ~TGridFixture() {
+    LibraryEnv().ThumbFolder.clear();
+    List.OnChanged = nullptr;
+    Playlist.OnCurPosChanged = nullptr;
+  }
+};
+}  // namespace
+
+TEST(PlayListGrid, KeysMoveTheCursorAndEnterApplies) {
+  TGridFixture f(7);
+  ASSERT_EQ(f.Playlist.ColCount(), 2);  // 400 / 192 rounds to 2
+  EXPECT_EQ(f.Grid.model()->rowCount(), 4);
+  QSignalSpy apply(&f.Grid, &TPlayListGrid::ApplyRequested);
+  const struct {
+    Qt::Key Key;
+    int Expected;
+  } steps[] = {{Qt::Key_Right, 1}, {Qt::Key_Down, 3}, {Qt::Key_Down, 5}, {Qt::Key_Down, 6},  // the empty cell: the last item
+               {Qt::Key_Home, 0},  {Qt::Key_End, 6},  {Qt::Key_Up, 4},   {Qt::Key_Left, 4}};
+  for (const auto& s : steps) {
+    QTest::keyClick(&f.Grid, s.Key);
+    EXPECT_EQ(f.Playlist.CursorPosition(), s.Expected) << QKeySequence(s.Key).toString().toStdString();
+  }
+  QTest::keyClick(&f.Grid, Qt::Key_Return);
+  EXPECT_EQ(apply.count(), 1);
+}
+
+TEST(PlayListGrid, AfterAJumpToTheEndTheFirstThumbnailJobsAreTheVisibleCells) {
+  TGridFixture f(0);
+  LibraryEnv().Random = [](quint32 n) { return n - 1; };
+  f.List.AppendTest(100000);
+  LibraryEnv().Random = nullptr;
+  f.Grid.resize(800, 600);
+  f.Thumbs.HoldWorkersForTest(true);
+  QTest::keyClick(&f.Grid, Qt::Key_End);
+  ASSERT_EQ(f.Playlist.CursorPosition(), 99999);
+  QCoreApplication::processEvents();
+  const std::vector<PWallpaper> queued = f.Thumbs.QueuedForTest();
+  ASSERT_FALSE(queued.empty());
+  // As many jobs as cells fit on screen come first, and each is a cell on screen.
+  const int cols = f.Playlist.ColCount();
+  const int onScreen = (f.Grid.viewport()->height() + 127) / 128 * cols;
+  const std::vector<int>& wanted = f.Grid.WantedForTest();
+  ASSERT_GE(int(wanted.size()), 1);
+  int visible = 0;
+  for (int pos : wanted) {
+    const RGridCell c = f.Playlist.IndexToCell(pos);
+    if (!f.Grid.viewport()->rect().intersects(f.Grid.visualRect(f.Grid.model()->index(c.Row, c.Col)))) break;
+    EXPECT_EQ(queued[size_t(visible)], f.List.Items(pos));
+    ++visible;
+  }
+  EXPECT_GE(visible, cols);
+  EXPECT_LE(visible, onScreen);
+  EXPECT_NE(std::find(wanted.begin(), wanted.begin() + visible, 99999), wanted.begin() + visible);
+  EXPECT_LE(queued.size(), size_t(2 * onScreen));  // a page ahead at most, never the whole list
+}
+
+TEST(PlayListGrid, F2RenamesTheFileAndEscapeLeavesIt) {
+  TGridFixture f(2);
+  f.Playlist.SetCursorPosition(1);
+  auto* editor = f.Grid.viewport()->findChild<QLineEdit*>();
+  ASSERT_NE(editor, nullptr);
+  QTest::keyClick(&f.Grid, Qt::Key_F2);
+  ASSERT_TRUE(editor->isVisible());
+  EXPECT_EQ(editor->text(), QStringLiteral("f1.jpg"));
+  QTest::keyClick(editor, Qt::Key_Escape);
+  EXPECT_FALSE(editor->isVisible());
+  EXPECT_TRUE(QFileInfo::exists(f.Dir.Path(QStringLiteral("f1.jpg"))));
+
+  QTest::keyClick(&f.Grid, Qt::Key_F2);
+  editor->selectAll();
+  QTest::keyClicks(editor, QStringLiteral("beach.jpg"));
+  QTest::keyClick(editor, Qt::Key_Return);
+  EXPECT_FALSE(editor->isVisible());
+  EXPECT_EQ(f.List.Items(1)->LocalFile, f.Dir.Path(QStringLiteral("beach.jpg")));
+  EXPECT_TRUE(QFileInfo::exists(f.Dir.Path(QStringLiteral("beach.jpg"))));
+
+  QSignalSpy failed(&f.Grid, &TPlayListGrid::RenameFailed);
+  QTest::keyClick(&f.Grid, Qt::Key_F2);
+  editor->selectAll();
+  QTest::keyClicks(editor, QStringLiteral("f0.jpg"));  // taken
+  QTest::keyClick(editor, Qt::Key_Return);
+  ASSERT_EQ(failed.count(), 1);
+  EXPECT_EQ(failed.first().first().toString(), QStringLiteral("Cannot rename file."));
+  EXPECT_EQ(ReadWholeFile(f.Dir.Path(QStringLiteral("f0.jpg"))), QByteArray("x"));
+}
+
+namespace {
+struct TWindowFixture {
+  TTestDir Dir;
+  TWallpaperListIO List;
+  TPlayList Playlist{List};
+  int Loads = 0, Saves = 0, HistoryCleared = 0;
+  QAction LockAction{QStringLiteral("Lock on folder")};
+  std::unique_ptr<TfrmPlaylist> Window;
+  TScopedRecordingBoxes Boxes;
+
+  TWindowFixture() {
+    SetAppName(QStringLiteral("Korvex Wallpaper Changer"));
+    LibraryEnv().ThumbFolder = Dir.Path(QStringLiteral("Thumbs/"));
+    SetStartupInProgress(false);
+    List.FileThreshSmall = 0;
+    List.AcquireImageRes = false;
+    LockAction.setCheckable(true);
+    TPlaylistWindowHost host;
+    host.LoadFile = [this](const QString& file) {
+      ++Loads;
+      int cursor = 0;
+      return List.Load(file, cursor);
+    };
+    host.SaveFile = [this] {
+      ++Saves;
+      return List.Save(0);
+    };
+    host.AutoSave = [] { return true; };
+    host.ClearHistory = [this] { ++HistoryCleared; };
+    Window = std::make_unique<TfrmPlaylist>(Playlist, host);
+    Window->setObjectName(QStringLiteral("frmPlaylist"));
+    Window->Initialize(nullptr, Dir.Path(QStringLiteral("internal/")), &LockAction);
+    Window->resize(600, 500);
+    Window->show();
+    EXPECT_TRUE(QTest::qWaitForWindowExposed(Window.get()));
+  }
+  QAction* Action(const char* name) const { return Window->findChild<QAction*>(QString::fromLatin1(name)); }
+  QString Picture(const QString& name) const { return Dir.Write(name, "picture"); }
+  ~TWindowFixture() {
+    Window.reset();
+    LibraryEnv().ThumbFolder.clear();
+  }
+};
+}  // namespace
+
+TEST(PlaylistWindow, DroppedFilesAreAppendedAndDeleteRemovesFromThePlaylistOnly) {
+  TWindowFixture w;
+  QMimeData mime;
+  mime.setUrls({QUrl::fromLocalFile(w.Picture(QStringLiteral("a.jpg"))), QUrl::fromLocalFile(w.Picture(QStringLiteral("b.jpg")))});
+  QWidget* viewport = w.Window->Grid()->viewport();
+  const QPoint at(20, 20);
+  QDragEnterEvent enter(at, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(viewport, &enter);
+  QDragMoveEvent move(at, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(viewport, &move);
+  QDropEvent drop(QPointF(at), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(viewport, &drop);
+  ASSERT_EQ(w.List.Count(), 2);
+  EXPECT_EQ(w.Playlist.CursorPosition(), 1);  // on the last added
+
+  w.Window->Grid()->setFocus();
+  QTest::keyClick(w.Window->Grid(), Qt::Key_Delete);
+  EXPECT_EQ(w.List.Count(), 1);
+  EXPECT_TRUE(QFileInfo::exists(w.Dir.Path(QStringLiteral("b.jpg"))));
+  EXPECT_EQ(w.List.Items(0)->LocalFile, w.Dir.Path(QStringLiteral("a.jpg")));
+}
+
+TEST(PlaylistWindow, TheLockRefusesEditsAndDisablesTheCommandsThatAdd) {
+  TWindowFixture w;
+  const QString folder = w.Dir.Path(QStringLiteral("locked"));
+  QDir().mkpath(folder);
+  WriteWholeFile(folder + QStringLiteral("/one.jpg"), "picture");
+  w.Window->findChild<QLineEdit*>(QStringLiteral("edtTrackPath"))->setText(folder);
+  w.LockAction.setChecked(true);
+  ASSERT_TRUE(w.Window->Locked());
+  ASSERT_EQ(w.List.Count(), 1);
+  for (const char* name : {"actAddFiles", "actAddFolder", "actClearPlaylist", "actDeleteDead", "actDeleteDupes", "actDeletePlayed"})
+    EXPECT_FALSE(w.Action(name)->isEnabled()) << name;
+  w.Boxes->Clear();
+  for (const char* name : {"actDeleteFromPlaylist", "actMoveUp"}) {
+    w.Action(name)->trigger();
+    ASSERT_EQ(w.Boxes->Shown().size(), 1) << name;
+    EXPECT_TRUE(w.Boxes->Shown().first().Text.startsWith(QStringLiteral("You cannot edit the playlist because you are in 'Lock on folder' mode")));
+    w.Boxes->Clear();
+  }
+  EXPECT_EQ(w.List.Count(), 1);
+
+  // Loading another playlist ends the lock.
+  const QString other = w.Dir.Path(QStringLiteral("other.Korvex"));
+  {
+    TWallpaperListIO list;
+    list.RememberAsLast = false;
+    ASSERT_TRUE(list.SaveAs(other, 0));
+  }
+  EXPECT_TRUE(w.Window->LoadPlaylist(other));
+  EXPECT_FALSE(w.Window->Locked());
+  EXPECT_FALSE(w.LockAction.isChecked());
+  EXPECT_TRUE(w.Action("actAddFiles")->isEnabled());
+}
+
+TEST(PlaylistWindow, LoadingAPlaylist) {
+  TWindowFixture w;
+  const QString first = w.Dir.Path(QStringLiteral("first.Korvex"));
+  const QString second = w.Dir.Path(QStringLiteral("second.Korvex"));
+  for (const QString& file : {first, second}) {
+    TWallpaperListIO list;
+    list.RememberAsLast = false;
+    list.Shuffle = file == second;
+    ASSERT_TRUE(list.SaveAs(file, 0));
+  }
+  QSignalSpy caption(w.Window.get(), &TfrmPlaylist::CaptionSuffix);
+  ASSERT_TRUE(w.Window->LoadPlaylist(first));
+  EXPECT_EQ(w.Loads, 1);
+  EXPECT_GE(w.HistoryCleared, 1);
+  EXPECT_EQ(caption.last().first().toString(), QStringLiteral("first"));
+
+  // The one already open: no reload, no save.
+  const int saves = w.Saves, cleared = w.HistoryCleared;
+  EXPECT_TRUE(w.Window->LoadPlaylist(first));
+  EXPECT_EQ(w.Loads, 1);
+  EXPECT_EQ(w.Saves, saves);
+  EXPECT_EQ(w.HistoryCleared, cleared);
+
+  // Another: the current one saved first, the history emptied, shuffle as the file says,
+  // and both in the recent playlists.
+  EXPECT_TRUE(w.Window->LoadPlaylist(second));
+  EXPECT_EQ(w.Loads, 2);
+  EXPECT_EQ(w.Saves, saves + 1);
+  EXPECT_GT(w.HistoryCleared, cleared);
+  EXPECT_TRUE(w.Window->ShuffleAction()->isChecked());
+  const QList<QAction*> recent = w.Window->RecentPlaylistsMenu()->actions();
+  ASSERT_EQ(recent.size(), 2);
+  EXPECT_EQ(recent[0]->text(), QStringLiteral("second"));
+  recent[1]->trigger();  // back to the first through the menu
+  EXPECT_EQ(w.List.FileName, first);
+
+  // Missing and broken files: told, nothing else changes.
+  WriteWholeFile(w.Dir.Path(QStringLiteral("broken.Korvex")), "not a playlist");
+  w.Boxes->Clear();
+  EXPECT_FALSE(w.Window->LoadPlaylist(w.Dir.Path(QStringLiteral("none.Korvex"))));
+  EXPECT_FALSE(w.Window->LoadPlaylist(w.Dir.Path(QStringLiteral("broken.Korvex"))));
+  ASSERT_GE(w.Boxes->Shown().size(), 2);
+  EXPECT_TRUE(w.Boxes->Shown().first().Text.startsWith(QStringLiteral("File does not exist!")));
+  EXPECT_TRUE(w.Boxes->Shown().last().Text.startsWith(QStringLiteral("Cannot load the playlist: ")));
+  EXPECT_EQ(w.List.FileName, first);
+}
