@@ -129,6 +129,7 @@ void TfrmKorvex::StartupSequence() {
   FCycle->ShowPreview = [this](PWallpaper w) {
     ShowPreview(w);
     FMenusDue.start();
+    if (FPlaylistWnd) FPlaylistWnd->PreDownloadNext();  // the next change need not wait for the network
   };
   FPlaylistWnd = new TfrmPlaylist(FPlaylist.Playlist, PlaylistWindowHost(), FUi->tabPlaylist);
   FUi->layPlaylistPage->addWidget(FPlaylistWnd);

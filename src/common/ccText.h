@@ -29,3 +29,7 @@ QString RectToText(const QRect& rect);
 QString RemoveLastLineBreak(const QString& text);
 QString ReplaceAllNoCase(const QString& text, const QString& oldPart, const QString& newPart);
 int PosNoCase(const QString& part, const QString& text);
+
+// A file's URI as GLib writes it (it escapes more than QUrl: ";", "[", "]" among others), as
+// the desktop's thumbnail cache and recent-files list key their entries.
+QString GLibFileUri(const QString& absolutePath);

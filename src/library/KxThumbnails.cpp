@@ -3,6 +3,7 @@
 #include "common/ccAppData.h"
 #include "common/ccErrors.h"
 #include "common/ccFileKinds.h"
+#include "common/ccText.h"
 #include "library/KxImageServices.h"
 
 #include <QCryptographicHash>
@@ -11,20 +12,6 @@
 #include <QImageReader>
 #include <QMutexLocker>
 #include <QStandardPaths>
-
-QString GLibFileUri(const QString& absolutePath) {
-  // What g_filename_to_uri leaves as it is in a path; every other byte is %XX.
-  static const QByteArray kKeep = QByteArrayLiteral("!$&'()*+,-./:=@_~");
-  QString uri = QStringLiteral("file://");
-  for (const char c : absolutePath.toUtf8()) {
-    const auto u = static_cast<unsigned char>(c);
-    if ((u >= 'A' && u <= 'Z') || (u >= 'a' && u <= 'z') || (u >= '0' && u <= '9') || kKeep.contains(c))
-      uri += QLatin1Char(c);
-    else
-      uri += QStringLiteral("%%1").arg(u, 2, 16, QLatin1Char('0')).toUpper();
-  }
-  return uri;
-}
 
 QImage FreedesktopThumbnail(const QString& file, int width) {
   if (IsGif(file) || IsVideo(file)) return {};

@@ -23,8 +23,6 @@
 // The freedesktop.org thumbnail of a file when a valid one exists (URI and modification time
 // match); never for animations or videos, whose first frame is not what we show. Null otherwise.
 QImage FreedesktopThumbnail(const QString& file, int width);
-// The file's URI as GLib writes it (it escapes more than QUrl: ";", "[", "]" among others).
-QString GLibFileUri(const QString& absolutePath);
 
 class TThumbnailService : public QObject {
   Q_OBJECT

@@ -1,5 +1,6 @@
 // Thumbnails made on the pool, the byte-bounded cache, records freed mid-job, and the
 // freedesktop.org thumbnails read as a shortcut.
+#include "common/ccText.h"
 #include "library/KxThumbnails.h"
 #include "library/KxWallpaperListIO.h"
 #include "render/rdImageServices.h"

@@ -7,6 +7,7 @@
 #include "common/ccMessages.h"
 #include "common/ccText.h"
 #include "platform/FileManager.h"
+#include "platform/RecentDocuments.h"
 #include "settings/SystemValues.h"
 #include "settings/ui/ZenloIniFileEx.h"
 #include "ui_frmPlaylist.h"
@@ -251,6 +252,7 @@ bool TfrmPlaylist::LoadPlaylist(const QString& file) {
   if (FHost.ClearHistory) FHost.ClearHistory();
   if (!FHost.LoadFile || !FHost.LoadFile(file)) return failed();
   emit CaptionSuffix(QFileInfo(file).completeBaseName());
+  if (QString why; !AddRecentDocument(file, QStringLiteral("application/x-korvex-playlist"), &why)) AppLogWarn(why);
   FMru.Add(QFileInfo(file).absoluteFilePath());
   if (FSettings) FMru.Save(*FSettings);
   RebuildRecentMenus();
