@@ -231,6 +231,9 @@ void TfrmKorvex::StartupSequence() {
   FSettingsPlst->Initialize(FSettingsWnd->InternalPath(), FSettingsWnd->PlaylistPage());
   FPlaylistWnd->Initialize(FSettings.Ini(), FSettingsWnd->InternalPath(), FUi->actLockOnFolder);
   connect(FSettingsPlst, &TfrmSettingsPlst::GridSettingsChanged, this, &TfrmKorvex::ApplyGridSettings);
+  FPlaylistWnd->SetCategories(FSettingsWnd->Categories());
+  connect(FSettingsWnd, &TfrmSettings::CategoriesChanged, FPlaylistWnd, &TfrmPlaylist::SetCategories);
+  FUi->mnuWallpaper->insertMenu(FUi->mnuApplyToMonitor->menuAction(), FPlaylistWnd->CategoriesMenu());
   ApplyGridSettings();
   FTray->UseAnimated(FSettingsWnd->AnimatedTrayIcon());
 
@@ -373,6 +376,9 @@ TPlaylistWindowHost TfrmKorvex::PlaylistWindowHost() {
     FSettingsWnd->show();
   };
   h.ExternalEditor = [this] { return FSettingsWnd->ExternalEditor(); };
+  h.CategoryMove = [this] {
+    return TCategoryMove{FSettingsWnd->CategoriesFolder(), FSettingsWnd->MoveToCategory(), FSettingsWnd->KeepInPlaylistAfterMove()};
+  };
   return h;
 }
 

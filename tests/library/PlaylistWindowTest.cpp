@@ -155,6 +155,7 @@ struct TWindowFixture {
     };
     host.AutoSave = [] { return true; };
     host.ClearHistory = [this] { ++HistoryCleared; };
+    host.CategoryMove = [this] { return TCategoryMove{Dir.Path(QStringLiteral("Categories")), true, true}; };
     Window = std::make_unique<TfrmPlaylist>(Playlist, host);
     Window->setObjectName(QStringLiteral("frmPlaylist"));
     Window->Initialize(nullptr, Dir.Path(QStringLiteral("internal/")), &LockAction);
@@ -271,4 +272,20 @@ TEST(PlaylistWindow, LoadingAPlaylist) {
   EXPECT_TRUE(w.Boxes->Shown().first().Text.startsWith(QStringLiteral("File does not exist!")));
   EXPECT_TRUE(w.Boxes->Shown().last().Text.startsWith(QStringLiteral("Cannot load the playlist: ")));
   EXPECT_EQ(w.List.FileName, first);
+}
+
+TEST(PlaylistWindow, CategoriesMoveTheCurrentFileIntoTheirFolder) {
+  TWindowFixture w;
+  QStringList files{w.Picture(QStringLiteral("a.jpg")), w.Picture(QStringLiteral("b.jpg"))};
+  w.Playlist.AppendFiles(files, false);
+  w.Window->SetCategories({QStringLiteral("Cars"), QStringLiteral("Land&scapes")});
+  const QList<QAction*> entries = w.Window->CategoriesMenu()->actions();
+  ASSERT_EQ(entries.size(), 2);
+  w.Playlist.SetCursorPosition(0);
+  entries[1]->trigger();
+  const QString moved = w.Dir.Path(QStringLiteral("Categories/Landscapes/a.jpg"));
+  EXPECT_TRUE(QFileInfo::exists(moved));
+  EXPECT_FALSE(QFileInfo::exists(files[0]));
+  EXPECT_EQ(w.List.Items(0)->LocalFile, moved);  // kept, at its new place
+  EXPECT_EQ(w.List.Count(), 2);
 }

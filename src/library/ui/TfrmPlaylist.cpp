@@ -51,6 +51,10 @@ TfrmPlaylist::TfrmPlaylist(TPlayList& playlist, TPlaylistWindowHost host, QWidge
   FMruMenu = new QMenu(QStringLiteral("Recent playlists"), this);
   FMruMenu->setObjectName(QStringLiteral("mnuMRU"));
   FUi->mnuPlaylist->insertMenu(FUi->actSavePlaylist, FMruMenu);
+  FCategoriesMenu = new QMenu(QStringLiteral("Move to folder"), this);
+  FCategoriesMenu->setObjectName(QStringLiteral("mnuMoveToFolder"));
+  FUi->mnuEdit->insertMenu(FUi->actCopyToFolder, FCategoriesMenu);
+  SetCategories({});
   FLockFoldersMenu = new QMenu(this);
   FUi->btnRecent->setMenu(FLockFoldersMenu);
   FUi->grpLockOnFolder->setObjectName(QStringLiteral("grpLockOnFolder"));
@@ -397,6 +401,24 @@ void TfrmPlaylist::CopyOrMoveToFolder(bool move) {
                       .arg(r.Copied)
                       .arg(move ? QStringLiteral("moved") : QStringLiteral("copied"), folder,
                            r.Failed ? QStringLiteral(", %1 failed (see the log)").arg(r.Failed) : QString()));
+}
+
+void TfrmPlaylist::SetCategories(const QStringList& categories) {
+  FCategoriesMenu->clear();
+  for (const QString& category : categories) {
+    QString name = category;
+    name.remove(QLatin1Char('&'));
+    FCategoriesMenu->addAction(category, this, [this, name] {
+      if (FList.IsEmpty() || !FHost.CategoryMove) return;
+      const TCategoryMove how = FHost.CategoryMove();
+      if (how.Folder.isEmpty()) return;
+      if (!how.Keep && RefusedByLock()) return;
+      TBusyCursor busy;
+      const TMoveReport r = FPlaylist.MoveToFolder(FPlaylist.PositionsIn(FGrid->SelectedCells()), QDir(how.Folder).filePath(name), how.Keep, how.Move);
+      emit StatusText(QStringLiteral("%1 files %2 to %3").arg(r.Copied).arg(how.Move ? QStringLiteral("moved") : QStringLiteral("copied"), name));
+    });
+  }
+  FCategoriesMenu->setEnabled(!categories.isEmpty());
 }
 
 // ---------------------------------------------------------------- the current item

@@ -18,6 +18,13 @@ class QAction;
 class QMenu;
 class TIniFile;
 
+// Where "Move to folder" puts the selected files, and how.
+struct TCategoryMove {
+  QString Folder;  // the categories folder, with a trailing "/"
+  bool Move = true;
+  bool Keep = true;
+};
+
 // What the window needs from the program around it.
 struct TPlaylistWindowHost {
   std::function<bool(const QString&)> LoadFile;  // the playlist file into the list (under its lock)
@@ -31,6 +38,7 @@ struct TPlaylistWindowHost {
   std::function<void()> OpenPlaylistSettings;
   std::function<void()> OpenGeneralSettings;
   std::function<QString()> ExternalEditor;       // the editor chosen in the settings
+  std::function<TCategoryMove()> CategoryMove;
 };
 
 class TfrmPlaylist : public QWidget {
@@ -66,6 +74,10 @@ public:
   void PreDownloadNext();
   // Files dropped on the grid or the main window: appended unless the lock forbids it.
   void AppendDropped(const QStringList& files);
+
+  // One "Move to folder" entry per category.
+  void SetCategories(const QStringList& categories);
+  QMenu* CategoriesMenu() const { return FCategoriesMenu; }
 
   TPlayListGrid* Grid() const { return FGrid; }
   QMenu* RecentPlaylistsMenu() const { return FMruMenu; }
@@ -120,6 +132,7 @@ private:
   TRecentList FLockFolders;
   QMenu* FMruMenu;
   QMenu* FLockFoldersMenu;
+  QMenu* FCategoriesMenu;
   QString FLastAddedFolder;
   int FDragDropHints = 0;
   bool FFinished = false;
