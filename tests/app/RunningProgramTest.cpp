@@ -558,3 +558,25 @@ TEST_F(RunningProgram, HotKeysChangeTheWallpaperWhileTheWindowIsHidden) {
   tray.kill();
   tray.waitForFinished(5000);
 }
+
+TEST_F(RunningProgram, StartedAgainWithoutAFileItReopensTheLastPlaylist) {
+  SolidPicture(Dir.Path(QStringLiteral("pics/magenta.bmp")), qRgb(255, 0, 255));
+  const QString magenta = Dir.Path(QStringLiteral("magenta.Korvex"));
+  ASSERT_EQ(Tool(QStringLiteral(KORVEXCTL), {QStringLiteral("playlist"), QStringLiteral("create"), magenta,
+                                             Dir.Path(QStringLiteral("pics/magenta.bmp"))})
+                .Code,
+            0);
+  Settings(QStringLiteral("[frmSettings]\nradDontChange=1\n"));
+  QProcess* first = Start({magenta});
+  ASSERT_TRUE(WaitUntilAnswering(true));
+  ASSERT_EQ(Korvex({QStringLiteral("--quit")}).Code, 0);
+  ASSERT_TRUE(first->waitForFinished(30000));
+
+  // No file this time: without the last playlist it would stop and ask about the user's pictures.
+  QProcess* second = Start({});
+  ASSERT_TRUE(WaitUntilAnswering(true));
+  EXPECT_EQ(Korvex({QStringLiteral("--next")}).Code, 0);
+  EXPECT_EQ(RootColour(), QStringLiteral("magenta"));
+  ASSERT_EQ(Korvex({QStringLiteral("--quit")}).Code, 0);
+  ASSERT_TRUE(second->waitForFinished(30000));
+}
