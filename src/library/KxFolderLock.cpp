@@ -99,10 +99,15 @@ void TFolderLock::OnChanges(const QList<TWatchEvent>& batch) {
         break;
     }
   }
-  FSettle.start(SettleMs);
+  // Quiet for SettleMs ends a burst; a long one (a big copy) is applied as it goes, so the
+  // work overlaps the copy instead of following it.
+  if (!FBurst.isValid()) FBurst.start();
+  if (FBurst.elapsed() >= BurstMaxMs) Settle();
+  else FSettle.start(SettleMs);
 }
 
 void TFolderLock::Settle() {
+  FBurst.invalidate();
   // Names that appeared and that nobody writes (links) join once they have waited long enough.
   int nextDue = -1;
   for (auto it = FAppeared.begin(); it != FAppeared.end();) {

@@ -31,7 +31,8 @@ public:
   // With a trailing "/".
   QString Folder() const { return FFolder; }
 
-  int SettleMs = 250;     // quiet time that ends a burst
+  int SettleMs = 100;     // quiet time that ends a burst
+  int BurstMaxMs = 500;   // a long burst is applied this often while it goes on
   int LinkWaitMs = 1000;  // an appeared name nobody writes joins after this
   int RescanMs = 10000;   // when changes may go unreported
 
@@ -56,6 +57,7 @@ private:
   TDirectoryWatch FWatch;
   QString FFolder;
   QTimer FSettle;
+  QElapsedTimer FBurst;  // since the first change not yet applied
   QTimer FRescan;
   QSet<QString> FToAdd;
   QSet<QString> FToRemove;

@@ -214,6 +214,8 @@ TMoveReport TPlayList::MoveToFolder(const std::vector<int>& positions, const QSt
     KeepingCursor([&] {
       for (PWallpaper w : leaving) FWallpapers.DeleteItem(w, false);
     });
+  else if (move && report.Copied > 0)
+    FWallpapers.CountChanged();  // kept items have new names: whoever shows them redraws
   return report;
 }
 

@@ -147,6 +147,9 @@ private:
         [[maybe_unused]] const auto n = ::read(FAbort, &value, sizeof value);
         continue;
       }
+      // A copy of many files makes events faster than one wake-up each is worth: a moment's
+      // pause lets them gather into one batch.
+      ::usleep(5000);
       QList<TWatchEvent> batch;
       bool overflow = false, gone = false;
       for (;;) {

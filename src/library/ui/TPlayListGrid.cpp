@@ -9,7 +9,9 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMimeData>
+#include <QCache>
 #include <QPainter>
+#include <QStaticText>
 #include <QScrollBar>
 #include <QStyledItemDelegate>
 #include <QUrl>
@@ -19,45 +21,8 @@ namespace {
 class TCellDelegate : public QStyledItemDelegate {
 public:
   explicit TCellDelegate(TPlayListGrid& grid) : QStyledItemDelegate(&grid), FGrid(grid) {}
-
   void paint(QPainter* p, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
-    const int pos = FGrid.Model().Position(index);
-    const QRect cell = option.rect;
-    TPlayList& playlist = FGrid.Playlist();
-    if (!playlist.HasWallpaper(pos)) {
-      p->fillRect(cell, option.palette.base());
-      return;
-    }
-    const RWallpaper& w = *playlist.Wallpapers().Items(pos);
-    const bool selected = option.state & QStyle::State_Selected;
-    p->fillRect(cell, selected ? QBrush(FGrid.CellHilight) : option.palette.base());
-    const int m = FGrid.ThumbMargins;
-    if (FGrid.ShowThumbs) {
-      if (const QImage* thumb = FGrid.Thumbnails().Cached(const_cast<PWallpaper>(&w))) {
-        p->drawImage(cell.topLeft() + QPoint(m, m), *thumb);
-      } else if (w.FailedDownload) {
-        p->setPen(Qt::gray);
-        p->drawText(cell.adjusted(m, m, -m, -m), Qt::AlignCenter, QStringLiteral("Download failed!"));
-      }
-    }
-    if (FGrid.ShowName) {
-      const QFontMetrics fm(option.font);
-      const QString name = fm.elidedText(CellName(w, pos, FGrid.Show()), Qt::ElideMiddle, cell.width() - 10);
-      const int x = cell.left() + (cell.width() - fm.horizontalAdvance(name)) / 2;
-      const int baseline = cell.bottom() - 5;
-      p->setFont(option.font);
-      p->setPen(Qt::white);
-      p->drawText(x + 2, baseline + 2, name);  // the shadow
-      p->setPen(w.IsInvalid ? Qt::lightGray : Qt::darkGray);
-      p->drawText(x, baseline, name);
-    }
-    if (FGrid.ShowResol) {
-      p->setPen(Qt::darkGray);
-      const QString size = w.ResolutionX > 0 && w.ResolutionY > 0
-                               ? QStringLiteral("%1x%2").arg(w.ResolutionX).arg(w.ResolutionY)
-                               : QStringLiteral("?");
-      p->drawText(cell.adjusted(2, 2, -2, -2), Qt::AlignLeft | Qt::AlignTop, size);
-    }
+    FGrid.PaintCell(*p, option.rect, FGrid.Model().Position(index), option.state & QStyle::State_Selected);
   }
 
 private:
@@ -71,6 +36,83 @@ QStringList LocalFiles(const QMimeData* data) {
   return files;
 }
 }  // namespace
+
+void TPlayListGrid::PaintCell(QPainter& p, const QRect& cell, int pos, bool selected) const {
+  if (!FPlaylist.HasWallpaper(pos)) {
+    p.fillRect(cell, palette().base());
+    return;
+  }
+  const RWallpaper& w = *FPlaylist.Wallpapers().Items(pos);
+  p.fillRect(cell, selected ? QBrush(CellHilight) : palette().base());
+  const int m = ThumbMargins;
+  if (ShowThumbs) {
+    if (const QImage* thumb = FThumbs.Cached(const_cast<PWallpaper>(&w))) {
+      p.drawImage(cell.topLeft() + QPoint(m, m), *thumb);
+    } else if (w.FailedDownload) {
+      p.setPen(Qt::gray);
+      p.drawText(cell.adjusted(m, m, -m, -m), Qt::AlignCenter, QStringLiteral("Download failed!"));
+    }
+  }
+  if (ShowName) {
+    // Laid out once per record and look: a page of names is shaped only when it first shows.
+    const TNameKey key{&w, pos, cell.width()};
+    QStaticText* text = FNames.object(key);
+    if (!text) {
+      text = new QStaticText(fontMetrics().elidedText(CellName(w, pos, FModel.Show), Qt::ElideMiddle, cell.width() - 10));
+      text->setTextFormat(Qt::PlainText);
+      text->prepare(QTransform(), font());
+      FNames.insert(key, text);
+    }
+    const QPointF at(cell.left() + (cell.width() - text->size().width()) / 2, cell.bottom() - 5 - fontMetrics().ascent());
+    p.setPen(Qt::white);
+    p.drawStaticText(at + QPointF(2, 2), *text);  // the shadow
+    p.setPen(w.IsInvalid ? Qt::lightGray : Qt::darkGray);
+    p.drawStaticText(at, *text);
+  }
+  if (ShowResol) {
+    p.setPen(Qt::darkGray);
+    const QString size = w.ResolutionX > 0 && w.ResolutionY > 0 ? QStringLiteral("%1x%2").arg(w.ResolutionX).arg(w.ResolutionY)
+                                                                 : QStringLiteral("?");
+    p.drawText(cell.adjusted(2, 2, -2, -2), Qt::AlignLeft | Qt::AlignTop, size);
+  }
+}
+
+void TPlayListGrid::paintEvent(QPaintEvent* e) {
+  // The cells straight from the records: the generic per-item path asks the model and the
+  // selection about every cell, which costs more than drawing it.
+  QPainter p(viewport());
+  p.setFont(font());
+  const QRect area = e->rect();
+  const int rows = FPlaylist.RowCount(), cols = FPlaylist.ColCount();
+  const int w = columnWidth(0), h = rowHeight(0);
+  if (rows == 0 || w <= 0 || h <= 0) {
+    p.fillRect(area, palette().base());
+    return;
+  }
+  // Every pixel once: the cells cover theirs, the rest (right of the columns, below the rows) here.
+  const int right = columnViewportPosition(cols - 1) + w, bottom = rowViewportPosition(rows - 1) + h;
+  if (area.right() >= right) p.fillRect(QRect(QPoint(right, area.top()), area.bottomRight()), palette().base());
+  if (area.bottom() >= bottom) p.fillRect(QRect(QPoint(area.left(), bottom), area.bottomRight()), palette().base());
+  QRect selection = SelectedCells();
+  if (!FRangeSelect && currentIndex().isValid()) selection = QRect(currentIndex().column(), currentIndex().row(), 1, 1);
+  const int firstRow = qMax(0, rowAt(area.top()));
+  int lastRow = rowAt(area.bottom());
+  if (lastRow < 0) lastRow = rows - 1;
+  for (int r = firstRow; r <= lastRow; ++r) {
+    const int y = rowViewportPosition(r);
+    for (int c = 0; c < cols; ++c) {
+      const QRect cell(columnViewportPosition(c), y, w, h);
+      if (cell.intersects(area)) PaintCell(p, cell, FPlaylist.CellToIndex({c, r}), selection.contains(c, r));
+    }
+  }
+}
+
+void TPlayListGrid::ForgetNames() { FNames.clear(); }
+
+void TPlayListGrid::changeEvent(QEvent* e) {
+  if (e->type() == QEvent::FontChange) ForgetNames();
+  QTableView::changeEvent(e);
+}
 
 QVariant TPlayListModel::data(const QModelIndex& index, int role) const {
   const int pos = Position(index);
@@ -135,6 +177,7 @@ TPlayListGrid::TPlayListGrid(TPlayList& playlist, TThumbnailService& thumbnails,
   setDragDropMode(QAbstractItemView::DragDrop);
   setDefaultDropAction(Qt::CopyAction);
   setAccessibleName(QStringLiteral("Playlist"));
+  viewport()->setAttribute(Qt::WA_OpaquePaintEvent);  // the cells cover it all
   FRename->hide();
   FRename->setToolTip(QStringLiteral("Rename this file"));
   FRename->setStyleSheet(QStringLiteral("background: rgb(250, 192, 192)"));
@@ -161,6 +204,7 @@ TPlayListGrid::TPlayListGrid(TPlayList& playlist, TThumbnailService& thumbnails,
 
 void TPlayListGrid::SetShow(const TCellNameShow& show) {
   FModel.Show = show;
+  ForgetNames();
   viewport()->update();
 }
 
@@ -191,6 +235,7 @@ void TPlayListGrid::Relayout() {
 }
 
 void TPlayListGrid::CountChanged() {
+  ForgetNames();  // records, names and places may all have changed
   FModel.Reset();
   if (!FPlaylist.Wallpapers().IsEmpty() && FPlaylist.CurrentWallpaper() == nullptr) {
     FFollowing = true;
@@ -370,6 +415,7 @@ void TPlayListGrid::FinishRename(bool accept) {
   setFocus();
   if (!accept) return;
   const QString problem = FPlaylist.Rename(FRename->text());
+  ForgetNames();
   if (!problem.isEmpty()) emit RenameFailed(problem);
   viewport()->update();
 }

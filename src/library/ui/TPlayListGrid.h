@@ -7,6 +7,8 @@
 #include "library/KxThumbnails.h"
 
 #include <QAbstractTableModel>
+#include <QCache>
+#include <QStaticText>
 #include <QColor>
 #include <QTableView>
 #include <QTimer>
@@ -73,6 +75,8 @@ public:
   TPlayListModel& Model() { return FModel; }
   TThumbnailService& Thumbnails() { return FThumbs; }
   TPlayList& Playlist() { return FPlaylist; }
+  // Draws one cell from its record (positions past the end are drawn empty).
+  void PaintCell(QPainter& p, const QRect& cell, int pos, bool selected) const;
 
 signals:
   void ApplyRequested();
@@ -89,8 +93,18 @@ protected:
   void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
   void startDrag(Qt::DropActions actions) override;
   bool eventFilter(QObject* watched, QEvent* e) override;
+  void paintEvent(QPaintEvent* e) override;
+  void changeEvent(QEvent* e) override;
 
 private:
+  struct TNameKey {
+    const RWallpaper* Record;
+    int Position;
+    int Width;
+    bool operator==(const TNameKey&) const = default;
+  };
+  friend size_t qHash(const TNameKey& k, size_t seed) { return qHashMulti(seed, k.Record, k.Position, k.Width); }
+  void ForgetNames();
   void Relayout();
   void RequestVisible();
   void FinishRename(bool accept);
@@ -106,4 +120,5 @@ private:
   QTimer FWantDue;
   std::vector<int> FWanted;
   QLineEdit* FRename;
+  mutable QCache<TNameKey, QStaticText> FNames{512};  // laid-out names of the cells last seen
 };
