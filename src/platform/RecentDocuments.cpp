@@ -6,14 +6,16 @@
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
-#include <QDomDocument>
 #include <QFile>
 #include <QFileInfo>
 #include <QStandardPaths>
 #ifdef _WIN32
 #include <shlobj.h>
+#else
+#include <QDomDocument>
 #endif
 
+#ifndef _WIN32
 namespace {
 const QString kBookmarkNs = QStringLiteral("http://www.freedesktop.org/standards/desktop-bookmarks");
 const QString kMimeNs = QStringLiteral("http://www.freedesktop.org/standards/shared-mime-info");
@@ -28,6 +30,7 @@ QDomElement ChildNs(const QDomElement& parent, const QString& ns, const QString&
   return {};
 }
 }  // namespace
+#endif
 
 QString RecentDocumentsFile() {
 #ifdef _WIN32
@@ -41,8 +44,8 @@ bool AddRecentDocument(const QString& file, const QString& mimeType, QString* wh
   const QString path = QFileInfo(file).absoluteFilePath();
 #ifdef _WIN32
   Q_UNUSED(mimeType);
-  SHAddToRecentDocs(SHARD_PATHW, reinterpret_cast<const wchar_t*>(QDir::toNativeSeparators(path).utf16()));
   Q_UNUSED(why);
+  SHAddToRecentDocs(SHARD_PATHW, reinterpret_cast<const wchar_t*>(QDir::toNativeSeparators(path).utf16()));
   return true;
 #else
   const QString listFile = RecentDocumentsFile();
