@@ -2,10 +2,10 @@
 
 #include "app/TDesktopCommands.h"
 #include "app/TFrmRemote.h"
-#include "library/ui/TfrmPlaylist.h"
 #include "app/TTrayIcons.h"
 #include "app/core/acDrops.h"
 #include "app/core/acMenus.h"
+#include "library/ui/TfrmPlaylist.h"
 #include "common/ccAppData.h"
 #include "common/ccFileKinds.h"
 #include "common/ccFolders.h"
@@ -230,11 +230,12 @@ void TfrmKorvex::StartupSequence() {
   FSettingsPlst->SetWallpaperList(&FPlaylist.List);
   FSettingsPlst->Initialize(FSettingsWnd->InternalPath(), FSettingsWnd->PlaylistPage());
   FPlaylistWnd->Initialize(FSettings.Ini(), FSettingsWnd->InternalPath(), FUi->actLockOnFolder);
-  connect(FSettingsPlst, &TfrmSettingsPlst::GridSettingsChanged, this, &TfrmKorvex::ApplyGridSettings);
+  connect(FSettingsPlst, &TfrmSettingsPlst::GridSettingsChanged, FPlaylistWnd,
+          [this] { FPlaylistWnd->ApplyGridSettings(FSettingsPlst->GridSettings()); });
   FPlaylistWnd->SetCategories(FSettingsWnd->Categories());
   connect(FSettingsWnd, &TfrmSettings::CategoriesChanged, FPlaylistWnd, &TfrmPlaylist::SetCategories);
   FUi->mnuWallpaper->insertMenu(FUi->mnuApplyToMonitor->menuAction(), FPlaylistWnd->CategoriesMenu());
-  ApplyGridSettings();
+  FPlaylistWnd->ApplyGridSettings(FSettingsPlst->GridSettings());
   FTray->UseAnimated(FSettingsWnd->AnimatedTrayIcon());
 
   // The monitors.
@@ -348,7 +349,7 @@ void TfrmKorvex::NormalRun() {
     FPlaylistWnd->ActionLock(true);
     return;
   }
-  if (FPlaylistWnd->LoadLastPlaylist()) return;
+  if (FPlaylistWnd->LoadLastPlaylist() || FCleaned) return;
   const bool import = MesajYesNo(QStringLiteral("Do you want us to import your images from 'My Pictures' folder?"));
   if (FCleaned) return;
   FPlaylist.List.LoadDefaultPlaylist(import);
@@ -380,17 +381,6 @@ TPlaylistWindowHost TfrmKorvex::PlaylistWindowHost() {
     return TCategoryMove{FSettingsWnd->CategoriesFolder(), FSettingsWnd->MoveToCategory(), FSettingsWnd->KeepInPlaylistAfterMove()};
   };
   return h;
-}
-
-void TfrmKorvex::ApplyGridSettings() {
-  if (!FPlaylistWnd || !FSettingsPlst) return;
-  const TGridSettings g = FSettingsPlst->GridSettings();
-  TPlayListGrid* grid = FPlaylistWnd->Grid();
-  grid->SetRangeSelect(g.RangeSelect);
-  grid->SetCellSize(g.CellSize, g.ThumbPerRow);
-  grid->CellHilight = g.CursorColor;
-  grid->setFont(g.Font);
-  grid->viewport()->update();
 }
 
 void TfrmKorvex::LoadCommandLineFile(const QString& file) {

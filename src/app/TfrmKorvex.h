@@ -83,7 +83,6 @@ private:
   void StayOnTop(bool on);
   void RestoreOriginalWallpaper(const QString& file);
   TPlaylistWindowHost PlaylistWindowHost();
-  void ApplyGridSettings();
 
   std::unique_ptr<Ui::frmKorvex> FUi;
   TInstanceServer* FServer;

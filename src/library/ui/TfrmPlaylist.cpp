@@ -472,6 +472,14 @@ void TfrmPlaylist::GenerateAllThumbnails() {
   service->Want(all);
 }
 
+void TfrmPlaylist::ApplyGridSettings(const TGridSettings& g) {
+  FGrid->SetRangeSelect(g.RangeSelect);
+  FGrid->SetCellSize(g.CellSize, g.ThumbPerRow);
+  if (g.CursorColor.isValid()) FGrid->CellHilight = g.CursorColor;
+  FGrid->setFont(g.Font);
+  FGrid->viewport()->update();
+}
+
 void TfrmPlaylist::DisplaySwitched() {
   TCellNameShow show;
   show.Drive = FUi->actShowDrive->isChecked();

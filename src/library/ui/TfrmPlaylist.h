@@ -6,6 +6,7 @@
 #include "common/ccRecentList.h"
 #include "library/KxFolderLock.h"
 #include "library/ui/TPlayListGrid.h"
+#include "settings/ui/TfrmSettingsPlst.h"
 
 #include <QWidget>
 #include <functional>
@@ -79,6 +80,8 @@ public:
   void SetCategories(const QStringList& categories);
   QMenu* CategoriesMenu() const { return FCategoriesMenu; }
 
+  // The grid as the playlist settings say.
+  void ApplyGridSettings(const TGridSettings& g);
   TPlayListGrid* Grid() const { return FGrid; }
   QMenu* RecentPlaylistsMenu() const { return FMruMenu; }
   QList<QMenu*> Menus() const;
