@@ -361,6 +361,7 @@ TPlaylistWindowHost TfrmKorvex::PlaylistWindowHost() {
   h.SaveFile = [this] { return FPlaylist.Save(); };
   h.AutoSave = [this] { return FSettingsPlst && FSettingsPlst->AutoSavePlaylist(); };
   h.ClearHistory = [this] { FPanel.RecentStack().Clear(); };
+  h.ListReplaced = [this] { FPlaylist.Detach(); };
   h.ClearPreview = [this] { ShowPreview(nullptr); };
   h.StopCountdown = [this] { FTimer->Core().StopCountDown(); };
   h.StartCountdown = [this] {

@@ -3,6 +3,7 @@
 #include "common/ccAppData.h"
 #include "support/TestSupport.h"
 
+#include <QDir>
 #include <QFile>
 #include <QImage>
 #include <gtest/gtest.h>
@@ -64,4 +65,41 @@ TEST(RunningPlaylist, ASaveKeepsWhatOthersAddedAndRemovedAndItsOwnCursor) {
   ASSERT_TRUE(program.Save());
   EXPECT_EQ(Items(file), (QStringList{QStringLiteral("c.bmp"), QStringLiteral("d.bmp")}));
   qunsetenv("XDG_CONFIG_HOME");
+}
+
+TEST(RunningPlaylist, AListFilledAnewIsSavedAsItIsNotMergedWithTheOldFile) {
+  TTestDir dir;
+  qputenv("XDG_CONFIG_HOME", QFile::encodeName(dir.Path(QStringLiteral("config"))));
+  SetAppName(QStringLiteral("Korvex Wallpaper Changer"));
+  QDir().mkpath(dir.Path(QStringLiteral("folder")));
+  QStringList pictures;
+  for (const char* name : {"folder/kept", "gone"}) {
+    QImage image(120, 100, QImage::Format_RGB32);
+    image.fill(Qt::darkCyan);
+    pictures << dir.Path(QString::fromLatin1(name) + QStringLiteral(".bmp"));
+    ASSERT_TRUE(image.save(pictures.last()));
+  }
+  // The lock's playlist from an earlier run still lists a file that is not in the folder.
+  const QString lockFile = dir.Path(QStringLiteral("LockOnFolder.Korvex"));
+  {
+    TWallpaperListIO old;
+    old.RememberAsLast = false;
+    old.NewPlaylist(lockFile);
+    old.AppendFile(pictures[1]);
+    ASSERT_TRUE(old.Save(0));
+  }
+  const QString before = dir.Path(QStringLiteral("before.Korvex"));
+  {
+    TWallpaperListIO list;
+    list.RememberAsLast = false;
+    list.NewPlaylist(before);
+    ASSERT_TRUE(list.Save(0));
+  }
+  TPlaylistHolder program;  // the playlist open before the lock went on
+  program.List.RememberAsLast = false;
+  ASSERT_TRUE(program.Load(before));
+  program.List.LockOnFolder(dir.Path(QStringLiteral("folder/")), lockFile);
+  program.Detach();  // as the playlist window does after every load
+  ASSERT_TRUE(program.Save());
+  EXPECT_EQ(Items(lockFile), QStringList{QStringLiteral("kept.bmp")});
 }

@@ -20,6 +20,12 @@ public:
   // "Commando.Korvex" in the data folder, made anew with one image.
   bool MakeCommandLinePlaylist(const QString& image);
   bool Save();
+  // The list was filled anew from somewhere else (a folder lock, the default playlist): what
+  // its file held before is no base to merge against; the next save writes the list as it is.
+  void Detach() {
+    FStamp = {};
+    FBase.clear();
+  }
   int Cursor() const { return List.IsEmpty() ? 0 : Playlist.CursorPosition(); }
 
 private:

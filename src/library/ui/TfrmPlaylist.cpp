@@ -218,6 +218,7 @@ void TfrmPlaylist::ListChanged() {
 }
 
 void TfrmPlaylist::ListLoaded() {
+  if (FHost.ListReplaced) FHost.ListReplaced();
   if (FHost.ClearHistory) FHost.ClearHistory();
   const QString name = FList.GetScreenName();
   emit StatusText(QStringLiteral("Playlist: ") + name);

@@ -32,6 +32,7 @@ struct TPlaylistWindowHost {
   std::function<bool()> SaveFile;                // the list into its file (merging outside changes)
   std::function<bool()> AutoSave;                // "Automatically save the playlist"
   std::function<void()> ClearHistory;
+  std::function<void()> ListReplaced;            // the list was filled anew (any load, the lock)
   std::function<void()> ClearPreview;
   std::function<void()> StopCountdown;
   std::function<void()> StartCountdown;
