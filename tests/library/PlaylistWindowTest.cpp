@@ -9,6 +9,7 @@
 #include <QMenu>
 #include <QDir>
 #include <QDropEvent>
+#include <QImage>
 #include <QLineEdit>
 #include <QMimeData>
 #include <QSignalSpy>
@@ -288,4 +289,40 @@ TEST(PlaylistWindow, CategoriesMoveTheCurrentFileIntoTheirFolder) {
   EXPECT_FALSE(QFileInfo::exists(files[0]));
   EXPECT_EQ(w.List.Items(0)->LocalFile, moved);  // kept, at its new place
   EXPECT_EQ(w.List.Count(), 2);
+}
+
+TEST(PlaylistWindow, OnlineImagesDownloadOnAWorkerAndTheRecordTakesTheFile) {
+  TWindowFixture w;
+  w.Boxes->Clear();
+  w.Window->findChild<QAction*>(QStringLiteral("actDownloadAll"))->trigger();
+  ASSERT_EQ(w.Boxes->Shown().size(), 1);
+  EXPECT_EQ(w.Boxes->Shown().first().Text, QStringLiteral("The playlist doesn't contain online wallpapers."));
+
+  const QString site = w.Dir.Path(QStringLiteral("site"));
+  QDir().mkpath(site);
+  QImage image(200, 150, QImage::Format_RGB32);
+  for (int y = 0; y < 150; ++y)
+    for (int x = 0; x < 200; ++x) image.setPixel(x, y, qRgb(x, y, (x * y) & 255));
+  ASSERT_TRUE(image.save(site + QStringLiteral("/moon.png")));
+  THttpTestServer server(site);
+  LibraryEnv().DownloadFolder = w.Dir.Path(QStringLiteral("Downloaded/"));
+  QStringList urls{server.Url(QStringLiteral("/moon.png")), server.Url(QStringLiteral("/missing.png"))};
+  w.Playlist.AppendFiles(urls, false);
+  ASSERT_EQ(w.List.Count(), 2);
+  w.Playlist.SetCursorPosition(0);
+  EXPECT_TRUE(w.Action("actRedownload")->isEnabled());
+  w.Action("actDownloadAll")->trigger();
+  PWallpaper moon = w.List.Items(0);
+  PWallpaper missing = w.List.Items(1);
+  // The window stays responsive: the records change only when the worker is done.
+  ASSERT_TRUE(QTest::qWaitFor([&] { return missing->DownloadTime > 0; }, 20000));
+  EXPECT_TRUE(QFileInfo(moon->LocalFile).isFile());
+  EXPECT_TRUE(moon->LocalFile.startsWith(w.Dir.Path(QStringLiteral("Downloaded/"))));
+  EXPECT_FALSE(moon->FailedDownload);
+  EXPECT_TRUE(missing->FailedDownload);
+  EXPECT_EQ(QImage(moon->LocalFile).size(), QSize(200, 150));
+
+  w.Action("actResetDownload")->trigger();
+  EXPECT_TRUE(moon->LocalFile.isEmpty());
+  LibraryEnv().DownloadFolder.clear();
 }

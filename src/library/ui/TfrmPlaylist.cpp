@@ -20,7 +20,7 @@
 #include <QGuiApplication>
 #include <QMenu>
 #include <QProcess>
-#include <QThreadPool>
+#include <QtConcurrent/QtConcurrentRun>
 #include <QUrl>
 #include <QVBoxLayout>
 
@@ -82,10 +82,20 @@ TfrmPlaylist::TfrmPlaylist(TPlayList& playlist, TPlaylistWindowHost host, QWidge
     AppLogWarn(text);
     emit NoticeText(text);
   });
+  connect(&FFetch, &QFutureWatcher<TFetch>::finished, this, &TfrmPlaylist::DownloadFinished);
+  // Commands about the current item follow it.
+  connect(this, &TfrmPlaylist::PlaylistChanged, this, [this] {
+    PWallpaper w = FList.IsEmpty() ? nullptr : FPlaylist.CurrentWallpaper();
+    const bool online = w && w->IsOnline();
+    FUi->actRedownload->setEnabled(online);
+    FUi->actResetDownload->setEnabled(online);
+  });
   ConnectCommands();
 }
 
 TfrmPlaylist::~TfrmPlaylist() {
+  FFetchQueue.clear();
+  FFetch.disconnect(this);  // a download still running finishes unheard
   Finish();
   FLock.Stop();
   FList.OnChanged = nullptr;
@@ -178,6 +188,15 @@ void TfrmPlaylist::ConnectCommands() {
   on(FUi->actResetPlayed, [this] { FList.ResetPlayed(); });
   connect(FUi->actShuffle, &QAction::toggled, this, [this](bool on) { FList.Shuffle = on; });
   on(FUi->actGenerateThumbs, [this] { GenerateAllThumbnails(); });
+  on(FUi->actDownloadAll, [this] { DownloadAll(); });
+  on(FUi->actRedownload, [this] {
+    PWallpaper w = FList.IsEmpty() ? nullptr : FPlaylist.CurrentWallpaper();
+    if (w && w->IsOnline()) QueueDownloads({w->FURL}, false);
+  });
+  on(FUi->actResetDownload, [this] {
+    FList.ResetDownloadInfo();
+    FGrid->CountChanged();
+  });
   on(FUi->actOpenInExplorer, [this] { OpenInFileManager(); });
   on(FUi->actExternalEditor, [this] { OpenInExternalEditor(); });
   on(FUi->actCopyToFolder, [this] { CopyOrMoveToFolder(false); });
@@ -506,30 +525,76 @@ bool TfrmPlaylist::EmptyPlaylistCheck(bool addIfEmpty) {
 }
 
 void TfrmPlaylist::PreDownloadNext() {
-  if (FList.Shuffle || FList.IsEmpty() || FPreDownloading) return;
+  if (FList.Shuffle || FList.IsEmpty()) return;
   const int next = (FPlaylist.CursorPosition() + 1) % FList.Count();
   PWallpaper w = FList.Items(next);
   if (w->Location != flOnline || QFileInfo(w->LocalFile).isFile() || !w->CanRetryFailedDown()) return;
-  // The download runs on a worker with copies; the record is written here, if it is still there.
-  const QString url = w->FURL;
-  const QString target = w->DownloadTarget();
-  FPreDownloading = true;
-  QThreadPool::globalInstance()->start([this, url, target] {
-    qint64 size = 0;
-    const bool ok = FetchDownload(url, target, &size);
-    QMetaObject::invokeMethod(this, [this, url, target, ok, size] {
-      FPreDownloading = false;
-      const int at = FList.FindItemExact(url);
-      if (at >= 0) FList.Items(at)->AdoptDownload(target, ok, size);
-    });
-  });
+  QueueDownloads({w->FURL}, true);
+}
+
+void TfrmPlaylist::QueueDownloads(const QStringList& urls, bool quietly) {
+  for (const QString& url : urls)
+    if (std::find(FFetchQueue.begin(), FFetchQueue.end(), url) == FFetchQueue.end()) FFetchQueue.push_back(url);
+  if (FFetch.isRunning()) {
+    FFetchTotal += int(urls.size());
+    FFetchQuiet = FFetchQuiet && quietly;
+    return;
+  }
+  FFetchQuiet = quietly;
+  FFetchTotal = int(urls.size());
+  FFetchDone = 0;
+  NextDownload();
+}
+
+void TfrmPlaylist::NextDownload() {
+  while (!FFetchQueue.empty()) {
+    const QString url = FFetchQueue.front();
+    FFetchQueue.pop_front();
+    const int at = FList.FindItemExact(url);
+    if (at < 0) continue;  // gone meanwhile
+    const QString target = FList.Items(at)->DownloadTarget();
+    if (!FFetchQuiet) emit StatusText(QStringLiteral("Downloading %1 of %2: %3").arg(FFetchDone + 1).arg(FFetchTotal).arg(url));
+    FFetch.setFuture(QtConcurrent::run([url, target] {
+      TFetch f{url, target};
+      f.Ok = FetchDownload(url, target, &f.Size);
+      return f;
+    }));
+    return;
+  }
+  if (!FFetchQuiet && FFetchTotal > 0) emit StatusText(QStringLiteral("Downloaded %1 online wallpapers").arg(FFetchDone));
+}
+
+void TfrmPlaylist::DownloadFinished() {
+  const TFetch f = FFetch.result();
+  ++FFetchDone;
+  if (const int at = FList.FindItemExact(f.Url); at >= 0) {
+    FList.Items(at)->AdoptDownload(f.Target, f.Ok, f.Size);
+    FThumbs.Want({});  // its thumbnail is made again from the new file when next shown
+    FGrid->CountChanged();
+  }
+  NextDownload();
+}
+
+void TfrmPlaylist::DownloadAll() {
+  QStringList urls;
+  for (int i = 0; i < FList.Count(); ++i)
+    if (FList.Items(i)->Location == flOnline) urls << FList.Items(i)->FURL;
+  if (urls.isEmpty()) {
+    ShowInfoBox(QStringLiteral("The playlist doesn't contain online wallpapers."));
+    return;
+  }
+  if (urls.size() >= 10 &&
+      !MesajYesNo(QString::number(urls.size()) + QStringLiteral(" online wallpapers found. This may take a while.") + sLineBreak +
+                  QStringLiteral("Are you sure you want to wait?")))
+    return;
+  QueueDownloads(urls, false);
 }
 
 // ---------------------------------------------------------------- the folder lock
 
 void TfrmPlaylist::SetLockUi(bool on) {
   for (QAction* a : {FUi->actClearPlaylist, FUi->actDeleteDead, FUi->actDeleteDupes, FUi->actDeletePlayed, FUi->actAddFolder,
-                     FUi->actAddFiles, FUi->actGenerateThumbs})
+                     FUi->actAddFiles, FUi->actGenerateThumbs, FUi->actDownloadAll})
     a->setEnabled(!on);
   FUi->lblLockNote->setVisible(on);
 }

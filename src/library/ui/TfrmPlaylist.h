@@ -8,7 +8,9 @@
 #include "library/ui/TPlayListGrid.h"
 #include "settings/ui/TfrmSettingsPlst.h"
 
+#include <QFutureWatcher>
 #include <QWidget>
+#include <deque>
 #include <functional>
 #include <memory>
 
@@ -97,6 +99,17 @@ signals:
   void PlaylistChanged();
 
 private:
+  // Downloads run one at a time on a worker with copies; records are written here, and only
+  // if they are still in the list. Closing the window drops what has not started.
+  struct TFetch {
+    QString Url, Target;
+    bool Ok = false;
+    qint64 Size = 0;
+  };
+  void QueueDownloads(const QStringList& urls, bool quietly);
+  void NextDownload();
+  void DownloadFinished();
+  void DownloadAll();
   void ConnectCommands();
   void ListLoaded();
   void ListChanged();
@@ -140,5 +153,9 @@ private:
   QString FLastAddedFolder;
   int FDragDropHints = 0;
   bool FFinished = false;
-  bool FPreDownloading = false;
+  QFutureWatcher<TFetch> FFetch;
+  std::deque<QString> FFetchQueue;
+  bool FFetchQuiet = false;
+  int FFetchTotal = 0;
+  int FFetchDone = 0;
 };
