@@ -38,6 +38,8 @@ public:
 
   // The decoded thumbnail when cached (null otherwise; asking does not queue a job).
   const QImage* Cached(PWallpaper w) const { return FCache.object(w); }
+  // The record's picture changed (a download arrived): what is cached or queued for it goes.
+  void Invalidate(PWallpaper w) { Forget(w); }
   // The records to make thumbnails for, most wanted first; the previous wish is replaced.
   void Want(const std::vector<PWallpaper>& ordered);
 

@@ -343,15 +343,18 @@ void TWallpaperList::AppendFolder(const QString& folder, bool appendSubfolders) 
   if (!files.isEmpty()) AppendFiles(files, false);
 }
 
+void TWallpaperList::AnnounceRemoval(PWallpaper w) {
+  const QString thumb = w->ThumbID.isEmpty() ? QString() : w->ThumbFullPath();
+  if (!thumb.isEmpty()) QFile::remove(thumb);
+  if (OnDeletingItem) OnDeletingItem(thumb);
+}
+
 void TWallpaperList::DeleteItem(int index) {
   KX_ASSERT(!IsEmpty(), QStringLiteral("TWallpaperList.DeleteItem -> Paylist is empty!") + kReport);
   KX_ASSERT(index >= 0, QStringLiteral("Index too low: ") + QString::number(index) + kReport);
   KX_ASSERT(index < Count(), QStringLiteral("Index too high: ") + QString::number(index) + QStringLiteral(". Count: ") +
                                  QString::number(Count()) + kReport);
-  PWallpaper w = Items(index);
-  const QString thumb = w->ThumbID.isEmpty() ? QString() : w->ThumbFullPath();
-  if (!thumb.isEmpty()) QFile::remove(thumb);
-  if (OnDeletingItem) OnDeletingItem(thumb);
+  AnnounceRemoval(Items(index));
   ReleaseItems(size_t(index), size_t(index) + 1);
 }
 
@@ -432,11 +435,8 @@ int TWallpaperList::DeleteByFileNames(const QSet<QString>& files, const QStringL
       ++kept;
       continue;
     }
-    PWallpaper w = FItems[i].get();
-    const QString thumb = w->ThumbID.isEmpty() ? QString() : w->ThumbFullPath();
-    if (!thumb.isEmpty()) QFile::remove(thumb);
-    if (OnDeletingItem) OnDeletingItem(thumb);
-    for (const auto& watcher : FWatchers) watcher.second(w);
+    AnnounceRemoval(FItems[i].get());
+    for (const auto& watcher : FWatchers) watcher.second(FItems[i].get());
     FItems[i].reset();
     ++removed;
   }

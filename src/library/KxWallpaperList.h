@@ -107,6 +107,8 @@ protected:
   void ResetDefault();
 
 private:
+  // A record leaves the list: its thumbnail file goes, the deletion event is raised.
+  void AnnounceRemoval(PWallpaper w);
   // Frees items [first, last) after telling the watchers.
   void ReleaseItems(size_t first, size_t last);
   void RemoveUnsupported(QStringList& names) const;

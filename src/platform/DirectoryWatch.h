@@ -6,7 +6,7 @@
 #include <QList>
 #include <QObject>
 #include <QString>
-#include <atomic>
+#include <functional>
 #include <memory>
 
 // The first five in the order of the operating system's action codes 1 to 5.
@@ -27,6 +27,10 @@ struct TWatchEvent {
 };
 
 class TDirWatchThread;
+// Stops and joins a reader thread; each platform's file defines it.
+struct TDirWatchThreadEnd {
+  void operator()(TDirWatchThread* thread) const;
+};
 
 class TDirectoryWatch : public QObject {
   Q_OBJECT
@@ -64,8 +68,12 @@ signals:
 
 private:
   friend class TDirWatchThread;
+  void Restart();
+  // From the reader thread: runs f on this object's thread, and only while the watch that
+  // posted it still runs (a stopped watch reports nothing, even what was on its way).
+  void PostFromThread(quint64 generation, std::function<void(TDirectoryWatch*)> f);
   QString FDirectory;
   bool FWatchSubTree = true;
   quint64 FGeneration = 0;  // a stopped watch's late reports are dropped
-  std::unique_ptr<TDirWatchThread> FThread;
+  std::unique_ptr<TDirWatchThread, TDirWatchThreadEnd> FThread;
 };

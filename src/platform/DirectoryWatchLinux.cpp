@@ -3,11 +3,13 @@
 // QFileSystemWatcher is no help here: it reports neither names, nor renames, nor overflows.
 
 #include "platform/DirectoryWatch.h"
+#include "platform/DirectoryWatchThread.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <QHash>
 #include <QSet>
+#include <atomic>
 #include <cerrno>
 #include <cstring>
 #include <poll.h>
@@ -40,8 +42,8 @@ QString Join(const QString& folder, const QString& name) { return folder.isEmpty
 
 class TDirWatchThread {
 public:
-  TDirWatchThread(TDirectoryWatch* owner, QString root, bool subTree)
-      : FOwner(owner), FRoot(std::move(root)), FSubTree(subTree), FGeneration(owner->FGeneration) {}
+  TDirWatchThread(TDirectoryWatch* owner, QString root, bool subTree, quint64 generation)
+      : FOwner(owner), FRoot(std::move(root)), FSubTree(subTree), FGeneration(generation) {}
 
   ~TDirWatchThread() {
     if (FThread.joinable()) {
@@ -224,16 +226,7 @@ private:
     }
   }
 
-  // Delivered on the owner's thread, and only while this watch is the running one: a stopped
-  // watch reports nothing, even what was already on its way.
-  template <typename F>
-  void Post(F&& f) {
-    QMetaObject::invokeMethod(
-        FOwner, [o = FOwner, gen = FGeneration, f = std::forward<F>(f)] {
-          if (o->FGeneration == gen) f(o);
-        },
-        Qt::QueuedConnection);
-  }
+  void Post(std::function<void(TDirectoryWatch*)> f) { FOwner->PostFromThread(FGeneration, std::move(f)); }
 
   void Report(int code, const QString& message) {
     Post([code, message](TDirectoryWatch* o) { emit o->Error(code, message); });
@@ -251,40 +244,16 @@ private:
   QHash<int, QString> FPaths;  // watch → folder relative to the root ("" is the root)
   QSet<QString> FWriting;
 
-  friend class TDirectoryWatch;
 };
 
-TDirectoryWatch::TDirectoryWatch(QObject* parent) : QObject(parent) {}
-
-TDirectoryWatch::~TDirectoryWatch() { FThread.reset(); }
-
-bool TDirectoryWatch::Start(QString* why) {
-  if (FThread) return true;
-  QString reason;
-  if (FDirectory.isEmpty()) reason = QStringLiteral("Please specify a directory to watch");
-  if (reason.isEmpty()) {
-    QString root = QDir::cleanPath(FDirectory);
-    auto thread = std::make_unique<TDirWatchThread>(this, root, FWatchSubTree);
-    if (thread->Init(&reason)) FThread = std::move(thread);
-  }
-  if (!reason.isEmpty()) {
-    if (why) *why = reason;
-    emit Error(0, reason);
-    return false;
-  }
-  emit Changed();
-  return true;
+TDirWatchThread* StartDirWatchThread(TDirectoryWatch* owner, const QString& root, bool subTree, quint64 generation, QString* why) {
+  auto thread = std::make_unique<TDirWatchThread>(owner, root, subTree, generation);
+  return thread->Init(why) ? thread.release() : nullptr;
 }
 
-void TDirectoryWatch::Stop() {
-  if (!FThread) return;
-  FThread.reset();
-  ++FGeneration;
-  emit Changed();
+void PauseDirWatchThread(TDirWatchThread* thread, bool paused) {
+  thread->Paused = paused;
+  thread->Wake();
 }
 
-void TDirectoryWatch::PauseReaderForTest(bool paused) {
-  if (!FThread) return;
-  FThread->Paused = paused;
-  FThread->Wake();
-}
+void TDirWatchThreadEnd::operator()(TDirWatchThread* thread) const { delete thread; }

@@ -2,6 +2,7 @@
 // or the abort event. Windows reports the whole subtree from one handle.
 
 #include "platform/DirectoryWatch.h"
+#include "platform/DirectoryWatchThread.h"
 
 #include <QDir>
 #include <thread>
@@ -10,8 +11,8 @@
 
 class TDirWatchThread {
 public:
-  TDirWatchThread(TDirectoryWatch* owner, QString root, bool subTree)
-      : FOwner(owner), FRoot(std::move(root)), FSubTree(subTree), FGeneration(owner->FGeneration) {}
+  TDirWatchThread(TDirectoryWatch* owner, QString root, bool subTree, quint64 generation)
+      : FOwner(owner), FRoot(std::move(root)), FSubTree(subTree), FGeneration(generation) {}
 
   ~TDirWatchThread() {
     if (FThread.joinable()) {
@@ -37,18 +38,8 @@ public:
     return true;
   }
 
-  void Wake() {}
-  std::atomic<bool> Paused{false};
-
 private:
-  template <typename F>
-  void Post(F&& f) {
-    QMetaObject::invokeMethod(
-        FOwner, [o = FOwner, gen = FGeneration, f = std::forward<F>(f)] {
-          if (o->FGeneration == gen) f(o);
-        },
-        Qt::QueuedConnection);
-  }
+  void Post(std::function<void(TDirectoryWatch*)> f) { FOwner->PostFromThread(FGeneration, std::move(f)); }
 
   void Run() {
     std::vector<DWORD> buffer(32 * 532 / sizeof(DWORD));
@@ -102,32 +93,14 @@ private:
   std::thread FThread;
 };
 
-TDirectoryWatch::TDirectoryWatch(QObject* parent) : QObject(parent) {}
-
-TDirectoryWatch::~TDirectoryWatch() { FThread.reset(); }
-
-bool TDirectoryWatch::Start(QString* why) {
-  if (FThread) return true;
-  QString reason;
-  if (FDirectory.isEmpty()) reason = QStringLiteral("Please specify a directory to watch");
-  if (reason.isEmpty()) {
-    auto thread = std::make_unique<TDirWatchThread>(this, QDir::cleanPath(FDirectory), FWatchSubTree);
-    if (thread->Init(&reason)) FThread = std::move(thread);
-  }
-  if (!reason.isEmpty()) {
-    if (why) *why = reason;
-    emit Error(0, reason);
-    return false;
-  }
-  emit Changed();
-  return true;
+TDirWatchThread* StartDirWatchThread(TDirectoryWatch* owner, const QString& root, bool subTree, quint64 generation, QString* why) {
+  auto thread = std::make_unique<TDirWatchThread>(owner, root, subTree, generation);
+  return thread->Init(why) ? thread.release() : nullptr;
 }
 
-void TDirectoryWatch::Stop() {
-  if (!FThread) return;
-  FThread.reset();
-  ++FGeneration;
-  emit Changed();
+void PauseDirWatchThread(TDirWatchThread* thread, bool paused) {
+  Q_UNUSED(thread);
+  Q_UNUSED(paused);
 }
 
-void TDirectoryWatch::PauseReaderForTest(bool) {}
+void TDirWatchThreadEnd::operator()(TDirWatchThread* thread) const { delete thread; }

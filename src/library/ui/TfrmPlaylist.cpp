@@ -195,6 +195,8 @@ void TfrmPlaylist::ConnectCommands() {
   });
   on(FUi->actResetDownload, [this] {
     FList.ResetDownloadInfo();
+    for (int i = 0; i < FList.Count(); ++i)
+      if (FList.Items(i)->Location == flOnline) FThumbs.Invalidate(FList.Items(i));
     FGrid->CountChanged();
   });
   on(FUi->actOpenInExplorer, [this] { OpenInFileManager(); });
@@ -244,7 +246,6 @@ void TfrmPlaylist::ListLoaded() {
   if (!FList.FileName.isEmpty()) FLastAddedFolder = QFileInfo(FList.FileName).absolutePath();
   LogIfReady(lvInfos, QStringLiteral("Playlist loaded - ") + name);
   FUi->actShuffle->setChecked(FList.Shuffle);
-  FGrid->CountChanged();
 }
 
 // ---------------------------------------------------------------- loading and saving
@@ -280,9 +281,7 @@ bool TfrmPlaylist::LoadPlaylist(const QString& file) {
   FMru.Add(QFileInfo(file).absoluteFilePath());
   if (FSettings) FMru.Save(*FSettings);
   RebuildRecentMenus();
-  FUi->actShuffle->setChecked(FList.Shuffle);
-  if (FHost.StartCountdown) FHost.StartCountdown();
-  FGrid->CountChanged();
+  if (FHost.StartCountdown) FHost.StartCountdown();  // shuffle and grid followed the load already
   return true;
 }
 
@@ -569,7 +568,7 @@ void TfrmPlaylist::DownloadFinished() {
   ++FFetchDone;
   if (const int at = FList.FindItemExact(f.Url); at >= 0) {
     FList.Items(at)->AdoptDownload(f.Target, f.Ok, f.Size);
-    FThumbs.Want({});  // its thumbnail is made again from the new file when next shown
+    FThumbs.Invalidate(FList.Items(at));  // made again from the new file when next shown
     FGrid->CountChanged();
   }
   NextDownload();
