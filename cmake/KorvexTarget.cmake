@@ -7,6 +7,12 @@ if(KORVEX_SANITIZE)
   add_compile_definitions(KORVEX_NO_RECORD_POOL)
 endif()
 
+if(KORVEX_TSAN)
+  add_compile_options(-fsanitize=thread -fno-omit-frame-pointer)
+  add_link_options(-fsanitize=thread)
+  add_compile_definitions(KORVEX_NO_RECORD_POOL)
+endif()
+
 if(KORVEX_FUZZ)
   add_compile_options(-fsanitize=fuzzer-no-link,address,undefined -fno-omit-frame-pointer)
   add_link_options(-fsanitize=address,undefined)

@@ -11,6 +11,10 @@
 #include <QStorageInfo>
 #include <QStringConverter>
 
+#ifndef _WIN32
+#include <dirent.h>
+#endif
+
 bool DirectoryExistsNoBlank(const QString& path, bool followLinks) {
   if (path.endsWith(QLatin1Char(' '))) return false;
   const QFileInfo info(path);
@@ -142,4 +146,23 @@ bool RemovableMediumMissing(const QString& path) {
   const QStorageInfo volume(existing);
   return !volume.isValid() || !under(QDir::cleanPath(volume.rootPath()) + QLatin1Char('/'));
 #endif
+}
+
+QStringList UnusableNamesIn(const QString& folder) {
+  QStringList names;
+#ifndef _WIN32
+  DIR* dir = opendir(QFile::encodeName(folder).constData());
+  if (!dir) return names;
+  while (const dirent* entry = readdir(dir)) {
+    const QByteArray raw(entry->d_name);
+    auto toUtf16 = QStringDecoder(QStringDecoder::Utf8);
+    const QString name = toUtf16(raw);
+    if (toUtf16.hasError()) names << name;
+  }
+  closedir(dir);
+  names.sort();
+#else
+  Q_UNUSED(folder);
+#endif
+  return names;
 }

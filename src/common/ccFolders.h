@@ -3,6 +3,7 @@
 // returns false; none throws except where noted.
 
 #include <QString>
+#include <QStringList>
 
 bool DirectoryExistsNoBlank(const QString& path, bool followLinks = true);
 bool DirectoryExistMsg(const QString& path);
@@ -22,3 +23,7 @@ QString CannotWriteMessage(const QString& path);
 qint64 FileSizeOf(const QString& file);
 void StringToFile(const QString& file, const QString& text, bool overwrite, bool withBom);
 QString StringFromFile(const QString& file);
+// Names in `folder` this program cannot open: on this system Qt handles file names as
+// UTF-8 only, so a name in another encoding never reaches a listing. Shown with U+FFFD in
+// place of each bad byte. Empty on Windows (names there are UTF-16).
+QStringList UnusableNamesIn(const QString& folder);

@@ -2,6 +2,7 @@
 
 #include "common/ccErrors.h"
 #include "common/ccFileKinds.h"
+#include "common/ccFolders.h"
 #include "common/ccLog.h"
 #include "common/ccMessages.h"
 #include "common/ccText.h"
@@ -323,6 +324,12 @@ QStringList TWallpaperList::FolderFiles(const QString& folder, bool subfolders) 
     const QDir dir(current);
     QDirIterator it(current, FolderMask(), QDir::Files | QDir::NoDotAndDotDot);
     while (it.hasNext()) files << it.next();
+    // Qt never lists these, so without a word they would just be missing.
+    for (const QString& name : UnusableNamesIn(current))
+      if (!name.startsWith(QLatin1Char('.')) && QDir::match(FolderMask(), name))
+        LogIfReady(lvWarnings, QStringLiteral("Skipped \"%1\" in %2: its name is not valid UTF-8, so it cannot be opened. "
+                                              "Rename it to use it.")
+                                   .arg(name, current));
     if (!subfolders) continue;
     for (const QString& sub : dir.entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name))
       pending << dir.filePath(sub);

@@ -66,30 +66,6 @@ TAlternate AlternateNames(const QString& stem, const QString& suffix) {
   return QFileInfo::exists(a) ? TAlternate{b, a} : TAlternate{a, b};
 }
 
-// Each monitor's part of the picture in a file of its own, for desktops that draw one picture
-// per monitor. Names alternate like FreshAlias so the desktop notices the change.
-std::vector<QString> WriteMonitorParts(const TWallpaperTarget& t, QString* why) {
-  QImage whole = t.Image.isNull() ? QImage(t.File) : t.Image;
-  if (whole.isNull()) {
-    if (why) *why = QStringLiteral("Cannot read ") + t.File;
-    return {};
-  }
-  const QFileInfo fi(t.File);
-  const QString base = fi.absolutePath() + QLatin1Char('/') + fi.completeBaseName();
-  std::vector<QString> files;
-  for (size_t i = 0; i < t.Monitors.size(); ++i) {
-    const TAlternate names = AlternateNames(base + QLatin1Char('-') + QString::number(i + 1), QStringLiteral("png"));
-    // Little compression: these files are read once and rewritten on every change.
-    if (!whole.copy(t.Monitors[i].InImage).save(names.Next, "PNG", 90)) {
-      if (why) *why = QStringLiteral("Cannot write ") + names.Next;
-      return {};
-    }
-    QFile::remove(names.Previous);
-    files.push_back(names.Next);
-  }
-  return files;
-}
-
 bool SetGsettings(TDesktopKind kind, const TWallpaperTarget& t, QString* why) {
   const QString alias = FreshAlias(t.File, why);
   if (alias.isEmpty()) return false;
@@ -182,6 +158,28 @@ bool SetKde(const TWallpaperTarget& t, QString* why) {
 #endif
 }
 }  // namespace
+
+std::vector<QString> WriteMonitorParts(const TWallpaperTarget& t, QString* why) {
+  QImage whole = t.Image.isNull() ? QImage(t.File) : t.Image;
+  if (whole.isNull()) {
+    if (why) *why = QStringLiteral("Cannot read ") + t.File;
+    return {};
+  }
+  const QFileInfo fi(t.File);
+  const QString base = fi.absolutePath() + QLatin1Char('/') + fi.completeBaseName();
+  std::vector<QString> files;
+  for (size_t i = 0; i < t.Monitors.size(); ++i) {
+    const TAlternate names = AlternateNames(base + QLatin1Char('-') + QString::number(i + 1), QStringLiteral("png"));
+    // Little compression: these files are read once and rewritten on every change.
+    if (!whole.copy(t.Monitors[i].InImage).save(names.Next, "PNG", 90)) {
+      if (why) *why = QStringLiteral("Cannot write ") + names.Next;
+      return {};
+    }
+    QFile::remove(names.Previous);
+    files.push_back(names.Next);
+  }
+  return files;
+}
 
 TDesktopKind DetectDesktop(const QProcessEnvironment& env) {
 #ifdef _WIN32

@@ -67,3 +67,7 @@ QString PlasmaScript(const std::vector<std::pair<QRect, QString>>& screenFiles);
 // picture is offered under one of two alternating names (hard links, so free); the other is
 // removed.
 QString FreshAlias(const QString& file, QString* why);
+// Each monitor's part of the picture in a file of its own, for desktops that draw one picture
+// per monitor. Names alternate like FreshAlias so the desktop notices the change. Empty on
+// failure, with the reason in *why.
+std::vector<QString> WriteMonitorParts(const TWallpaperTarget& t, QString* why);

@@ -18,11 +18,6 @@
 #include <optional>
 
 namespace {
-struct TRun {
-  int Code;
-  QString Err;
-};
-
 // Pure colours; as BMP they are big enough that the small-file filter keeps them.
 void SolidPicture(const QString& file, QRgb colour) {
   QImage image(400, 300, QImage::Format_RGB32);
@@ -97,7 +92,8 @@ protected:
     if (!workDir.isEmpty()) p.setWorkingDirectory(workDir);
     p.start(program, args);
     p.waitForFinished(120000);
-    return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1, QString::fromUtf8(p.readAllStandardError())};
+    return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1, QString::fromUtf8(p.readAllStandardOutput()),
+            QString::fromUtf8(p.readAllStandardError())};
   }
   TRun Korvex(const QStringList& args, const QString& workDir = QString()) { return Tool(QStringLiteral(KORVEX), args, workDir); }
 
@@ -138,6 +134,16 @@ protected:
       QThread::msleep(50);
     }
     return seen;
+  }
+  // The root shows `colour` within `ms` and still shows it a second later (no further change
+  // was on its way). For changes that may already have happened when watching starts.
+  bool RootSettlesOn(const QString& colour, int ms) {
+    QElapsedTimer clock;
+    clock.start();
+    while (RootColour() != colour && clock.elapsed() < ms) QThread::msleep(50);
+    if (RootColour() != colour) return false;
+    QThread::msleep(1000);
+    return RootColour() == colour;
   }
 
   std::unique_ptr<TXvfb> Xvfb;
@@ -530,10 +536,10 @@ TEST_F(RunningProgram, HotKeysChangeTheWallpaperWhileTheWindowIsHidden) {
   ASSERT_TRUE(WaitUntilAnswering(true));
   ASSERT_FALSE(ourWindowShown());
   press("ctrl+alt+n");
-  EXPECT_EQ(WatchRoot(1, 10000), QStringList{QStringLiteral("green")});
+  EXPECT_TRUE(RootSettlesOn(QStringLiteral("green"), 10000)) << RootColour().toStdString();
   press("Num_Lock");  // the lock keys change nothing
   press("ctrl+alt+n");
-  EXPECT_EQ(WatchRoot(2, 10000), (QStringList{QStringLiteral("green"), QStringLiteral("blue")}));
+  EXPECT_TRUE(RootSettlesOn(QStringLiteral("blue"), 10000)) << RootColour().toStdString();
   press("Num_Lock");
   EXPECT_FALSE(ourWindowShown()) << "the window stays hidden";
   press("ctrl+alt+r");  // restore
@@ -552,7 +558,7 @@ TEST_F(RunningProgram, HotKeysChangeTheWallpaperWhileTheWindowIsHidden) {
   QThread::msleep(1500);
   EXPECT_EQ(RootColour(), before);
   press("ctrl+alt+k");
-  EXPECT_EQ(WatchRoot(1, 10000), QStringList{QStringLiteral("red")});
+  EXPECT_TRUE(RootSettlesOn(QStringLiteral("red"), 10000)) << RootColour().toStdString();
   ASSERT_EQ(Korvex({QStringLiteral("--quit")}).Code, 0);
   ASSERT_TRUE(program->waitForFinished(30000));
   tray.kill();

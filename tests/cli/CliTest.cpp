@@ -18,21 +18,10 @@
 #include <unistd.h>
 
 namespace {
-struct TRun {
-  int Code;
-  QString Out;
-  QString Err;
-};
-
 TRun Korvexctl(const QStringList& args, const QString& home) {
-  QProcess p;
   QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-  env.insert(QStringLiteral("XDG_CONFIG_HOME"), home);
   env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-  p.setProcessEnvironment(env);
-  p.start(QStringLiteral(KORVEXCTL), args);
-  p.waitForFinished(60000);
-  return {p.exitCode(), QString::fromUtf8(p.readAllStandardOutput()), QString::fromUtf8(p.readAllStandardError())};
+  return RunProgram(QStringLiteral(KORVEXCTL), args, home, env, 60000);
 }
 }  // namespace
 

@@ -15,19 +15,8 @@
 #include <vector>
 
 namespace {
-struct TRun {
-  int Code;
-  QString Out;
-  QString Err;
-};
-
-TRun Korvexctl(const QStringList& args, QProcessEnvironment env, const QString& home) {
-  env.insert(QStringLiteral("XDG_CONFIG_HOME"), home);
-  QProcess p;
-  p.setProcessEnvironment(env);
-  p.start(QStringLiteral(KORVEXCTL), args);
-  p.waitForFinished(120000);
-  return {p.exitCode(), QString::fromUtf8(p.readAllStandardOutput()), QString::fromUtf8(p.readAllStandardError())};
+TRun Korvexctl(const QStringList& args, const QProcessEnvironment& env, const QString& home) {
+  return RunProgram(QStringLiteral(KORVEXCTL), args, home, env);
 }
 
 QImage Pattern(int w, int h, int seed) {

@@ -243,3 +243,26 @@ TEST_F(PlaylistFileTest, SavingKeepsThePermissionsAndWritesThroughALink) {
   ASSERT_TRUE(again.Load(real, cursor));
   EXPECT_EQ(again.Count(), 2);
 }
+
+TEST_F(PlaylistFileTest, WithoutAShippedListTheDefaultPlaylistIsThePicturesFolder) {
+  const QString pictures = MyPicturesFolder();
+  QDir().mkpath(pictures + QStringLiteral("holiday"));
+  QImage image(32, 32, QImage::Format_RGB32);
+  image.fill(Qt::blue);
+  ASSERT_TRUE(image.save(pictures + QStringLiteral("one.png")));
+  ASSERT_TRUE(image.save(pictures + QStringLiteral("holiday/two.png")));
+  const QString saved = DataFolder() + QStringLiteral("DefaultPlaylist.Korvex");
+  const QString shipped = SystemFolder() + QStringLiteral("DefaultPlaylist.Korvex");
+  ASSERT_FALSE(QFileInfo::exists(shipped));
+
+  TWallpaperListIO list;
+  list.FileThreshSmall = 0;
+  list.LoadDefaultPlaylist(false);  // nothing shipped, the pictures not wanted: an empty list
+  EXPECT_EQ(list.Count(), 0);
+  list.LoadDefaultPlaylist(true);
+  EXPECT_EQ(list.Count(), 2);
+  TWallpaperListIO reread;
+  int cursor = 0;
+  ASSERT_TRUE(reread.Load(saved, cursor));
+  EXPECT_EQ(reread.Count(), 2);
+}

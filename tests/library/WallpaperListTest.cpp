@@ -11,6 +11,9 @@
 #include <QStandardPaths>
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 namespace {
 class ListTest : public ::testing::Test {
 protected:
@@ -170,6 +173,20 @@ TEST_F(ListTest, DeletingFromDiskGoesToTheTrashAfterAsking) {
   ASSERT_TRUE(QFileInfo::exists(copy));
   list.DeleteItem(list.Items(0), true);
   EXPECT_FALSE(QFileInfo::exists(copy));
+
+  // Without the trash the file is gone for good, and the question says so.
+  const QString b = Image(QStringLiteral("b.png"));
+  const QString trashed = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + QStringLiteral("/Trash/files/b.png");
+  QFile::remove(trashed);
+  names = QStringList{b};
+  list.AppendFiles(names, false);
+  list.ToRecycle = false;
+  list.DeleteConfirmation = true;
+  boxes->QueueAnswer(true);
+  list.DeleteItem(list.Items(0), true);
+  EXPECT_FALSE(QFileInfo::exists(b));
+  EXPECT_FALSE(QFileInfo::exists(trashed));
+  EXPECT_TRUE(boxes->Shown().last().Text.startsWith(QStringLiteral("Delete for good?"))) << boxes->Shown().last().Text.toStdString();
 }
 
 TEST_F(ListTest, SortsAndReorders) {
@@ -217,6 +234,27 @@ TEST_F(ListTest, FoldersAreAddedWithTheirSubfolders) {
   list.AppendFolder(dir.Path(QStringLiteral("nope")), true);
   ASSERT_EQ(boxes->Shown().size(), 1);
   EXPECT_TRUE(boxes->Shown()[0].Text.startsWith(QStringLiteral("Folder does not exist:")));
+}
+
+TEST_F(ListTest, NamesQtCannotOpenAreReportedNotSilentlyMissing) {
+  // Latin-1 names from an old disk: Qt's file layer is UTF-8 only and never lists them.
+  TRichLog log;
+  Image(QStringLiteral("old/ok.png"));
+  const QByteArray folder = QFile::encodeName(dir.Path(QStringLiteral("old/")));
+  for (const char* name : {"caf\xe9.png", "notes\xe9.txt", ".hidden\xe9.png"}) {
+    const int fd = ::open((folder + name).constData(), O_CREAT | O_WRONLY, 0644);
+    ASSERT_GE(fd, 0);
+    ::close(fd);
+  }
+  TWallpaperList list;
+  list.FileThreshSmall = 0;
+  list.AppendFolder(dir.Path(QStringLiteral("old")), true);
+  EXPECT_EQ(list.Count(), 1);
+  QStringList warnings;
+  for (const TLogLine& line : log.Lines())
+    if (line.Text.contains(QStringLiteral("not valid UTF-8"))) warnings << line.Text;
+  ASSERT_EQ(warnings.size(), 1) << warnings.join(QLatin1Char('\n')).toStdString();
+  EXPECT_TRUE(warnings[0].contains(QStringLiteral("caf\uFFFD.png"))) << warnings[0].toStdString();
 }
 
 TEST_F(ListTest, LinkedFoldersAreFollowedOnceAndHiddenOnesSkipped) {
@@ -319,4 +357,76 @@ TEST_F(ListTest, SortsByPathAndRating) {
   EXPECT_EQ(list.Items(0)->Rating, 1);
   EXPECT_EQ(list.Items(1)->Rating, 3);
   EXPECT_EQ(list.Items(2)->Rating, 5);
+}
+
+TEST_F(ListTest, SortsByWidthAndHeightReadTheSizesFirst) {
+  TScopedRecordingBoxes boxes;
+  TWallpaperList list;
+  QStringList files;
+  for (const QSize size : {QSize(30, 50), QSize(10, 90), QSize(20, 10)}) {
+    QImage image(size, QImage::Format_RGB32);
+    image.fill(Qt::darkCyan);
+    files << dir.Path(QStringLiteral("%1x%2.png").arg(size.width()).arg(size.height()));
+    ASSERT_TRUE(image.save(files.last()));
+  }
+  list.FileThreshSmall = 0;
+  list.AcquireImageRes = false;
+  list.AppendFiles(files, false);
+  ASSERT_EQ(list.Count(), 3);
+  EXPECT_EQ(list.Items(0)->ResolutionX, 0);
+  auto order = [&list] {
+    QStringList names;
+    for (int i = 0; i < list.Count(); ++i) names << QFileInfo(list.Items(i)->LocalFile).completeBaseName();
+    return names.join(QLatin1Char(' '));
+  };
+  list.SortByWidth();
+  EXPECT_EQ(order(), QStringLiteral("10x90 20x10 30x50"));
+  list.SortByHeight();
+  EXPECT_EQ(order(), QStringLiteral("20x10 30x50 10x90"));
+  // Reading sizes had to be switched on for this, and the user is told once.
+  EXPECT_TRUE(list.AcquireImageRes);
+  EXPECT_EQ(boxes->Shown().size(), 1);
+}
+
+TEST_F(ListTest, OnlineItemsAreFetchedWhenPlayedAndWebcamsWhenTheirPictureIsOld) {
+  TTestDir site;
+  for (const char* name : {"pic.png", "cam.png"}) {
+    // Noise, so the file is large enough not to pass for an error page.
+    QImage image(40, 30, QImage::Format_RGB32);
+    for (int y = 0; y < 30; ++y)
+      for (int x = 0; x < 40; ++x) image.setPixel(x, y, qRgb((x * 37 + y * 11) & 255, (x * y) & 255, (x ^ y) & 255));
+    ASSERT_TRUE(image.save(site.Path(QString::fromLatin1(name))));
+  }
+  THttpTestServer server(site.Path());
+  TWallpaperList list;
+  list.FileThreshSmall = list.FileThreshBig = 0;
+  QStringList online{server.Url(QStringLiteral("/pic.png"))}, webcam{server.Url(QStringLiteral("/cam.png"))};
+  list.AppendFiles(online, false);
+  list.AppendFiles(webcam, true);
+  ASSERT_EQ(list.Count(), 2);
+  ASSERT_EQ(list.Items(1)->Location, flDynamic);
+  QStringList calls;
+  list.OnBeforeDownload = [&calls](PWallpaper w) {
+    calls << QStringLiteral("before ") + QFileInfo(w->URL()).fileName() + (QFileInfo(w->LocalFile).isFile() ? "+" : "");
+  };
+  list.OnAfterDownload = [&calls](PWallpaper w) {
+    calls << QStringLiteral("after ") + QFileInfo(w->URL()).fileName() + (QFileInfo(w->LocalFile).isFile() ? "+" : "");
+  };
+
+  const PWallpaper picture = list.GetWallpaper(0);
+  EXPECT_EQ(calls, (QStringList{QStringLiteral("before pic.png"), QStringLiteral("after pic.png+")}));
+  EXPECT_TRUE(IsInDownloadsFolder(picture->LocalFile)) << picture->LocalFile.toStdString();
+  EXPECT_EQ(QImage(picture->LocalFile).size(), QSize(40, 30));
+  calls.clear();
+  list.GetWallpaper(0);  // already here
+  EXPECT_TRUE(calls.isEmpty());
+
+  list.GetWallpaper(1);
+  EXPECT_EQ(calls, (QStringList{QStringLiteral("before cam.png"), QStringLiteral("after cam.png+")}));
+  calls.clear();
+  list.GetWallpaper(1);  // just fetched: still fresh
+  EXPECT_TRUE(calls.isEmpty());
+  list.Items(1)->DownloadTime = 0;  // a picture from long ago
+  list.GetWallpaper(1);
+  EXPECT_EQ(calls, (QStringList{QStringLiteral("before cam.png+"), QStringLiteral("after cam.png+")}));
 }

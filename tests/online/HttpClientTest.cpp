@@ -85,7 +85,16 @@ TEST_F(HttpTest, SilentAndEndlessServersAreCutOff) {
   EXPECT_LT(timer.elapsed(), 10000);
   EXPECT_FALSE(hung.Error.isEmpty());
 
+  // A server that stops sending is dropped after the stall limit, long before the total one.
+  limits.TotalTimeoutMs = 600000;
+  limits.StallSeconds = 1;
+  timer.restart();
+  const TWebAnswer stalled = WebRequest(server->Url(QStringLiteral("/hang")), QString(), QByteArray(), limits);
+  EXPECT_FALSE(stalled.Ok);
+  EXPECT_LT(timer.elapsed(), 10000);
+
   limits.TotalTimeoutMs = 60000;
+  limits.StallSeconds = TWebLimits().StallSeconds;
   limits.MaxBytes = 1024 * 1024;
   const QString file = out.Path(QStringLiteral("endless.bin"));
   EXPECT_FALSE(DownloadToFile(server->Url(QStringLiteral("/endless")), QString(), file, true, limits));

@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
+#include <QPainter>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QUrl>
@@ -163,6 +164,30 @@ TEST(DesktopWallpaper, PerMonitorDesktopsGetOneCommandOrScriptEntryPerScreen) {
   EXPECT_EQ(xfce[1].Args.mid(2), (QStringList{QStringLiteral("-p"), QStringLiteral("/backdrop/screen0/monitorDP-1/workspace0/last-image"),
                                               QStringLiteral("-n"), QStringLiteral("-t"), QStringLiteral("string"),
                                               QStringLiteral("-s"), QStringLiteral("/w/k.bmp")}));
+}
+
+TEST(DesktopWallpaper, EachMonitorsFileIsCutAtItsPlaceInThePicture) {
+  // The primary at the origin, a second monitor to its left: the picture starts at x = -64.
+  TTestDir dir;
+  QImage image(96, 32, QImage::Format_RGB32);
+  image.fill(0xFFFF0000);
+  QPainter(&image).fillRect(64, 0, 32, 32, QColor(0, 0, 255));
+  const TWallpaperTarget t{dir.Path(QStringLiteral("KorvexWallpaper.bmp")), image,
+                           {{QStringLiteral("DP-1"), {0, 0, 32, 32}, {64, 0, 32, 32}},
+                            {QStringLiteral("HDMI-1"), {-64, 0, 64, 32}, {0, 0, 64, 32}}}};
+  QString why;
+  const std::vector<QString> first = WriteMonitorParts(t, &why);
+  ASSERT_EQ(first.size(), 2u) << why.toStdString();
+  const QImage primary(first[0]), left(first[1]);
+  EXPECT_EQ(primary.size(), QSize(32, 32));
+  EXPECT_EQ(left.size(), QSize(64, 32));
+  for (const auto& [part, color] : {std::pair{primary, 0xFF0000FFu}, std::pair{left, 0xFFFF0000u}})
+    for (const QPoint p : {QPoint(0, 0), QPoint(part.width() - 1, part.height() - 1)}) EXPECT_EQ(part.pixel(p), color);
+  // The next change uses the other names, so a desktop that caches by path reloads.
+  const std::vector<QString> second = WriteMonitorParts(t, &why);
+  ASSERT_EQ(second.size(), 2u);
+  EXPECT_NE(second[0], first[0]);
+  EXPECT_FALSE(QFileInfo::exists(first[0]));
 }
 
 TEST(DesktopWallpaper, TheAliasKeepsItsVersionWhenTheFileIsReplaced) {

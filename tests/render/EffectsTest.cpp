@@ -10,12 +10,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-QImage Solid(int w, int h, QColor c) {
-  QImage image(w, h, QImage::Format_RGB32);
-  image.fill(c);
-  return image;
-}
-
 QImage Row(std::initializer_list<int> greys) {
   QImage image(int(greys.size()), 1, QImage::Format_RGB32);
   int x = 0;
@@ -88,7 +82,7 @@ TEST(Effects, EdgeColoursAndAverages) {
   EXPECT_EQ(DominantEdgeColor(alt, edTop, 8), 0x0A0A0A);  // one colour, counted 20 times
   EXPECT_EQ(DominantEdgeColor(alt, edTop, 5), 0x0A0A0A);  // two colours tie: the earliest wins
   EXPECT_EQ(DominantEdgeColor(alt, edBottom, 8), 0xFFFFFF);
-  EXPECT_EQ(DominantEdgeColor(Solid(3, 10, Qt::red), edLeft, 8), -1);
+  EXPECT_EQ(DominantEdgeColor(SolidImage(3, 10, Qt::red), edLeft, 8), -1);
   QImage two(2, 1, QImage::Format_RGB32);
   two.setPixel(0, 0, qRgb(255, 0, 0));
   two.setPixel(1, 0, qRgb(0, 0, 255));
@@ -96,11 +90,11 @@ TEST(Effects, EdgeColoursAndAverages) {
 }
 
 TEST(Effects, BlackFramesAreCroppedBeforePlacing) {
-  QImage framed = Solid(40, 30, QColor(200, 200, 200));
+  QImage framed = SolidImage(40, 30, QColor(200, 200, 200));
   for (int x = 0; x < 40; ++x) framed.setPixel(x, 0, 0), framed.setPixel(x, 29, 0);
   for (int y = 0; y < 30; ++y) framed.setPixel(0, y, 0), framed.setPixel(39, y, 0);
   EXPECT_TRUE(HasBlackBorder(framed, 6));
-  EXPECT_FALSE(HasBlackBorder(Solid(40, 30, Qt::black), 6));  // row 3 is dark too
+  EXPECT_FALSE(HasBlackBorder(SolidImage(40, 30, Qt::black), 6));  // row 3 is dark too
   // A frame line averaging 6.4 is not dark at limit 6 (the averages are real numbers):
   // red 7, green 6, blue 7 on every fifth pixel (6.2 on average): (7 + 6 + 6.2) / 3 = 6.4.
   QImage greyish = framed;
@@ -109,7 +103,7 @@ TEST(Effects, BlackFramesAreCroppedBeforePlacing) {
   BkgClrRec s;
   s.EffectColor = ecUserColor;
   s.Color = 0x0000FF;  // red
-  QImage monitor = Solid(100, 60, Qt::white);
+  QImage monitor = SolidImage(100, 60, Qt::white);
   PlaceOnBackground(framed, monitor, s);
   // 38 x 28 after the crop, centred at (31, 16).
   EXPECT_EQ(monitor.pixel(31, 16), qRgb(200, 200, 200));
@@ -125,7 +119,7 @@ TEST(Effects, DetectedColoursFillTheirSideOfTheMonitor) {
   BkgClrRec s;
   s.EffectColor = ecAutoDetBorder;
   s.EffectShape = esRectangles;
-  QImage monitor = Solid(100, 60, Qt::white);
+  QImage monitor = SolidImage(100, 60, Qt::white);
   PlaceOnBackground(picture, monitor, s);
   EXPECT_EQ(monitor.pixel(5, 30), qRgb(255, 0, 0));
   EXPECT_EQ(monitor.pixel(95, 30), qRgb(0, 0, 255));
@@ -138,8 +132,8 @@ TEST(Effects, DetectedColoursFillTheirSideOfTheMonitor) {
   // 1584 x 1080 on 1920 x 1080: bands of 168 pixels left and right.
   BkgClrRec user;
   user.EffectColor = ecUserColor;
-  QImage wide = Solid(1920, 1080, Qt::white);
-  PlaceOnBackground(Solid(1584, 1080, QColor(1, 2, 3)), wide, user);
+  QImage wide = SolidImage(1920, 1080, Qt::white);
+  PlaceOnBackground(SolidImage(1584, 1080, QColor(1, 2, 3)), wide, user);
   EXPECT_EQ(wide.pixel(167, 500), TColorToQColor(user.Color).rgb());
   EXPECT_EQ(wide.pixel(168, 500), qRgb(1, 2, 3));
   EXPECT_EQ(wide.pixel(1751, 500), qRgb(1, 2, 3));
@@ -160,7 +154,7 @@ TEST(Effects, TrianglesMeetThePicturesCorners) {
     picture.setPixel(0, k, qRgb(0, 0, 255));      // left blue
     picture.setPixel(19, k, qRgb(255, 255, 0));   // right yellow
   }
-  QImage monitor = Solid(60, 60, Qt::white);
+  QImage monitor = SolidImage(60, 60, Qt::white);
   PlaceOnBackground(picture, monitor, s);
   EXPECT_EQ(monitor.pixel(30, 5), qRgb(255, 0, 0));
   EXPECT_EQ(monitor.pixel(30, 55), qRgb(0, 255, 0));
@@ -175,8 +169,8 @@ TEST(Effects, FadeStepsTowardTheFillColour) {
   s.FillType = ftFade;
   s.FadeSpeed = 2;
   s.EdgeSmear = 0;
-  QImage monitor = Solid(40, 40, Qt::white);
-  PlaceOnBackground(Solid(40, 20, QColor(200, 200, 200)), monitor, s);  // top and bottom bands, iTop 10
+  QImage monitor = SolidImage(40, 40, Qt::white);
+  PlaceOnBackground(SolidImage(40, 20, QColor(200, 200, 200)), monitor, s);  // top and bottom bands, iTop 10
   for (int row = 10; row >= 0; --row) EXPECT_EQ(Grey(monitor, 20, row), 200 - 2 * (11 - row)) << row;
   // The bottom band starts below the picture's last row (the top one rewrites its first row).
   EXPECT_EQ(Grey(monitor, 20, 29), 200);
@@ -185,8 +179,8 @@ TEST(Effects, FadeStepsTowardTheFillColour) {
   EXPECT_EQ(Grey(monitor, 1, 5), 0);       // corners stay with the base fill (NeighborDist 2)
   // Inside the smear window the fade only blurs.
   s.EdgeSmear = 255;
-  QImage smeared = Solid(40, 40, Qt::white);
-  PlaceOnBackground(Solid(40, 20, QColor(200, 200, 200)), smeared, s);
+  QImage smeared = SolidImage(40, 40, Qt::white);
+  PlaceOnBackground(SolidImage(40, 20, QColor(200, 200, 200)), smeared, s);
   EXPECT_EQ(Grey(smeared, 20, 0), 200);
 }
 

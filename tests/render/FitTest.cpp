@@ -48,6 +48,9 @@ TEST(Fitting, MonitorSizesByTheWallpapersOptions) {
       {{1000, 500}, Options(ftAuto, false), {1920, 1056}},   // 2112x1056, cropped
       {{4000, 3000}, Options(ftFill, true), {1920, 1080}},   // fill covers, overflow cropped
       {{2000, 100}, Options(ftFit, true), {1920, 96}},       // fitted to the width
+      // As wide as the monitor: still a small picture, enlarged by at most 30 % (2496 x 1040),
+      // not fitted with the 10 % tolerance (2112 x 880); then cropped to the monitor's width.
+      {{1920, 800}, Options(ftAuto, true), {1920, 1040}},
   };
   for (const auto& c : cases) {
     QImage image = Picture(c.picture.width(), c.picture.height());
@@ -120,12 +123,54 @@ TEST(Fitting, CustomZoomAndTinySources) {
   EXPECT_THROW(r.ResizeImage(any), EKorvexError);
 }
 
+TEST(Fitting, ResizerModesByHand) {
+  struct TCase {
+    const char* name;
+    QSize picture;
+    TResizeOpp op;
+    int factor, outW, outH;
+    bool keepSmall, resizePanorama;
+    QSize result;
+  };
+  const TCase cases[] = {
+      {"up 50 %", {100, 60}, rsResizeUp, 50, 1, 1, false, true, {150, 90}},
+      {"down 50 %", {101, 60}, rsResizeDown, 50, 1, 1, false, true, {51, 30}},  // 101 - 50.5: halves go to even
+      {"force width", {101, 60}, rsForceWidth, 0, 200, 1, false, true, {200, 119}},    // 60 x 200/101 = 118.8
+      {"force height", {100, 60}, rsForceHeight, 0, 1, 90, false, true, {150, 90}},
+      {"force both", {100, 60}, rsForceWH, 0, 30, 70, false, true, {30, 70}},
+      {"small kept", {100, 60}, rsForceWH, 0, 101, 61, true, true, {100, 60}},
+      {"as wide: not small", {100, 60}, rsForceWH, 0, 100, 61, true, true, {100, 61}},
+      {"panorama kept", {6001, 1000}, rsResizeDown, 50, 1, 1, false, false, {6001, 1000}},
+      {"panorama resized", {6001, 1000}, rsResizeDown, 50, 1, 1, false, true, {3001, 500}},
+      {"6000 wide: no panorama", {6000, 1000}, rsResizeDown, 50, 1, 1, false, false, {3000, 500}},
+  };
+  for (const TCase& c : cases) {
+    TImgResizer r;
+    r.ResizeOp = c.op;
+    r.ResizeFactor = c.factor;
+    r.OutWidth = c.outW;
+    r.OutHeight = c.outH;
+    r.KeepSmallImg = c.keepSmall;
+    r.ResizePanoram = c.resizePanorama;
+    QImage image(c.picture, QImage::Format_RGB32);
+    image.fill(Qt::gray);
+    r.ResizeImage(image);
+    EXPECT_EQ(image.size(), c.result) << c.name;
+  }
+}
+
 TEST(Fitting, CropsAndMirrors) {
   QImage image = Picture(100, 60);
   const QImage original = image;
   CropCentre(image, 40, 20);
   EXPECT_EQ(image.size(), QSize(40, 20));
   EXPECT_EQ(image.pixel(0, 0), original.pixel(30, 20));
+  // An odd margin leaves the extra pixel on the right and bottom: 61 - 40 = 21 -> 10 left.
+  QImage odd = Picture(101, 61);
+  const QImage oddOriginal = odd;
+  CropCentre(odd, 80, 40);
+  EXPECT_EQ(odd.pixel(0, 0), oddOriginal.pixel(10, 10));
+  EXPECT_EQ(odd.pixel(79, 39), oddOriginal.pixel(89, 49));
   QImage big = original;
   CropCentre(big, 400, 400);  // larger than the picture: stays whole
   EXPECT_EQ(big.size(), QSize(100, 60));

@@ -17,12 +17,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-QImage Solid(int w, int h, QRgb color) {
-  QImage i(w, h, QImage::Format_RGB32);
-  i.fill(color);
-  return i;
-}
-
 // Every pixel of the rectangle has that colour.
 bool AllOf(const QImage& image, const QRect& r, QRgb color) {
   for (int y = r.top(); y <= r.bottom(); ++y)
@@ -45,7 +39,7 @@ protected:
   // A solid picture big enough to cover a monitor without a border.
   QString Picture(const char* name, QRgb color, int w = 1000, int h = 600) {
     const QString file = Dir.Path(QString::fromLatin1(name));
-    Solid(w, h, color).save(file);
+    SolidImage(w, h, color).save(file);
     return file;
   }
   // A picture of colour b with the rectangle `first` in colour a, shown at a custom zoom.
@@ -129,8 +123,8 @@ TEST(MonitorLayout, OlderRuleWrapsAMonitorPartlyLeftOfThePrimary) {
   EXPECT_EQ(frames[1].vLeft2, 2880 - 960);
 
   frames[1].vTop = 1080;
-  QImage master = Solid(2880, 2160, qRgb(0, 0, 0));
-  frames[1].DrawIntoMaster(Solid(1920, 1080, qRgb(0, 200, 0)), master);
+  QImage master = SolidImage(2880, 2160, qRgb(0, 0, 0));
+  frames[1].DrawIntoMaster(SolidImage(1920, 1080, qRgb(0, 200, 0)), master);
   EXPECT_TRUE(AllOf(master, QRect(0, 1080, 960, 1080), qRgb(0, 200, 0)));     // at rLeft, clipped
   EXPECT_TRUE(AllOf(master, QRect(1920, 1080, 960, 1080), qRgb(0, 200, 0)));  // at vLeft2
   EXPECT_TRUE(AllOf(master, QRect(960, 1080, 960, 1080), qRgb(0, 0, 0)));
@@ -139,8 +133,8 @@ TEST(MonitorLayout, OlderRuleWrapsAMonitorPartlyLeftOfThePrimary) {
 TEST(MonitorLayout, DrawingBeforeThePositionsAreKnownIsAnInternalError) {
   TMonFrame f;
   f.rWidth = f.rHeight = 10;
-  QImage master = Solid(10, 10, 0);
-  EXPECT_THROW(f.DrawIntoMaster(Solid(10, 10, 0), master), EAssertionFailed);
+  QImage master = SolidImage(10, 10, Qt::black);
+  EXPECT_THROW(f.DrawIntoMaster(SolidImage(10, 10, Qt::black), master), EAssertionFailed);
 }
 
 TEST(MonitorPreview, ScaleFactorGivesThePanelAndThePreviewRectangle) {
@@ -184,7 +178,7 @@ TEST(MonitorPreview, WhiteAroundTheMonitorTakesTheWindowColourAndThePreviewFills
   for (int y = 0; y < f.frameBMP.height() && !anyWhite; ++y)
     for (int x = 0; x < f.frameBMP.width() && !anyWhite; ++x) anyWhite = f.frameBMP.pixel(x, y) == qRgb(255, 255, 255);
   EXPECT_FALSE(anyWhite);
-  f.PreviewWallpaper(Solid(1920, 1080, qRgb(0, 255, 0)));
+  f.PreviewWallpaper(SolidImage(1920, 1080, qRgb(0, 255, 0)));
   const QRect r = f.PreviewRect();
   EXPECT_TRUE(AllOf(f.frameBMP, r, qRgb(0, 255, 0)));
   EXPECT_EQ(f.frameBMP.pixel(r.left() - 1, r.center().y()) == qRgb(0, 255, 0), false);
@@ -212,6 +206,22 @@ TEST(MonitorPreview, PanelLayoutScalesTheWholeDesktopIntoThePanel) {
   EXPECT_THROW(panel.GetMonitor(3), EAssertionFailed);
   EXPECT_TRUE(panel.AsText().contains(QStringLiteral("Monitor: 1\r\nMonitorNum: 1\r\n")));
   EXPECT_TRUE(panel.Frame(0)->AsText().contains(QStringLiteral("Placement: Unknown \r\n\r\nPanel\r\n Top: 2\r\n")));
+
+  // Whichever side needs more shrinking decides, each against its own side of the panel.
+  const struct {
+    const char* screens;
+    double scale;
+  } layouts[] = {
+      {"1920x1080-1920+0,*1920x1080+0+0", 3840 / 400.0 * 1.01},  // side by side: the width
+      {"*1920x1080+0+0,1920x1080+0+1080", 2160 / 150.0 * 1.01},  // stacked: the height
+      {"*1080x1920+0+0", 1920 / 150.0 * 1.01},
+  };
+  for (const auto& l : layouts) {
+    panel.UpdateMonitors(ParseScreensText(QString::fromLatin1(l.screens), &why));
+    TFrames all;
+    for (int i = 0; i < panel.FrameCount(); ++i) all.push_back(panel.Frame(i));
+    EXPECT_DOUBLE_EQ(PreviewScaleFactor(all, panel.PanelSize), l.scale) << l.screens;
+  }
 }
 
 TEST_F(MonitorsTest, IndividualWallpapersWriteTheFileOncePerMonitor) {
@@ -257,6 +267,15 @@ TEST_F(MonitorsTest, OneMonitorKeepsTheOthersPictureByReadingTheFileBack) {
   desk = WallpaperFile();
   EXPECT_TRUE(AllOf(desk, QRect(0, 0, 1000, 600), qRgb(255, 85, 242)));
   EXPECT_TRUE(AllOf(desk, QRect(1000, 0, 1000, 600), qRgb(0, 255, 0)));
+
+  // The file of an older, smaller desktop is not what the other monitor shows any more.
+  Panel.ApplyWallpaperToAllMonitors(&red);
+  UseScreens("*1200x600+0+0,1000x600+1200+0");
+  Panel.ApplyWallpaperToMonitor(&green, 1);
+  desk = WallpaperFile();
+  ASSERT_EQ(desk.size(), QSize(2200, 600));
+  EXPECT_TRUE(AllOf(desk, QRect(0, 0, 1200, 600), qRgb(255, 85, 242)));
+  EXPECT_TRUE(AllOf(desk, QRect(1200, 0, 1000, 600), qRgb(0, 255, 0)));
 }
 
 TEST_F(MonitorsTest, AnAnimatedGifDroppedOnAMonitorIsRefused) {
@@ -359,6 +378,17 @@ TEST_F(MonitorsTest, ApplyFileLeavesNoTemporaryRecordBehind) {
   EXPECT_EQ(Panel.RecentStack().Count(), 0);
   EXPECT_EQ(Panel.Frame(0)->Wallpaper, nullptr);
   EXPECT_TRUE(AllOf(WallpaperFile(), QRect(0, 0, 1600, 600), qRgb(1, 2, 3)));
+
+  // The panic picture (a dark blue gradient from (18, 40, 70) to (38, 90, 150), top to bottom)
+  // the same on both monitors, and nothing played.
+  ASSERT_TRUE(Panel.ApplyPanicWallpaper());
+  const QImage desk = WallpaperFile();
+  EXPECT_EQ(desk.copy(0, 0, 800, 600), desk.copy(800, 0, 800, 600));
+  const QRgb middle = desk.pixel(400, 300);
+  EXPECT_NEAR(qRed(middle), 28, 3);
+  EXPECT_NEAR(qGreen(middle), 65, 3);
+  EXPECT_NEAR(qBlue(middle), 110, 3);
+  EXPECT_EQ(Panel.RecentStack().Count(), 0);
 }
 
 TEST(ScreenReport, ListsTheDesktopAndEveryMonitor) {
@@ -508,4 +538,12 @@ TEST_F(MonitorsTest, TurningLeftAndRightInTheMonitorPipeline) {
     EXPECT_TRUE(AllOf(desk, QRect(10, 10, 380, 580), c.Left)) << int(c.Turn);
     EXPECT_TRUE(AllOf(desk, QRect(410, 10, 380, 580), c.Right)) << int(c.Turn);
   }
+  // Turned, 500 x 1000 becomes 1000 x 500: too wide only, so only its width is cut (to 800,
+  // centred); the rows stay whole between the bands.
+  RWallpaper tall = TwoColours("tall.png", {500, 1000}, QRect(0, 0, 500, 500), qRgb(200, 0, 0), qRgb(0, 0, 200), 100);
+  tall.GraphProp.Rotate = roRight;
+  ASSERT_TRUE(Panel.ApplyWallpaperToAllMonitors(&tall));
+  const QImage desk = WallpaperFile();
+  EXPECT_TRUE(AllOf(desk, QRect(10, 60, 380, 480), qRgb(0, 0, 200)));
+  EXPECT_TRUE(AllOf(desk, QRect(410, 60, 380, 480), qRgb(200, 0, 0)));
 }

@@ -6,6 +6,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QColor>
+#include <QImage>
 #include <QProcess>
 #include <stdexcept>
 
@@ -52,6 +54,22 @@ bool RunPython(const QStringList& arguments, QString* output) {
   const bool finished = p.waitForFinished(60000);
   if (output) *output = QString::fromUtf8(p.readAll());
   return finished && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
+}
+
+TRun RunProgram(const QString& program, const QStringList& args, const QString& configHome, QProcessEnvironment env,
+                int timeoutMs) {
+  QProcess p;
+  env.insert(QStringLiteral("XDG_CONFIG_HOME"), configHome);
+  p.setProcessEnvironment(env);
+  p.start(program, args);
+  p.waitForFinished(timeoutMs);
+  return {p.exitCode(), QString::fromUtf8(p.readAllStandardOutput()), QString::fromUtf8(p.readAllStandardError())};
+}
+
+QImage SolidImage(int width, int height, const QColor& color) {
+  QImage image(width, height, QImage::Format_RGB32);
+  image.fill(color);
+  return image;
 }
 
 THttpTestServer::THttpTestServer(const QString& root) : FProcess(new QProcess) {

@@ -3,6 +3,8 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QProcessEnvironment>
+#include <QStringList>
 #include <QTemporaryDir>
 
 // A private temporary folder for one test; removed afterwards.
@@ -24,6 +26,21 @@ QString SourcePath(const QString& relative);
 
 // Runs one of our Python helper scripts; false (with its output in *output) when it failed.
 bool RunPython(const QStringList& arguments, QString* output = nullptr);
+
+// A program run to its end: its exit code and what it printed.
+struct TRun {
+  int Code;
+  QString Out;
+  QString Err;
+};
+// Runs `program` in `env` with XDG_CONFIG_HOME set to `configHome`; waits up to `timeoutMs`.
+TRun RunProgram(const QString& program, const QStringList& args, const QString& configHome,
+                QProcessEnvironment env = QProcessEnvironment::systemEnvironment(), int timeoutMs = 120000);
+
+// A picture of one colour.
+class QImage;
+class QColor;
+QImage SolidImage(int width, int height, const QColor& color);
 
 // tests/support/http_server.py on a free loopback port, serving `root`; stopped on destruction.
 class QProcess;
