@@ -37,28 +37,27 @@ TEST(Effects, ToneEffectsChannelByChannel) {
     c.effect(image, c.amount);
     EXPECT_EQ(Grey(image, 0, 0), c.out) << c.name;
   }
-  QImage colour(1, 1, QImage::Format_RGB32);
-  colour.setPixel(0, 0, qRgb(200, 100, 0));
-  QImage half = colour;
-  AdjustSaturation(half, 128);
-  EXPECT_EQ(half.pixel(0, 0), qRgb(150, 100, 50));
-  QImage grey = colour;
-  AdjustSaturation(grey, 0);
-  EXPECT_EQ(grey.pixel(0, 0), qRgb(100, 100, 100));
-  QImage same = colour;
-  AdjustSaturation(same, 255);
-  EXPECT_EQ(same.pixel(0, 0), colour.pixel(0, 0));
+  // Saturation mixes each channel with the mean (100) by amount / 255.
+  for (const auto& [amount, out] : {std::pair{128, qRgb(150, 100, 50)}, std::pair{0, qRgb(100, 100, 100)},
+                                    std::pair{255, qRgb(200, 100, 0)}}) {
+    QImage colour(1, 1, QImage::Format_RGB32);
+    colour.setPixel(0, 0, qRgb(200, 100, 0));
+    AdjustSaturation(colour, amount);
+    EXPECT_EQ(colour.pixel(0, 0), out) << amount;
+  }
 }
 
 TEST(Effects, HalfMirrorAndInPlaceSmoothing) {
-  QImage odd = Row({1, 2, 3, 4, 5});
-  MirrorHalf(odd);
-  EXPECT_EQ((std::vector<int>{Grey(odd, 0, 0), Grey(odd, 1, 0), Grey(odd, 2, 0), Grey(odd, 3, 0), Grey(odd, 4, 0)}),
-            (std::vector<int>{1, 2, 3, 2, 1}));
-  QImage even = Row({1, 2, 3, 4});
-  MirrorHalf(even);
-  EXPECT_EQ((std::vector<int>{Grey(even, 0, 0), Grey(even, 1, 0), Grey(even, 2, 0), Grey(even, 3, 0)}),
-            (std::vector<int>{1, 2, 2, 1}));
+  // The left half is mirrored onto the right; an odd middle column stays.
+  for (const auto& [in, out] : {std::pair{std::vector<int>{1, 2, 3, 4, 5}, std::vector<int>{1, 2, 3, 2, 1}},
+                                std::pair{std::vector<int>{1, 2, 3, 4}, std::vector<int>{1, 2, 2, 1}}}) {
+    QImage row(int(in.size()), 1, QImage::Format_RGB32);
+    for (int x = 0; x < row.width(); ++x) row.setPixel(x, 0, qRgb(in[size_t(x)], in[size_t(x)], in[size_t(x)]));
+    MirrorHalf(row);
+    std::vector<int> got;
+    for (int x = 0; x < row.width(); ++x) got.push_back(Grey(row, x, 0));
+    EXPECT_EQ(got, out);
+  }
 
   // 4 x 4, worked by hand: (1,1) = (up 10 + down 90 + left 40 + right 60) / 4 = 50; then
   // (2,1) uses the new left 50: (20 + 100 + 50 + 70) / 4 = 60; row 2 uses the smoothed row 1.

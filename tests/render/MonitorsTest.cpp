@@ -85,44 +85,46 @@ TMonFrame Monitor(int left, int top, int width, int height, bool primary) {
 }
 }  // namespace
 
-TEST(MonitorLayout, PrimaryOnTheRightWithTheOtherMonitorAtMinus1920) {
-  std::vector<TMonFrame> frames{Monitor(-1920, 0, 1920, 1080, false), Monitor(0, 0, 1920, 1080, true)};
-  ShiftCoordinates(Frames(frames));
-  EXPECT_EQ(frames[0].sLeft, 0);
-  EXPECT_EQ(frames[1].sLeft, 1920);
-
-  std::vector<TMonFrame> corner = frames;
-  VirtualPositionsFromCorner(Frames(corner));
-  EXPECT_EQ(corner[0].vLeft, 0);
-  EXPECT_EQ(corner[1].vLeft, 1920);
-
-  std::vector<TMonFrame> primary = frames;
-  VirtualPositionsFromPrimary(Frames(primary), 3840, 1080);
-  EXPECT_EQ(primary[0].vLeft, 1920);  // the left picture sits in the bitmap's right half
-  EXPECT_EQ(primary[1].vLeft, 0);
-  EXPECT_EQ(primary[0].Placement, plPositive);
-  EXPECT_EQ(primary[0].vLeft2, 0);
+TEST(MonitorLayout, ShiftedCornerAndPrimaryPositionsOfTwoMonitors) {
+  // Shifted: the desktop moved so its top left is (0, 0); the corner rule draws there. The
+  // primary rule puts the primary at (0, 0) and wraps monitors left of or above it to the
+  // bitmap's right or bottom; one straddling x = 0 keeps its real place and is drawn twice.
+  struct TCase {
+    const char* name;
+    TMonFrame a, b;
+    QSize desktop;
+    QPoint shiftedA, shiftedB, primaryA, primaryB;
+    int vLeft2B;
+  };
+  const TCase cases[] = {
+      {"left of the primary", Monitor(-1920, 0, 1920, 1080, false), Monitor(0, 0, 1920, 1080, true), {3840, 1080},
+       {0, 0}, {1920, 0}, {1920, 0}, {0, 0}, 0},
+      {"above the primary", Monitor(0, 0, 1920, 1080, true), Monitor(0, -1080, 1920, 1080, false), {1920, 2160},
+       {0, 1080}, {0, 0}, {0, 0}, {0, 1080}, 0},
+      {"partly left, below", Monitor(0, 0, 1920, 1080, true), Monitor(-960, 1080, 1920, 1080, false), {2880, 2160},
+       {960, 0}, {0, 1080}, {0, 0}, {-960, 1080}, 2880 - 960},
+  };
+  for (const TCase& c : cases) {
+    std::vector<TMonFrame> frames{c.a, c.b};
+    ShiftCoordinates(Frames(frames));
+    EXPECT_EQ(QPoint(frames[0].sLeft, frames[0].sTop), c.shiftedA) << c.name;
+    EXPECT_EQ(QPoint(frames[1].sLeft, frames[1].sTop), c.shiftedB) << c.name;
+    std::vector<TMonFrame> corner = frames;
+    VirtualPositionsFromCorner(Frames(corner));
+    EXPECT_EQ(QPoint(corner[0].vLeft, corner[0].vTop), c.shiftedA) << c.name;
+    EXPECT_EQ(QPoint(corner[1].vLeft, corner[1].vTop), c.shiftedB) << c.name;
+    VirtualPositionsFromPrimary(Frames(frames), c.desktop.width(), c.desktop.height());
+    EXPECT_EQ(QPoint(frames[0].vLeft, frames[0].vTop), c.primaryA) << c.name;
+    EXPECT_EQ(QPoint(frames[1].vLeft, frames[1].vTop), c.primaryB) << c.name;
+    EXPECT_EQ(frames[0].Placement, plPositive) << c.name;
+    EXPECT_EQ(frames[1].Placement, plPositive) << c.name;
+    EXPECT_EQ(frames[1].vLeft2, c.vLeft2B) << c.name;
+  }
 }
 
-TEST(MonitorLayout, OlderRulePutsAMonitorAboveThePrimaryBelowIt) {
-  std::vector<TMonFrame> frames{Monitor(0, 0, 1920, 1080, true), Monitor(0, -1080, 1920, 1080, false)};
-  ShiftCoordinates(Frames(frames));
-  EXPECT_EQ(frames[0].sTop, 1080);
-  EXPECT_EQ(frames[1].sTop, 0);
-  VirtualPositionsFromPrimary(Frames(frames), 1920, 2160);
-  EXPECT_EQ(frames[1].vTop, 1080);
-  EXPECT_EQ(frames[0].vTop, 0);
-}
-
-TEST(MonitorLayout, OlderRuleWrapsAMonitorPartlyLeftOfThePrimary) {
-  // Straddling x = 0: it stays "positive", keeps its negative left and is drawn twice.
+TEST(MonitorLayout, AMonitorStraddlingTheLeftEdgeIsDrawnAtBothEnds) {
   std::vector<TMonFrame> frames{Monitor(0, 0, 1920, 1080, true), Monitor(-960, 1080, 1920, 1080, false)};
   VirtualPositionsFromPrimary(Frames(frames), 2880, 2160);
-  EXPECT_EQ(frames[1].Placement, plPositive);
-  EXPECT_EQ(frames[1].vLeft, -960);
-  EXPECT_EQ(frames[1].vLeft2, 2880 - 960);
-
-  frames[1].vTop = 1080;
   QImage master = SolidImage(2880, 2160, qRgb(0, 0, 0));
   frames[1].DrawIntoMaster(SolidImage(1920, 1080, qRgb(0, 200, 0)), master);
   EXPECT_TRUE(AllOf(master, QRect(0, 1080, 960, 1080), qRgb(0, 200, 0)));     // at rLeft, clipped
