@@ -1,5 +1,6 @@
 // The playlist grid and window, offscreen: keys, thumbnail order, rename, drops, the lock's refusals.
 #include "common/ccAppData.h"
+#include "common/ccIniFile.h"
 #include "common/ccMessages.h"
 #include "library/ui/TfrmPlaylist.h"
 #include "support/TestSupport.h"
@@ -137,7 +138,7 @@ struct TWindowFixture {
   std::unique_ptr<TfrmPlaylist> Window;
   TScopedRecordingBoxes Boxes;
 
-  TWindowFixture() {
+  explicit TWindowFixture(TIniFile* settings = nullptr) {
     SetAppName(QStringLiteral("Korvex Wallpaper Changer"));
     LibraryEnv().ThumbFolder = Dir.Path(QStringLiteral("Thumbs/"));
     SetStartupInProgress(false);
@@ -159,7 +160,7 @@ struct TWindowFixture {
     host.CategoryMove = [this] { return TCategoryMove{Dir.Path(QStringLiteral("Categories")), true, true}; };
     Window = std::make_unique<TfrmPlaylist>(Playlist, host);
     Window->setObjectName(QStringLiteral("frmPlaylist"));
-    Window->Initialize(nullptr, Dir.Path(QStringLiteral("internal/")), &LockAction);
+    Window->Initialize(settings, Dir.Path(QStringLiteral("internal/")), &LockAction);
     Window->resize(600, 500);
     Window->show();
     EXPECT_TRUE(QTest::qWaitForWindowExposed(Window.get()));
@@ -325,4 +326,30 @@ TEST(PlaylistWindow, OnlineImagesDownloadOnAWorkerAndTheRecordTakesTheFile) {
   w.Action("actResetDownload")->trigger();
   EXPECT_TRUE(moon->LocalFile.isEmpty());
   LibraryEnv().DownloadFolder.clear();
+}
+
+TEST(PlaylistWindow, TheGridsFontAndColourComeFromTheSettingsAndGoBack) {
+  TTestDir dir;
+  const QString file = dir.Write(QStringLiteral("settings.ini"),
+                                 "[Korvex Wallpaper Changer]\r\nPlaylistFont=\r\nPlaylistFontName=Liberation Sans\r\n"
+                                 "PlaylistFontSize=15\r\nPlaylistFontStyle=1\r\nPlaylistColor=clYellow\r\n");
+  {
+    TIniFile settings(file);
+    TWindowFixture f(&settings);
+    const TPlayListGrid* grid = f.Window->Grid();
+    EXPECT_EQ(grid->font().family(), QStringLiteral("Liberation Sans"));
+    EXPECT_EQ(grid->font().pointSize(), 15);
+    EXPECT_TRUE(grid->font().bold());
+    EXPECT_EQ(grid->palette().color(QPalette::Base), QColor(Qt::yellow));
+  }
+  // Written back when the window goes; a file without the keys gets the defaults.
+  const QByteArray saved = ReadWholeFile(file);
+  EXPECT_TRUE(saved.contains("PlaylistFontSize=15")) << saved.toStdString();
+  EXPECT_TRUE(saved.contains("PlaylistColor=clYellow")) << saved.toStdString();
+  const QString fresh = dir.Write(QStringLiteral("fresh.ini"), "");
+  {
+    TIniFile settings(fresh);
+    TWindowFixture f(&settings);
+  }
+  EXPECT_TRUE(ReadWholeFile(fresh).contains("PlaylistColor=clBtnFace")) << ReadWholeFile(fresh).toStdString();
 }

@@ -9,6 +9,7 @@
 #include "platform/FileManager.h"
 #include "platform/RecentDocuments.h"
 #include "settings/SystemValues.h"
+#include "settings/ZenloIniFile.h"
 #include "settings/ui/ZenloIniFileEx.h"
 #include "ui_frmPlaylist.h"
 
@@ -19,6 +20,7 @@
 #include <QFileDialog>
 #include <QGuiApplication>
 #include <QMenu>
+#include <QPalette>
 #include <QProcess>
 #include <QtConcurrent/QtConcurrentRun>
 #include <QUrl>
@@ -117,6 +119,17 @@ void TfrmPlaylist::Initialize(TIniFile* settings, const QString& internalFolder,
     FDragDropHints = FSettings->ReadInteger(app, QStringLiteral("ShowHintDragDrop"), 0);
     FLastAddedFolder = FSettings->ReadString(app, QStringLiteral("LastAddedFolders"), MyPicturesFolder());
     FMru.Load(*FSettings);
+    const TZenloIniFile general(app, FSettings->FileName());
+    QFont font = FGrid->font();
+    if (general.Read(QStringLiteral("PlaylistFont"), font)) FGrid->setFont(font);
+    try {
+      FGridColor = general.ReadColor(QStringLiteral("PlaylistColor"), clBtnFace);
+    } catch (const EKorvexError& e) {
+      AppLogWarn(e.Message());  // a damaged value: the default colour
+    }
+    QPalette palette = FGrid->palette();
+    palette.setColor(QPalette::Base, TColorToQColor(FGridColor));
+    FGrid->setPalette(palette);
   }
   if (FUi->edtTrackPath->text().isEmpty()) FUi->edtTrackPath->setText(MyPicturesFolder());
   TIniFile folders(FInternalFolder + kRecentFoldersFile);
@@ -143,6 +156,11 @@ void TfrmPlaylist::Finish() {
     FSettings->WriteInteger(app, QStringLiteral("ShowHintDragDrop"), FDragDropHints);
     FSettings->WriteString(app, QStringLiteral("LastAddedFolders"), FLastAddedFolder);
     FSettings->EndUpdate();
+    TZenloIniFile general(app, FSettings->FileName());
+    general.BeginUpdate();
+    general.Write(QStringLiteral("PlaylistFont"), FGrid->font());
+    general.WriteColor(QStringLiteral("PlaylistColor"), FGridColor);
+    general.EndUpdate();
   } catch (const EKorvexError& e) {
     AppLogError(QStringLiteral("Cannot save the playlist window's settings: ") + e.Message());
   }

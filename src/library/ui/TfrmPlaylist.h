@@ -3,6 +3,7 @@
 // edit the playlist, the recent playlists, and the folder lock. It owns its actions; the main
 // window puts them in its menus and tells it what it needs from the rest of the program.
 
+#include "common/ccColors.h"
 #include "common/ccRecentList.h"
 #include "library/KxFolderLock.h"
 #include "library/ui/TPlayListGrid.h"
@@ -152,6 +153,7 @@ private:
   QMenu* FCategoriesMenu;
   QString FLastAddedFolder;
   int FDragDropHints = 0;
+  TColor FGridColor = clBtnFace;
   bool FFinished = false;
   QFutureWatcher<TFetch> FFetch;
   std::deque<QString> FFetchQueue;
