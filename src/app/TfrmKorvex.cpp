@@ -19,6 +19,7 @@
 #include "platform/InstanceChannel.h"
 #include "platform/Shortcuts.h"
 #include "platform/SystemStore.h"
+#include "schedule/scPowerWatch.h"
 #include "schedule/ui/TfrmTimer.h"
 #include "settings/HotKeyCode.h"
 #include "settings/ZenloIniFile.h"
@@ -155,6 +156,14 @@ void TfrmKorvex::StartupSequence() {
     QTimer::singleShot(0, this, &TfrmKorvex::EndSession);
   };
   connect(FTimer, &TfrmTimer::DisplayChanged, this, &TfrmKorvex::ShowTimerState);
+  FPower = new TPowerWatch(this);
+  FPower->Rules = [this] {
+    return TPowerRules{FSettings.Int("frmPower", "spnMaxCPU"), FSettings.Bool("frmPower", "chkBatteries")};
+  };
+  FPower->AnnounceSwitches = [this] { return FSettings.Bool("frmPower", "chkOutOfJuice"); };
+  connect(FPower, &TPowerWatch::Announce, this, &TfrmKorvex::ShowNotice);
+  timer.MayChangeNow = [this] { return FPower->MayChangeNow(); };
+  FPower->Start();
 
   // The settings windows: hidden, kept for the whole run; the program reads their controls.
   FSettingsWnd = new TfrmSettings(this);

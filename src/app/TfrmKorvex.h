@@ -24,6 +24,7 @@ class TfrmSkins;
 class TFrmRemote;
 class THotKeys;
 class TfrmTimer;
+class TPowerWatch;
 class TInstanceServer;
 class TTrayIcons;
 class QMenu;
@@ -90,6 +91,7 @@ private:
   bool FFirstRun;  // no settings file when the program started
   TfrmLog* FLog = nullptr;
   TfrmTimer* FTimer = nullptr;
+  TPowerWatch* FPower = nullptr;
   TfrmSettings* FSettingsWnd = nullptr;
   TfrmSettingsPlst* FSettingsPlst = nullptr;
   TfrmPlaylist* FPlaylistWnd = nullptr;

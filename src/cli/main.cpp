@@ -5,6 +5,7 @@
 #include "cli/ImageCommands.h"
 #include "cli/LockCommand.h"
 #include "cli/PlaylistCommands.h"
+#include "cli/PowerCommands.h"
 #include "common/ccAppData.h"
 #include "common/ccHugePages.h"
 #include "common/ccLog.h"
@@ -28,7 +29,9 @@ const char* const kCommands =
     "  lock FOLDER PLAYLIST                        keep the playlist equal to the folder until stopped\n"
     "  next PLAYLIST [--span expand|clone|indiv]   the playlist's next wallpaper(s); cursor saved\n"
     "  render PLAYLIST|IMAGE --screens WxH+X+Y[,...] --out FILE.bmp\n"
-    "                                              compose the desktop picture, set nothing\n";
+    "                                              compose the desktop picture, set nothing\n"
+    "  power status [--power-supply DIR]           power supply, battery, processor load\n"
+    "  power check [--power-supply DIR]            may the countdown change the wallpaper now\n";
 }
 
 int main(int argc, char* argv[]) {
@@ -67,6 +70,7 @@ int main(int argc, char* argv[]) {
   if (args.isEmpty()) parser.showHelp(0);
   if (args.first() == QLatin1String("playlist")) return RunPlaylistCommand(args.mid(1));
   if (args.first() == QLatin1String("image")) return RunImageCommand(args.mid(1));
+  if (args.first() == QLatin1String("power")) return RunPowerCommand(args.mid(1));
 #ifndef _WIN32
   if (args.first() == QLatin1String("lock")) return RunLockCommand(args.mid(1));
 #endif

@@ -275,3 +275,34 @@ TEST(KorvexctlLock, ThePlaylistFollowsTheFolderUntilStopped) {
   EXPECT_EQ(missing.Code, 1);
   EXPECT_TRUE(missing.Err.contains(QStringLiteral("Folder does not exist")));
 }
+
+TEST(KorvexctlPower, StatusAndTheCountdownsQuestionFromASupplyFolder) {
+  TTestDir dir;
+  const QString home = dir.Path(QStringLiteral("config"));
+  dir.Write(QStringLiteral("config/Korvex Wallpaper Changer/Korvex Wallpaper Changer.ini"),
+            "[frmPower]\r\nchkBatteries=1\r\nspnMaxCPU=101\r\n");
+  dir.Write(QStringLiteral("battery/AC/type"), "Mains\n");
+  dir.Write(QStringLiteral("battery/AC/online"), "0\n");
+  dir.Write(QStringLiteral("battery/BAT0/type"), "Battery\n");
+  dir.Write(QStringLiteral("battery/BAT0/capacity"), "31\n");
+  dir.Write(QStringLiteral("mains/AC/type"), "Mains\n");
+  dir.Write(QStringLiteral("mains/AC/online"), "1\n");
+  const QString battery = dir.Path(QStringLiteral("battery")), mains = dir.Path(QStringLiteral("mains"));
+
+  TRun run = Korvexctl({QStringLiteral("power"), QStringLiteral("status"), QStringLiteral("--power-supply"), battery}, home);
+  ASSERT_EQ(run.Code, 0) << run.Err.toStdString();
+  const QStringList lines = run.Out.trimmed().split(QLatin1Char('\n'));
+  ASSERT_EQ(lines.size(), 3) << run.Out.toStdString();
+  EXPECT_EQ(lines[0], QStringLiteral("Power status: Running on batteries!"));
+  EXPECT_EQ(lines[1], QStringLiteral("Battery status: Battery left: 31%"));
+  EXPECT_TRUE(lines[2].startsWith(QStringLiteral("CPU: "))) << lines[2].toStdString();
+
+  run = Korvexctl({QStringLiteral("power"), QStringLiteral("check"), QStringLiteral("--power-supply"), battery}, home);
+  EXPECT_EQ(run.Code, 1);
+  EXPECT_TRUE(run.Err.contains(QStringLiteral("Wallpaper not changed because the computer is running on batteries.")))
+      << run.Err.toStdString();
+  run = Korvexctl({QStringLiteral("power"), QStringLiteral("check"), QStringLiteral("--power-supply"), mains}, home);
+  EXPECT_EQ(run.Code, 0) << run.Err.toStdString();  // limit 101: never too busy
+  EXPECT_EQ(Korvexctl({QStringLiteral("power"), QStringLiteral("status"), QStringLiteral("--power-supply")}, home).Code, 2);
+  EXPECT_EQ(Korvexctl({QStringLiteral("power"), QStringLiteral("status"), QStringLiteral("--bogus")}, home).Code, 2);
+}
