@@ -5,6 +5,9 @@
 
 #ifdef _WIN32
 #include <windows.h>
+#else
+#include <fcntl.h>
+#include <unistd.h>
 #endif
 
 std::optional<TCpuTimes> ParseProcStat(const QByteArray& text) {
@@ -36,9 +39,14 @@ std::optional<TCpuTimes> TCpuLoad::ReadTimes() const {
   const quint64 total = value(kernel) + value(user);  // kernel time includes the idle time
   return TCpuTimes{total - value(idle), total};
 #else
-  QFile f(FStatFile);
-  if (!f.open(QIODevice::ReadOnly)) return std::nullopt;
-  return ParseProcStat(f.read(4096));
+  // Plain system calls: this runs every second. The aggregate line comes first.
+  const int fd = ::open(QFile::encodeName(FStatFile).constData(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return std::nullopt;
+  char buffer[512];
+  const ssize_t n = ::read(fd, buffer, sizeof buffer);
+  ::close(fd);
+  if (n <= 0) return std::nullopt;
+  return ParseProcStat(QByteArray::fromRawData(buffer, int(n)));
 #endif
 }
 

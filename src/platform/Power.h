@@ -3,7 +3,9 @@
 // are. On Linux from the kernel's power-supply folder (/sys/class/power_supply), on Windows
 // from the system power status.
 
+#include <QByteArray>
 #include <QString>
+#include <vector>
 
 enum TPowerSource { psBatteries = 0, psMains = 1, psUnknown = 2 };
 
@@ -12,6 +14,8 @@ struct TPowerState {
   int BatteryPercent = 255;  // 0..100, or 255 when no battery is known
   bool operator==(const TPowerState&) const = default;
 };
+
+inline constexpr char kKernelPowerSupplies[] = "/sys/class/power_supply";
 
 // The live state. `folder` (Linux): read this folder instead of the kernel's, as for tests and
 // `korvexctl power --power-supply`.
@@ -23,3 +27,26 @@ TPowerState ReadPowerState(const QString& folder = QString());
 // scope is Device (a mouse, a keyboard) do not count; several batteries are weighted by their
 // energy. No supplies at all (a desktop computer): mains. Nothing readable: unknown.
 TPowerState ReadPowerSupplyFolder(const QString& folder);
+
+// The same, read again and again (the power tick): what each supply is stays known, so a tick
+// reads only the values that change.
+class TPowerSupplyReader {
+public:
+  explicit TPowerSupplyReader(const QString& folder = QString::fromLatin1(kKernelPowerSupplies)) : FFolder(folder) {}
+  TPowerState Read();
+
+private:
+  enum TKind { skMains, skBattery };
+  struct TSupply {
+    TKind Kind;
+    QByteArray Path;  // the supply's folder, with a trailing '/'
+  };
+  static constexpr int kListEvery = 10;
+  void List();
+  TPowerState ReadListed() const;
+  QString FFolder;
+  QByteArray FRoot;
+  std::vector<TSupply> FSupplies;
+  bool FListed = false;
+  int FReads = 0;
+};

@@ -1,7 +1,10 @@
 #include "schedule/scPowerWatch.h"
 
 TPowerWatch::TPowerWatch(QObject* parent, const QString& powerSupplyFolder, const QString& statFile)
-    : QObject(parent), FFolder(powerSupplyFolder), FCpu(statFile) {
+    : QObject(parent),
+      FFolder(powerSupplyFolder),
+      FReader(powerSupplyFolder.isEmpty() ? QString::fromLatin1(kKernelPowerSupplies) : powerSupplyFolder),
+      FCpu(statFile) {
   connect(&FTimer, &QTimer::timeout, this, &TPowerWatch::Tick);
 }
 
@@ -11,7 +14,7 @@ void TPowerWatch::Start(int intervalMs) {
 }
 
 void TPowerWatch::Tick() {
-  FState = ReadPowerState(FFolder);
+  FState = ReadState();
   FLoad = FCpu.Sample();
   if (AnnounceSwitches && AnnounceSwitches()) {
     const QString text = FAnnouncer.Next(FState.Source);
@@ -22,4 +25,11 @@ void TPowerWatch::Tick() {
 
 bool TPowerWatch::MayChangeNow() const {
   return OkToChangeWallpaper(Rules ? Rules() : TPowerRules(), FState.Source, FLoad);
+}
+
+TPowerState TPowerWatch::ReadState() {
+#ifdef _WIN32
+  if (FFolder.isEmpty()) return ReadPowerState();
+#endif
+  return FReader.Read();
 }

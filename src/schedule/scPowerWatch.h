@@ -31,7 +31,9 @@ signals:
   void Ticked();
 
 private:
+  TPowerState ReadState();
   QString FFolder;
+  TPowerSupplyReader FReader;
   TCpuLoad FCpu;
   TPowerAnnouncer FAnnouncer;
   TPowerState FState;

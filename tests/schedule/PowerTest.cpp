@@ -63,6 +63,17 @@ TEST(PowerSupply, TheKernelsFoldersAsTheProgramReadsThem) {
     EXPECT_EQ(state.BatteryPercent, c.percent) << c.name;
   }
   EXPECT_EQ(ReadPowerSupplyFolder(dir.Path(QStringLiteral("missing"))).Source, psUnknown);
+
+  // Read again and again, a reader notices supplies that come later and ones that go.
+  TPowerSupplyReader reader(Supplies(dir, QStringLiteral("changing"), {}));
+  EXPECT_EQ(reader.Read().Source, psMains);
+  Supplies(dir, QStringLiteral("changing"), {{"AC/type", "Mains"}, {"AC/online", "0"}, {"BAT0/type", "Battery"}, {"BAT0/capacity", "64"}});
+  int reads = 1;
+  while (reader.Read().Source != psBatteries && reads < 20) ++reads;
+  EXPECT_LE(reads, 10);
+  ASSERT_TRUE(QDir(dir.Path(QStringLiteral("changing/AC"))).removeRecursively());
+  ASSERT_TRUE(QDir(dir.Path(QStringLiteral("changing/BAT0"))).removeRecursively());
+  EXPECT_EQ(reader.Read(), (TPowerState{psMains, 255}));  // gone: listed again at once
 }
 
 TEST(CpuLoad, TheAggregateLineBetweenTwoSamples) {
