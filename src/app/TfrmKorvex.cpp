@@ -14,7 +14,7 @@
 #include "common/ui/TfrmLog.h"
 #include "platform/DesktopShell.h"
 #include "platform/DesktopWallpaper.h"
-#include "platform/ProcessMemory.h"
+#include "info/inMemory.h"
 #include "platform/HotKeys.h"
 #include "platform/InstanceChannel.h"
 #include "platform/Shortcuts.h"
@@ -223,11 +223,8 @@ void TfrmKorvex::StartupSequence() {
     statusBar()->showMessage(QStringLiteral("Settings saved"), 5000);
   });
   connect(FUi->actResourceHog, &QAction::triggered, this, [] {
-    const std::optional<double> share = ProcessMemoryShare();
     ShowInfoBox(QStringLiteral("Be assured, Korvex is not a resource hog.") + QStringLiteral("\r\n\r\n") +
-                QStringLiteral("Right now Korvex uses less than ") +
-                (share ? QString::number(*share, 'f', 2) : QStringLiteral("?")) +
-                QStringLiteral("% of your computer memory. When minimized it takes even less."));
+                ResourceHogText(ReadMemoryFigures()));
   });
 
   // Stored state.

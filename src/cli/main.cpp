@@ -3,6 +3,7 @@
 
 #include "cli/DesktopCommands.h"
 #include "cli/ImageCommands.h"
+#include "cli/InfoCommands.h"
 #include "cli/LockCommand.h"
 #include "cli/PlaylistCommands.h"
 #include "cli/PowerCommands.h"
@@ -31,7 +32,8 @@ const char* const kCommands =
     "  render PLAYLIST|IMAGE --screens WxH+X+Y[,...] --out FILE.bmp\n"
     "                                              compose the desktop picture, set nothing\n"
     "  power status [--power-supply DIR]           power supply, battery, processor load\n"
-    "  power check [--power-supply DIR]            may the countdown change the wallpaper now\n";
+    "  power check [--power-supply DIR]            may the countdown change the wallpaper now\n"
+    "  info memory                                 the computer's and this program's memory figures\n";
 }
 
 int main(int argc, char* argv[]) {
@@ -71,6 +73,7 @@ int main(int argc, char* argv[]) {
   if (args.first() == QLatin1String("playlist")) return RunPlaylistCommand(args.mid(1));
   if (args.first() == QLatin1String("image")) return RunImageCommand(args.mid(1));
   if (args.first() == QLatin1String("power")) return RunPowerCommand(args.mid(1));
+  if (args.first() == QLatin1String("info")) return RunInfoCommand(args.mid(1));
 #ifndef _WIN32
   if (args.first() == QLatin1String("lock")) return RunLockCommand(args.mid(1));
 #endif

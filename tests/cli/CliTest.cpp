@@ -306,3 +306,13 @@ TEST(KorvexctlPower, StatusAndTheCountdownsQuestionFromASupplyFolder) {
   EXPECT_EQ(Korvexctl({QStringLiteral("power"), QStringLiteral("status"), QStringLiteral("--power-supply")}, home).Code, 2);
   EXPECT_EQ(Korvexctl({QStringLiteral("power"), QStringLiteral("status"), QStringLiteral("--bogus")}, home).Code, 2);
 }
+
+TEST(KorvexctlInfo, MemoryFiguresOfThisComputer) {
+  TTestDir dir;
+  const TRun run = Korvexctl({QStringLiteral("info"), QStringLiteral("memory")}, dir.Path());
+  ASSERT_EQ(run.Code, 0) << run.Err.toStdString();
+  const QStringList lines = run.Out.trimmed().split(QLatin1Char('\n'));
+  ASSERT_EQ(lines.size(), 14) << run.Out.toStdString();
+  EXPECT_TRUE(lines[0].startsWith(QStringLiteral("Physical mem (RAM): ")) && lines[0].endsWith(QStringLiteral(" GB")));
+  EXPECT_FALSE(lines[7].contains(QStringLiteral("n/a"))) << lines[7].toStdString();  // this process is there
+}

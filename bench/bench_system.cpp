@@ -1,8 +1,11 @@
-// One power tick (the supply folder and a processor-load sample) against the least any reader
-// must do: read /proc/stat and one battery's "capacity" file. The supply folder is a laptop's
-// as the kernel lays it out (mains, a battery, a wireless mouse), written to a temporary
-// folder so every machine measures the same thing.
+// What the running program reads from the system, each against the least any reader must do:
+// - one power tick (the supply folder and a processor-load sample) vs reading /proc/stat and one
+//   battery's "capacity" file; the supply folder is a laptop's as the kernel lays it out (mains,
+//   a battery, a wireless mouse), written to a temporary folder so every machine measures the
+//   same thing;
+// - the memory page (figures and their labels) vs reading /proc/meminfo and /proc/self/status.
 
+#include "info/inMemory.h"
 #include "platform/CpuLoad.h"
 #include "platform/Power.h"
 
@@ -61,6 +64,22 @@ void BM_Floor(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_Floor);
+void BM_MemoryPage(benchmark::State& state) {
+  for (auto _ : state) benchmark::DoNotOptimize(MemoryLabels(ReadMemoryFigures()));
+}
+BENCHMARK(BM_MemoryPage);
+
+void BM_MemoryFloor(benchmark::State& state) {
+  char buffer[8192];
+  for (auto _ : state) {
+    for (const char* file : {"/proc/meminfo", "/proc/self/status"}) {
+      const int fd = ::open(file, O_RDONLY | O_CLOEXEC);
+      benchmark::DoNotOptimize(::read(fd, buffer, sizeof buffer));
+      ::close(fd);
+    }
+  }
+}
+BENCHMARK(BM_MemoryFloor);
 }  // namespace
 
 BENCHMARK_MAIN();
