@@ -1,0 +1,107 @@
+#include "support/TestSupport.h"
+
+#include "platform/SessionPower.h"
+
+#include <QDBusConnection>
+#include <QDBusConnectionInterface>
+#include <QDBusMessage>
+#include <QFileInfo>
+#include <QProcess>
+#include <QThread>
+#include <gtest/gtest.h>
+
+namespace {
+// logind cannot run here (it needs systemd as the first process, and a real Suspend would
+// suspend this machine): python-dbusmock's logind template stands in, on a private bus that
+// this process takes for its system bus.
+class LogindTest : public ::testing::Test {
+protected:
+  static void SetUpTestSuite() {
+    bus = new QProcess;
+    bus->start(QStringLiteral("dbus-daemon"), {QStringLiteral("--session"), QStringLiteral("--nofork"), QStringLiteral("--print-address=1")});
+    QByteArray out;
+    while (!out.contains('\n') && bus->waitForReadyRead(5000)) out += bus->readAllStandardOutput();
+    qputenv("DBUS_SYSTEM_BUS_ADDRESS", out.trimmed());
+  }
+  static void TearDownTestSuite() {
+    bus->kill();
+    bus->waitForFinished(3000);
+    delete bus;
+  }
+  void TearDown() override {
+    if (mock.state() != QProcess::NotRunning) {
+      mock.kill();
+      mock.waitForFinished(3000);
+    }
+  }
+  // Starts the template with these parameters; false when python-dbusmock is not installed.
+  bool StartLogind(const QByteArray& parameters = "{}") {
+    if (!QFileInfo::exists(QStringLiteral("/usr/lib/python3/dist-packages/dbusmock"))) return false;
+    mock.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    mock.start(QStringLiteral("/usr/bin/python3"), {QStringLiteral("-m"), QStringLiteral("dbusmock"), QStringLiteral("--template"),
+                                                     QStringLiteral("logind"), QStringLiteral("--system"), QStringLiteral("-l"), log.Path(QStringLiteral("calls")),
+                                                     QStringLiteral("-p"), QString::fromUtf8(parameters)});
+    for (int i = 0; i < 100; ++i) {
+      if (QDBusConnection::systemBus().interface()->isServiceRegistered(QStringLiteral("org.freedesktop.login1"))) return true;
+      QThread::msleep(50);
+    }
+    ADD_FAILURE() << "the stand-in logind did not start";
+    return false;
+  }
+  // Replaces a method of the stand-in with Python code.
+  void Replace(const char* method, const char* in, const char* out, const char* code) {
+    QDBusMessage m = QDBusMessage::createMethodCall(QStringLiteral("org.freedesktop.login1"), QStringLiteral("/org/freedesktop/login1"),
+                                                    QStringLiteral("org.freedesktop.DBus.Mock"), QStringLiteral("AddMethod"));
+    m << QStringLiteral("org.freedesktop.login1.Manager") << QString::fromLatin1(method) << QString::fromLatin1(in) << QString::fromLatin1(out)
+      << QString::fromLatin1(code);
+    ASSERT_EQ(QDBusConnection::systemBus().call(m).type(), QDBusMessage::ReplyMessage);
+  }
+  // The calls the stand-in received, one method name per line of its log.
+  QStringList Calls(const char* method) const {
+    QStringList found;
+    for (const QByteArray& line : ReadWholeFile(log.Path(QStringLiteral("calls"))).split('\n'))
+      if (line.contains(QByteArray(" ") + method + ' ') || line.endsWith(QByteArray(" ") + method)) found << QString::fromUtf8(line);
+    return found;
+  }
+  static QProcess* bus;
+  QProcess mock;
+  TTestDir log;
+};
+QProcess* LogindTest::bus = nullptr;
+}  // namespace
+
+TEST_F(LogindTest, SleepIsAskedOnceAndNeverForcedOrHibernated) {
+  if (!StartLogind()) GTEST_SKIP() << "skipped: python3-dbusmock not installed";
+  QString why;
+  EXPECT_TRUE(RequestSessionPower(srSuspend, &why)) << why.toStdString();
+  const QStringList suspends = Calls("Suspend");
+  ASSERT_EQ(suspends.size(), 1) << ReadWholeFile(log.Path(QStringLiteral("calls"))).toStdString();
+  EXPECT_TRUE(suspends[0].endsWith(QStringLiteral("Suspend True"))) << suspends[0].toStdString();  // interactive
+  EXPECT_TRUE(Calls("Hibernate").isEmpty());
+}
+
+TEST_F(LogindTest, NothingIsTriedWhereTheComputerCannotSleep) {
+  if (!StartLogind(R"({"CanSuspend": "na", "CanPowerOff": "no"})")) GTEST_SKIP() << "skipped: python3-dbusmock not installed";
+  QString why;
+  EXPECT_FALSE(RequestSessionPower(srSuspend, &why));
+  EXPECT_EQ(why, QStringLiteral("Sleep is not available on this computer."));
+  EXPECT_FALSE(RequestSessionPower(srPowerOff, &why));
+  EXPECT_EQ(why, QStringLiteral("Shut down is not available on this computer."));
+  EXPECT_TRUE(Calls("Suspend").isEmpty());
+  EXPECT_TRUE(Calls("PowerOff").isEmpty());
+}
+
+TEST_F(LogindTest, ARefusedShutDownNamesWhatBlocksIt) {
+  if (!StartLogind()) GTEST_SKIP() << "skipped: python3-dbusmock not installed";
+  Replace("ListInhibitors", "", "a(ssssuu)",
+          "ret = [('shutdown:sleep', 'Text editor', 'Unsaved changes', 'block', 1000, 4242), "
+          "('shutdown', 'Music player', 'Playing', 'delay', 1000, 4343)]");
+  Replace("PowerOff", "b", "",
+          "import dbus\nraise dbus.exceptions.DBusException('Operation inhibited by \"Text editor\"', "
+          "name='org.freedesktop.login1.OperationInProgress')");
+  QString why;
+  EXPECT_FALSE(RequestSessionPower(srPowerOff, &why));
+  EXPECT_TRUE(why.startsWith(QStringLiteral("Shut down was refused: Operation inhibited by \"Text editor\""))) << why.toStdString();
+  // Only what blocks: a delay is no refusal.
+  EXPECT_TRUE(why.endsWith(QStringLiteral("\nBlocked by: Text editor (Unsaved changes)"))) << why.toStdString();
+}
