@@ -32,6 +32,7 @@ struct TRecordedReminder {
 TEST(Reminder, OneMinuteThenTheTuneTheWordAndSleep) {
   TRecordedReminder r;
   r.Options.Minutes = 1;
+  r.Options.RunOnce = false;  // sleeping ends the reminder all the same
   int forwardAt = -1, tick = 0;
   r.Reminder.OnAdvance = [&] {
     ++tick;
@@ -68,7 +69,8 @@ TEST(Reminder, AFileToRunIsTheOneThingDone) {
   };
   for (const TCase& c : cases) {
     TRecordedReminder r;
-    r.Options = {1, true, false, true, c.path, false, c.runOnce};  // "sleep" stays selected beside the file
+    // "Shutdown computer" stays selected beside the file, which alone would repeat.
+    r.Options = {1, false, true, true, c.path, false, c.runOnce};
     r.FileOpens = c.opens;
     r.Reminder.Start();
     r.Ticks(60 * 3);
