@@ -19,7 +19,8 @@
 #include "platform/InstanceChannel.h"
 #include "platform/Shortcuts.h"
 #include "platform/SystemStore.h"
-#include "schedule/scPowerWatch.h"
+#include "schedule/ui/TfrmPower.h"
+#include "schedule/ui/TfrmReminder.h"
 #include "schedule/ui/TfrmTimer.h"
 #include "settings/HotKeyCode.h"
 #include "settings/ZenloIniFile.h"
@@ -156,14 +157,24 @@ void TfrmKorvex::StartupSequence() {
     QTimer::singleShot(0, this, &TfrmKorvex::EndSession);
   };
   connect(FTimer, &TfrmTimer::DisplayChanged, this, &TfrmKorvex::ShowTimerState);
-  FPower = new TPowerWatch(this);
-  FPower->Rules = [this] {
-    return TPowerRules{FSettings.Int("frmPower", "spnMaxCPU"), FSettings.Bool("frmPower", "chkBatteries")};
-  };
-  FPower->AnnounceSwitches = [this] { return FSettings.Bool("frmPower", "chkOutOfJuice"); };
-  connect(FPower, &TPowerWatch::Announce, this, &TfrmKorvex::ShowNotice);
-  timer.MayChangeNow = [this] { return FPower->MayChangeNow(); };
-  FPower->Start();
+  // Power and reminder: hidden windows whose controls live elsewhere or open on command.
+  FPower = new TfrmPower(this);
+  FPower->hide();
+  connect(&FPower->Watch(), &TPowerWatch::Announce, this, &TfrmKorvex::ShowNotice);
+  timer.MayChangeNow = [this] { return FPower->OkToChangeWallpaper(); };
+  FReminder = new TfrmReminder(this);
+  FReminder->setObjectName(QStringLiteral("frmReminder"));
+  FReminder->hide();
+  connect(FReminder, &TfrmReminder::Advanced, this, [this](int left) {
+    if (left == 10) RestoreApp();
+  });
+  connect(FReminder, &TfrmReminder::TimeIsUp, this, &TfrmKorvex::RestoreApp);
+  connect(FReminder, &TfrmReminder::Notice, this, &TfrmKorvex::ShowNotice);
+  connect(FUi->actReminder, &QAction::triggered, this, [this] {
+    FReminder->show();
+    FReminder->raise();
+    FReminder->activateWindow();
+  });
 
   // The settings windows: hidden, kept for the whole run; the program reads their controls.
   FSettingsWnd = new TfrmSettings(this);
@@ -235,6 +246,8 @@ void TfrmKorvex::StartupSequence() {
   FSettingsWnd->Initialize();
   FSettingsPlst->SetWallpaperList(&FPlaylist.List);
   FSettingsPlst->Initialize(FSettingsWnd->InternalPath(), FSettingsWnd->PlaylistPage());
+  FPower->Initialize(FSettingsWnd->PowerPage());
+  FReminder->Initialize();
   FPlaylistWnd->Initialize(FSettings.Ini(), FSettingsWnd->InternalPath(), FUi->actLockOnFolder);
   connect(FSettingsPlst, &TfrmSettingsPlst::GridSettingsChanged, FPlaylistWnd,
           [this] { FPlaylistWnd->ApplyGridSettings(FSettingsPlst->GridSettings()); });
@@ -856,6 +869,8 @@ void TfrmKorvex::CleanUp() {
   SavePlaylist();
   if (FPlaylistWnd) FPlaylistWnd->Finish();
   if (FSettingsPlst) FSettingsPlst->Finish();
+  if (FPower) FPower->Finish();
+  if (FReminder) FReminder->Finish();
   if (FLog) SaveFormState(FLog);
   if (FTray) FTray->PutIconsInTaskBar();
 }

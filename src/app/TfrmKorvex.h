@@ -24,7 +24,8 @@ class TfrmSkins;
 class TFrmRemote;
 class THotKeys;
 class TfrmTimer;
-class TPowerWatch;
+class TfrmPower;
+class TfrmReminder;
 class TInstanceServer;
 class TTrayIcons;
 class QMenu;
@@ -91,7 +92,8 @@ private:
   bool FFirstRun;  // no settings file when the program started
   TfrmLog* FLog = nullptr;
   TfrmTimer* FTimer = nullptr;
-  TPowerWatch* FPower = nullptr;
+  TfrmPower* FPower = nullptr;
+  TfrmReminder* FReminder = nullptr;
   TfrmSettings* FSettingsWnd = nullptr;
   TfrmSettingsPlst* FSettingsPlst = nullptr;
   TfrmPlaylist* FPlaylistWnd = nullptr;
