@@ -6,6 +6,7 @@ TPowerWatch::TPowerWatch(QObject* parent, const QString& powerSupplyFolder, cons
       FReader(powerSupplyFolder.isEmpty() ? QString::fromLatin1(kKernelPowerSupplies) : powerSupplyFolder),
       FCpu(statFile) {
   connect(&FTimer, &QTimer::timeout, this, &TPowerWatch::Tick);
+  if (powerSupplyFolder.isEmpty()) FUPower = new TUPower(this);
 }
 
 void TPowerWatch::Start(int intervalMs) {
@@ -28,6 +29,7 @@ bool TPowerWatch::MayChangeNow() const {
 }
 
 TPowerState TPowerWatch::ReadState() {
+  if (FUPower && FUPower->Available()) return FUPower->State();
 #ifdef _WIN32
   if (FFolder.isEmpty()) return ReadPowerState();
 #endif

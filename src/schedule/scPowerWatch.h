@@ -4,6 +4,7 @@
 // answers the countdown's question from what the last tick saw (no file read at time-up).
 
 #include "platform/CpuLoad.h"
+#include "platform/UPower.h"
 #include "schedule/scPower.h"
 
 #include <QObject>
@@ -13,7 +14,8 @@
 class TPowerWatch : public QObject {
   Q_OBJECT
 public:
-  // `powerSupplyFolder`, `statFile`: other sources than the system's (tests).
+  // The supply from UPower where it runs, else from the kernel's folder. `powerSupplyFolder`,
+  // `statFile`: other sources than the system's (tests; a folder never asks UPower).
   explicit TPowerWatch(QObject* parent = nullptr, const QString& powerSupplyFolder = QString(),
                        const QString& statFile = QString());
 
@@ -34,6 +36,7 @@ private:
   TPowerState ReadState();
   QString FFolder;
   TPowerSupplyReader FReader;
+  TUPower* FUPower = nullptr;
   TCpuLoad FCpu;
   TPowerAnnouncer FAnnouncer;
   TPowerState FState;

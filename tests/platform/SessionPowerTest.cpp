@@ -1,52 +1,25 @@
 #include "support/TestSupport.h"
 
 #include "platform/SessionPower.h"
+#include "support/SystemBusMock.h"
 
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
 #include <QDBusMessage>
-#include <QFileInfo>
-#include <QProcess>
-#include <QThread>
 #include <gtest/gtest.h>
 
 namespace {
-// logind cannot run here (it needs systemd as the first process, and a real Suspend would
-// suspend this machine): python-dbusmock's logind template stands in, on a private bus that
-// this process takes for its system bus.
+// logind cannot run here, and a real Suspend would suspend this machine: python-dbusmock's
+// logind template stands in.
 class LogindTest : public ::testing::Test {
 protected:
-  static void SetUpTestSuite() {
-    bus = new QProcess;
-    bus->start(QStringLiteral("dbus-daemon"), {QStringLiteral("--session"), QStringLiteral("--nofork"), QStringLiteral("--print-address=1")});
-    QByteArray out;
-    while (!out.contains('\n') && bus->waitForReadyRead(5000)) out += bus->readAllStandardOutput();
-    qputenv("DBUS_SYSTEM_BUS_ADDRESS", out.trimmed());
-  }
-  static void TearDownTestSuite() {
-    bus->kill();
-    bus->waitForFinished(3000);
-    delete bus;
-  }
-  void TearDown() override {
-    if (mock.state() != QProcess::NotRunning) {
-      mock.kill();
-      mock.waitForFinished(3000);
-    }
-  }
+  void TearDown() override { TMockedSystemBus::Instance().StopService(); }
   // Starts the template with these parameters; false when python-dbusmock is not installed.
   bool StartLogind(const QByteArray& parameters = "{}") {
-    if (!QFileInfo::exists(QStringLiteral("/usr/lib/python3/dist-packages/dbusmock"))) return false;
-    mock.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    mock.start(QStringLiteral("/usr/bin/python3"), {QStringLiteral("-m"), QStringLiteral("dbusmock"), QStringLiteral("--template"),
-                                                     QStringLiteral("logind"), QStringLiteral("--system"), QStringLiteral("-l"), log.Path(QStringLiteral("calls")),
-                                                     QStringLiteral("-p"), QString::fromUtf8(parameters)});
-    for (int i = 0; i < 100; ++i) {
-      if (QDBusConnection::systemBus().interface()->isServiceRegistered(QStringLiteral("org.freedesktop.login1"))) return true;
-      QThread::msleep(50);
-    }
-    ADD_FAILURE() << "the stand-in logind did not start";
-    return false;
+    if (!TMockedSystemBus::DbusmockInstalled()) return false;
+    const bool started = TMockedSystemBus::Instance().StartService(QStringLiteral("logind"), QStringLiteral("org.freedesktop.login1"), log.Path(QStringLiteral("calls")), parameters);
+    EXPECT_TRUE(started) << "the stand-in logind did not start";
+    return started;
   }
   // Replaces a method of the stand-in with Python code.
   void Replace(const char* method, const char* in, const char* out, const char* code) {
@@ -63,11 +36,8 @@ protected:
       if (line.contains(QByteArray(" ") + method + ' ') || line.endsWith(QByteArray(" ") + method)) found << QString::fromUtf8(line);
     return found;
   }
-  static QProcess* bus;
-  QProcess mock;
   TTestDir log;
 };
-QProcess* LogindTest::bus = nullptr;
 }  // namespace
 
 TEST_F(LogindTest, SleepIsAskedOnceAndNeverForcedOrHibernated) {
