@@ -15,6 +15,8 @@
 #include "platform/DesktopShell.h"
 #include "platform/DesktopWallpaper.h"
 #include "info/inMemory.h"
+#include "info/ui/TfrmAboutKx.h"
+#include "settings/HotKeyCode.h"
 #include "platform/HotKeys.h"
 #include "platform/InstanceChannel.h"
 #include "platform/Shortcuts.h"
@@ -229,10 +231,11 @@ void TfrmKorvex::StartupSequence() {
   ConnectDesktopCommands();
   connect(FUi->aciCountDown, &TActivityIndicatorC::Clicked, this, [this](bool running) {
     (running ? FTimer->StopAction() : FTimer->StartAction())->trigger();
-    // A click on the countdown is also the user's way to save now.
-    SaveINIFile();
-    statusBar()->showMessage(QStringLiteral("Settings saved"), 5000);
+    SaveSettingsNow();  // a click on the countdown is also the user's way to save now
   });
+  for (const auto& [action, page] : {std::pair{FUi->actTabAbout, "tabAbout"}, std::pair{FUi->actSystem, "tabSysInfo"},
+                                     std::pair{FUi->actMemDetails, "tabMemInfo"}})
+    connect(action, &QAction::triggered, this, [this, page = QString::fromLatin1(page)] { OpenInformation(page); });
   connect(FUi->actResourceHog, &QAction::triggered, this, [] {
     ShowInfoBox(QStringLiteral("Be assured, Korvex is not a resource hog.") + QStringLiteral("\r\n\r\n") +
                 ResourceHogText(ReadMemoryFigures()));
@@ -817,6 +820,33 @@ void TfrmKorvex::LoadINIFile() {
   } catch (const EKorvexError& e) {
     AppLogWarn(e.Message());
   }
+}
+
+void TfrmKorvex::SaveSettingsNow() {
+  SaveINIFile();
+  if (FSettingsWnd && !StartupInProgress()) SaveFormState(FSettingsWnd);
+  statusBar()->showMessage(QStringLiteral("Settings saved"), 5000);
+}
+
+void TfrmKorvex::OpenInformation(const QString& page) {
+  TInfoWindowHost host;
+  host.InternalPath = [this] { return FSettingsWnd->InternalPath(); };
+  host.ScreenReport = [this] { return ScreenReport(FPanel.Screens()); };
+  host.PanelText = [this] { return FPanel.AsText(); };
+  host.SaveSettings = [this] { SaveSettingsNow(); };
+  host.ResetAndQuit = [this] { QTimer::singleShot(0, this, &TfrmKorvex::EndSession); };
+  host.FullLayout = [this] { return FUi->mnuGUIFull->isChecked(); };
+  host.Windows = [] { return QApplication::topLevelWidgets(); };
+  host.GlobalHotKeys = [this] {
+    const THotKeySet keys = FSettingsWnd->HotKeys();
+    QList<QKeySequence> out;
+    for (int code : {keys.NextWall, keys.HideIcons, keys.TaskBar, keys.Panic, keys.Restore})
+      if (code != 0) out << HotKeyCodeToKeySequence(code);
+    return out;
+  };
+  TfrmAboutKx window(host, this);
+  window.setFont(font());
+  window.OpenOnPage(page);
 }
 
 void TfrmKorvex::SaveINIFile() {

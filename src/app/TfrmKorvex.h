@@ -62,6 +62,8 @@ private:
   void StartChangeCycle();
   void LoadINIFile();
   void SaveINIFile();
+  void SaveSettingsNow();
+  void OpenInformation(const QString& page);
   void SavePlaylist();
   void PutIconsInTray();
   void PutIconsInTaskBar();

@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSet>
 #include <QHash>
 #include <QLocale>
 #include <QMutex>
@@ -246,7 +247,23 @@ void TIniFile::Modified() {
   else Save();
 }
 
+namespace {
+QSet<QString> gFrozen;  // guarded by gCacheLock
+}
+
+void FreezeIniFile(const QString& file) {
+  QMutexLocker lock(&gCacheLock);
+  gFrozen.insert(QFileInfo(file).absoluteFilePath());
+}
+
 void TIniFile::Save() {
+  {
+    QMutexLocker lock(&gCacheLock);
+    if (gFrozen.contains(QFileInfo(FFileName).absoluteFilePath())) {
+      FChanges.clear();  // kept in memory only: the file stays as it is (or gone)
+      return;
+    }
+  }
   const auto fail = [this](const QString& why) {
     FChanges.clear();
     FBase.reset();

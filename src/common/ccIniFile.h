@@ -87,3 +87,7 @@ bool ParseIniInteger(const QString& text, int& value);
 // Drops the process-wide cache (tests that edit files behind the store's back in the same
 // second with the same size).
 void ForgetIniCache();
+
+// From now on this process writes nothing to `file`, whatever asks: the settings were reset
+// and the program is ending, and its normal shut-down must not bring the old values back.
+void FreezeIniFile(const QString& file);

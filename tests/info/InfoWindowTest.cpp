@@ -1,0 +1,125 @@
+#include "common/ccAppData.h"
+#include "common/ccErrors.h"
+#include "common/ccIniFile.h"
+#include "common/ccMessages.h"
+#include "info/ui/TfrmAboutKx.h"
+#include "support/TestSupport.h"
+
+#include <QAction>
+#include <QClipboard>
+#include <QDir>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QTabWidget>
+#include <gtest/gtest.h>
+
+namespace {
+struct TInfoFixture {
+  TScopedRecordingBoxes Boxes;
+  int Saves = 0, Quits = 0;
+  bool Full = true;
+  TInfoWindowHost Host;
+  TInfoFixture() {
+    SetAppName(QStringLiteral("Korvex Wallpaper Changer"));
+    SetStartupInProgress(false);
+    QDir().mkpath(DataFolder());
+    Host.InternalPath = [] { return QStringLiteral("/home/u/.local/share/Korvex/"); };
+    Host.ScreenReport = [] { return QStringLiteral(" [SCREEN]\r\n  Total monitors: \t2"); };
+    Host.PanelText = [] { return QStringLiteral("Monitor: 1\r\n"); };
+    Host.SaveSettings = [this] {
+      ++Saves;
+      TIniFile(IniFilePath()).WriteString(QStringLiteral("frmKorvex"), QStringLiteral("Changed"), QStringLiteral("this run"));
+    };
+    Host.ResetAndQuit = [this] { ++Quits; };
+    Host.FullLayout = [this] { return Full; };
+  }
+  QTabWidget& Pages(TfrmAboutKx& w) { return *w.findChild<QTabWidget*>(QStringLiteral("pageInfo")); }
+  QString Current(TfrmAboutKx& w) { return Pages(w).currentWidget()->objectName(); }
+  bool Visible(TfrmAboutKx& w, const char* page) {
+    QTabWidget& pages = Pages(w);
+    return pages.isTabVisible(pages.indexOf(w.findChild<QWidget*>(QString::fromLatin1(page))));
+  }
+};
+}  // namespace
+
+TEST(InfoWindow, PagesByNameAndTheSimpleLayoutHidesTheSystemPages) {
+  TInfoFixture f;
+  f.Full = false;
+  TfrmAboutKx w(f.Host);
+  EXPECT_FALSE(f.Visible(w, "tabSysInfo"));
+  EXPECT_FALSE(f.Visible(w, "tabMemInfo"));
+  EXPECT_TRUE(f.Visible(w, "tabAbout"));
+  w.ShowPage(QStringLiteral("TABMEMINFO"));  // any case; asked for, it shows
+  EXPECT_EQ(f.Current(w), QStringLiteral("tabMemInfo"));
+  EXPECT_TRUE(w.findChild<QLabel*>(QStringLiteral("lblTotalRam"))->text().startsWith(QStringLiteral("Physical mem (RAM): ")));
+  EXPECT_TRUE(w.findChild<QLabel*>(QStringLiteral("lblMemWaste"))->text().startsWith(QStringLiteral("Right now Korvex uses less than ")));
+  EXPECT_THROW(w.ShowPage(QStringLiteral("tabNowhere")), EKorvexError);
+}
+
+TEST(InfoWindow, TheReportAndCopyAllWithTheSettingsAsSavedNow) {
+  TInfoFixture f;
+  TIniFile(IniFilePath()).WriteString(QStringLiteral("frmSmtp"), QStringLiteral("edtPsw"), QStringLiteral("scrambled"));
+  TfrmAboutKx w(f.Host);
+  w.ShowPage(QStringLiteral("tabSysInfo"));
+  const QString report = w.findChild<QPlainTextEdit*>(QStringLiteral("mmoReport"))->toPlainText();
+  EXPECT_TRUE(report.startsWith(QStringLiteral("Initializing: No\n\n [ EXTRA ]\n  Internal path: \t/home/u/.local/share/Korvex/\n\n [SCREEN]")))
+      << report.toStdString();
+  EXPECT_TRUE(report.endsWith(QStringLiteral(" [ MONITOR PANEL ]\nMonitor: 1\n"))) << report.toStdString();
+  ASSERT_TRUE(w.CopyAll());
+  EXPECT_EQ(f.Saves, 1);
+  const QString copied = QGuiApplication::clipboard()->text();
+  const qsizetype rule = copied.indexOf(QStringLiteral("______________________________"));
+  ASSERT_GT(rule, 0);
+  EXPECT_TRUE(copied.mid(rule).contains(QStringLiteral("INI FILE (from previous run!)")));
+  EXPECT_TRUE(copied.mid(rule).contains(QStringLiteral("Changed=this run")));  // saved first, then read
+  EXPECT_FALSE(copied.contains(QStringLiteral("edtPsw"))) << copied.toStdString();
+}
+
+TEST(InfoWindow, ResetSettingsAsksDeletesAndEndsWithoutWritingThemAgain) {
+  TInfoFixture f;
+  const QString ini = IniFilePath();
+  TfrmAboutKx w(f.Host);
+  TIniFile(ini).WriteString(QStringLiteral("frmKorvex"), QStringLiteral("Kept"), QStringLiteral("1"));
+  f.Boxes->QueueAnswer(false);
+  w.ResetSettings();
+  EXPECT_TRUE(QFile::exists(ini));
+  EXPECT_EQ(f.Quits, 0);
+  // A file that cannot go (a folder in its place): the error, and the program goes on.
+  ASSERT_TRUE(QFile::remove(ini));
+  ASSERT_TRUE(QDir().mkpath(ini + QStringLiteral("/inside")));
+  f.Boxes->QueueAnswer(true);
+  w.ResetSettings();
+  EXPECT_EQ(f.Boxes->Shown().last().Text, QStringLiteral("Cannot delete file \n") + ini);
+  EXPECT_EQ(f.Quits, 0);
+  ASSERT_TRUE(QDir(ini).removeRecursively());
+  TIniFile(ini).WriteString(QStringLiteral("frmKorvex"), QStringLiteral("Kept"), QStringLiteral("1"));
+  f.Boxes->QueueAnswer(true);
+  w.ResetSettings();
+  EXPECT_FALSE(QFile::exists(ini));
+  EXPECT_EQ(f.Quits, 1);
+  // The shut-down that follows saves as always; nothing reaches the file.
+  TIniFile(ini).WriteString(QStringLiteral("frmKorvex"), QStringLiteral("Kept"), QStringLiteral("2"));
+  EXPECT_FALSE(QFile::exists(ini));
+}
+
+TEST(InfoWindow, ShortcutsThatCannotWorkAreWarnedAbout) {
+  QWidget window;
+  window.setObjectName(QStringLiteral("frmMain"));
+  for (const auto& [name, key] : {std::pair{"actNew", "Ctrl+N"}, std::pair{"actNext", "Ctrl+N"}, std::pair{"actPanic", "Ctrl+Alt+P"},
+                                  std::pair{"actQuiet", ""}}) {
+    auto* a = new QAction(&window);
+    a->setObjectName(QString::fromLatin1(name));
+    a->setShortcut(QKeySequence(QString::fromLatin1(key)));
+  }
+  const QList<TConflictLine> lines = ShortcutConflicts({&window}, {QKeySequence(QStringLiteral("Ctrl+Alt+P"))});
+  ASSERT_FALSE(lines.isEmpty());
+  EXPECT_EQ(lines.first().Kind, TConflictLine::clForm);
+  EXPECT_EQ(lines.first().Text, QStringLiteral("Form: frmMain"));
+  QStringList warnings;
+  for (const TConflictLine& l : lines)
+    if (l.Kind == TConflictLine::clWarning) warnings << l.Text;
+  ASSERT_EQ(warnings.size(), 2) << warnings.join(QLatin1Char('\n')).toStdString();
+  EXPECT_TRUE(warnings[0].contains(QStringLiteral("actNext")) && warnings[0].contains(QStringLiteral("actNew")));
+  EXPECT_TRUE(warnings[1].contains(QStringLiteral("actPanic")) && warnings[1].contains(QStringLiteral("global hot key")));
+}
