@@ -5,18 +5,19 @@
 #include "app/TTrayIcons.h"
 #include "app/core/acDrops.h"
 #include "app/core/acMenus.h"
-#include "library/ui/TfrmPlaylist.h"
 #include "common/ccAppData.h"
 #include "common/ccFileKinds.h"
 #include "common/ccFolders.h"
 #include "common/ccLog.h"
 #include "common/ccMessages.h"
 #include "common/ui/TfrmLog.h"
-#include "platform/DesktopShell.h"
-#include "platform/DesktopWallpaper.h"
+#include "common/ui/cuWindowHelpers.h"
 #include "info/inMemory.h"
 #include "info/ui/TfrmAboutKx.h"
-#include "settings/HotKeyCode.h"
+#include "library/ui/TfrmPlaylist.h"
+#include "platform/DesktopNotification.h"
+#include "platform/DesktopShell.h"
+#include "platform/DesktopWallpaper.h"
 #include "platform/HotKeys.h"
 #include "platform/InstanceChannel.h"
 #include "platform/Shortcuts.h"
@@ -25,11 +26,11 @@
 #include "schedule/ui/TfrmReminder.h"
 #include "schedule/ui/TfrmTimer.h"
 #include "settings/HotKeyCode.h"
+#include "settings/Skins.h"
 #include "settings/ZenloIniFile.h"
 #include "settings/ui/TfrmSettings.h"
 #include "settings/ui/TfrmSettingsPlst.h"
 #include "settings/ui/TfrmSkins.h"
-#include "settings/Skins.h"
 #include "settings/ui/ZenloIniFileEx.h"
 #include "ui_frmKorvex.h"
 
@@ -162,7 +163,7 @@ void TfrmKorvex::StartupSequence() {
   // Power and reminder: hidden windows whose controls live elsewhere or open on command.
   FPower = new TfrmPower(this);
   FPower->hide();
-  connect(&FPower->Watch(), &TPowerWatch::Announce, this, &TfrmKorvex::ShowNotice);
+  connect(&FPower->Watch(), &TPowerWatch::Announce, this, &TfrmKorvex::Announce);
   timer.MayChangeNow = [this] { return FPower->OkToChangeWallpaper(); };
   FReminder = new TfrmReminder(this);
   FReminder->setObjectName(QStringLiteral("frmReminder"));
@@ -171,7 +172,7 @@ void TfrmKorvex::StartupSequence() {
     if (left == 10) RestoreApp();
   });
   connect(FReminder, &TfrmReminder::TimeIsUp, this, &TfrmKorvex::RestoreApp);
-  connect(FReminder, &TfrmReminder::Notice, this, &TfrmKorvex::ShowNotice);
+  connect(FReminder, &TfrmReminder::Notice, this, &TfrmKorvex::Announce);
   connect(FUi->actReminder, &QAction::triggered, this, [this] {
     FReminder->show();
     FReminder->raise();
@@ -499,6 +500,14 @@ void TfrmKorvex::ShowTimerState() {
     FTray->SetText(d.TrayText);
     FTray->SetHint(d.TrayHint);
   }
+}
+
+void TfrmKorvex::Announce(const QString& text) {
+  // Seen with the program's windows hidden: the desktop's notification, else written over the screen.
+  QString why;
+  if (ShowDesktopNotification(QStringLiteral("Korvex Wallpaper"), text, 5000, &why)) return;
+  AppLogVerb(why);
+  ShowScreenNote(text, QPoint(3, 3), 32, 5000);
 }
 
 void TfrmKorvex::ShowNotice(const QString& text) {

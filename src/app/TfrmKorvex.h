@@ -63,6 +63,7 @@ private:
   void LoadINIFile();
   void SaveINIFile();
   void SaveSettingsNow();
+  void Announce(const QString& text);
   void OpenInformation(const QString& page);
   void SavePlaylist();
   void PutIconsInTray();

@@ -1,5 +1,10 @@
 #include "common/ui/cuWindowHelpers.h"
 
+#include <QFont>
+#include <QLabel>
+#include <QString>
+#include <QTimer>
+
 #include <QScreen>
 #include <QWidget>
 
@@ -26,4 +31,19 @@ void EnableContainer(QWidget* container, bool enabled) {
 void SetFocusIfPossible(QWidget* control) {
   if (control && control->isEnabled() && control->isVisible() && control->focusPolicy() != Qt::NoFocus)
     control->setFocus();
+}
+
+QWidget* ShowScreenNote(const QString& text, const QPoint& where, int pointSize, int ms) {
+  auto* note = new QLabel(text);
+  note->setWindowFlags(Qt::ToolTip | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::WindowDoesNotAcceptFocus);
+  note->setAttribute(Qt::WA_DeleteOnClose);
+  note->setAttribute(Qt::WA_ShowWithoutActivating);
+  QFont font = note->font();
+  font.setPointSize(pointSize);
+  note->setFont(font);
+  note->adjustSize();
+  note->move(where);
+  note->show();
+  QTimer::singleShot(ms, note, &QWidget::close);
+  return note;
 }

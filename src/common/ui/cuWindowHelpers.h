@@ -2,6 +2,8 @@
 // Small helpers for placing and enabling widgets.
 
 class QWidget;
+class QString;
+class QPoint;
 
 // Centres the control in its parent's client area.
 void CenterInParent(QWidget* control);
@@ -11,3 +13,6 @@ void CenterOnScreen(QWidget* window);
 void EnableContainer(QWidget* container, bool enabled);
 // Gives the focus to the control only when it can take it.
 void SetFocusIfPossible(QWidget* control);
+// Text written over the screen at `where` (screen coordinates), above every window, gone after
+// `ms`. Returns the note (it deletes itself).
+QWidget* ShowScreenNote(const QString& text, const QPoint& where, int pointSize, int ms);
