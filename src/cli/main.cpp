@@ -33,7 +33,8 @@ const char* const kCommands =
     "                                              compose the desktop picture, set nothing\n"
     "  power status [--power-supply DIR]           power supply, battery, processor load\n"
     "  power check [--power-supply DIR]            may the countdown change the wallpaper now\n"
-    "  info memory                                 the computer's and this program's memory figures\n";
+    "  info memory                                 the computer's and this program's memory figures\n"
+    "  info report [--screens WxH+X+Y[,...]]       the system report of the information window\n";
 }
 
 int main(int argc, char* argv[]) {
@@ -42,8 +43,10 @@ int main(int argc, char* argv[]) {
   if (command == "set" || command == "next" || command == "render" || command == "image") RestartWithHugePages(argv);
   SetAppName(QStringLiteral("Korvex Wallpaper Changer"));
   // Thumbnails and placeholders draw text, which needs a GUI application; only the commands
-  // that set the wallpaper look at the real monitors.
-  const bool display = argc > 1 && NeedsDisplay(QString::fromLocal8Bit(argv[1])) &&
+  // that set the wallpaper (and the system report) look at the real monitors.
+  const bool monitors = argc > 1 && (NeedsDisplay(QString::fromLocal8Bit(argv[1])) ||
+                                      (command == "info" && argc > 2 && QByteArray(argv[2]) == "report"));
+  const bool display = monitors &&
                        (!qEnvironmentVariableIsEmpty("DISPLAY") || !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"));
   const bool offscreen = qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && !display;
   if (offscreen) qputenv("QT_QPA_PLATFORM", "offscreen");

@@ -316,3 +316,16 @@ TEST(KorvexctlInfo, MemoryFiguresOfThisComputer) {
   EXPECT_TRUE(lines[0].startsWith(QStringLiteral("Physical mem (RAM): ")) && lines[0].endsWith(QStringLiteral(" GB")));
   EXPECT_FALSE(lines[7].contains(QStringLiteral("n/a"))) << lines[7].toStdString();  // this process is there
 }
+
+TEST(KorvexctlInfo, TheSystemReportOfGivenMonitors) {
+  TTestDir dir;
+  const TRun run = Korvexctl({QStringLiteral("info"), QStringLiteral("report"), QStringLiteral("--screens"),
+                              QStringLiteral("*1920x1080+0+0,1280x1024-1280+0")},
+                             dir.Path());
+  ASSERT_EQ(run.Code, 0) << run.Err.toStdString();
+  EXPECT_TRUE(run.Out.startsWith(QStringLiteral("Initializing: No\r\n\r\n [ EXTRA ]\r\n  Internal path: \t"))) << run.Out.toStdString();
+  EXPECT_TRUE(run.Out.contains(QStringLiteral("Total monitors: \t2"))) << run.Out.toStdString();
+  EXPECT_TRUE(run.Out.contains(QStringLiteral(" [ MONITOR PANEL ]\r\n")));
+  EXPECT_FALSE(run.Out.contains(QStringLiteral("!!! ")));
+  EXPECT_EQ(Korvexctl({QStringLiteral("info"), QStringLiteral("report"), QStringLiteral("--screens"), QStringLiteral("bogus")}, dir.Path()).Code, 1);
+}
