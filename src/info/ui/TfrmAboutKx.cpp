@@ -134,6 +134,7 @@ void TfrmAboutKx::ResetSettings() {
   // Nothing this process still writes may bring the old file back.
   FreezeIniFile(file);
   ShowInfoBox(QStringLiteral("The settings were reset (INI file was deleted). The program needs to restart now in order to see the change."));
+  accept();
   if (FHost.ResetAndQuit) FHost.ResetAndQuit();
 }
 
