@@ -169,9 +169,13 @@ void TfrmKorvex::StartupSequence() {
   FReminder->setObjectName(QStringLiteral("frmReminder"));
   FReminder->hide();
   connect(FReminder, &TfrmReminder::Advanced, this, [this](int left) {
+    SetCaption(QStringLiteral("Reminder"));
     if (left == 10) RestoreApp();
   });
-  connect(FReminder, &TfrmReminder::TimeIsUp, this, &TfrmKorvex::RestoreApp);
+  connect(FReminder, &TfrmReminder::TimeIsUp, this, [this] {
+    SetCaption(QStringLiteral("Reminder"));
+    RestoreApp();
+  });
   connect(FReminder, &TfrmReminder::Notice, this, &TfrmKorvex::Announce);
   connect(FUi->actReminder, &QAction::triggered, this, [this] {
     FReminder->show();
