@@ -10,9 +10,12 @@
 #include <QFileInfo>
 #include <QStorageInfo>
 #include <QStringConverter>
+#include <algorithm>
 
 #ifndef _WIN32
 #include <dirent.h>
+#include <fcntl.h>
+#include <unistd.h>
 #endif
 
 bool DirectoryExistsNoBlank(const QString& path, bool followLinks) {
@@ -154,8 +157,10 @@ QStringList UnusableNamesIn(const QString& folder) {
   DIR* dir = opendir(QFile::encodeName(folder).constData());
   if (!dir) return names;
   while (const dirent* entry = readdir(dir)) {
-    const QByteArray raw(entry->d_name);
-    auto toUtf16 = QStringDecoder(QStringDecoder::Utf8);
+    // Every folder scan passes here: plain ASCII names, nearly all of them, need no decoding.
+    const QByteArrayView raw(entry->d_name);
+    if (std::all_of(raw.begin(), raw.end(), [](char c) { return uchar(c) < 0x80; })) continue;
+    QStringDecoder toUtf16(QStringDecoder::Utf8);
     const QString name = toUtf16(raw);
     if (toUtf16.hasError()) names << name;
   }
@@ -165,4 +170,19 @@ QStringList UnusableNamesIn(const QString& folder) {
   Q_UNUSED(folder);
 #endif
   return names;
+}
+
+QByteArray ReadSmallFile(const QByteArray& path, int maxBytes) {
+  QByteArray out(maxBytes, Qt::Uninitialized);
+#ifndef _WIN32
+  const int fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return {};
+  const ssize_t n = ::read(fd, out.data(), size_t(maxBytes));
+  ::close(fd);
+  out.resize(n > 0 ? int(n) : 0);
+#else
+  QFile f(QFile::decodeName(path));
+  out = f.open(QIODevice::ReadOnly) ? f.read(maxBytes) : QByteArray();
+#endif
+  return out;
 }

@@ -2,6 +2,7 @@
 // Folder and file checks. Each check reports its own failure in a message box and
 // returns false; none throws except where noted.
 
+#include <QByteArray>
 #include <QString>
 #include <QStringList>
 
@@ -27,3 +28,6 @@ QString StringFromFile(const QString& file);
 // UTF-8 only, so a name in another encoding never reaches a listing. Shown with U+FFFD in
 // place of each bad byte. Empty on Windows (names there are UTF-16).
 QStringList UnusableNamesIn(const QString& folder);
+// The first `maxBytes` of a small file such as the kernel's value files, with plain system
+// calls (read every second by the power tick); empty when it cannot be read.
+QByteArray ReadSmallFile(const QByteArray& path, int maxBytes);

@@ -1,13 +1,12 @@
 #include "platform/CpuLoad.h"
 
+#include "common/ccFolders.h"
+
 #include <QFile>
 #include <QList>
 
 #ifdef _WIN32
 #include <windows.h>
-#else
-#include <fcntl.h>
-#include <unistd.h>
 #endif
 
 std::optional<TCpuTimes> ParseProcStat(const QByteArray& text) {
@@ -39,14 +38,9 @@ std::optional<TCpuTimes> TCpuLoad::ReadTimes() const {
   const quint64 total = value(kernel) + value(user);  // kernel time includes the idle time
   return TCpuTimes{total - value(idle), total};
 #else
-  // Plain system calls: this runs every second. The aggregate line comes first.
-  const int fd = ::open(QFile::encodeName(FStatFile).constData(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return std::nullopt;
-  char buffer[512];
-  const ssize_t n = ::read(fd, buffer, sizeof buffer);
-  ::close(fd);
-  if (n <= 0) return std::nullopt;
-  return ParseProcStat(QByteArray::fromRawData(buffer, int(n)));
+  const QByteArray text = ReadSmallFile(QFile::encodeName(FStatFile), 512);  // the aggregate line comes first
+  if (text.isEmpty()) return std::nullopt;
+  return ParseProcStat(text);
 #endif
 }
 

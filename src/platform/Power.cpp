@@ -1,5 +1,7 @@
 #include "platform/Power.h"
 
+#include "common/ccFolders.h"
+
 #include <QFile>
 #include <cmath>
 
@@ -7,22 +9,12 @@
 #include <windows.h>
 #else
 #include <dirent.h>
-#include <fcntl.h>
-#include <unistd.h>
 #endif
 
 namespace {
 #ifndef _WIN32
-// A small value file of the kernel's, trimmed; empty when missing or unreadable. Plain system
-// calls: this runs every second.
-QByteArray Value(const QByteArray& path) {
-  const int fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return {};
-  char buffer[64];
-  const ssize_t n = ::read(fd, buffer, sizeof buffer);
-  ::close(fd);
-  return n > 0 ? QByteArray(buffer, int(n)).trimmed() : QByteArray();
-}
+// A small value file of the kernel's, trimmed; empty when missing or unreadable.
+QByteArray Value(const QByteArray& path) { return ReadSmallFile(path, 64).trimmed(); }
 
 qint64 Number(const QByteArray& path) {
   bool ok = false;

@@ -1,5 +1,7 @@
 #include "platform/ProcessMemory.h"
 
+#include "common/ccFolders.h"
+
 #include <QFile>
 #include <QList>
 
@@ -7,9 +9,7 @@
 #include <windows.h>
 #include <psapi.h>
 #else
-#include <fcntl.h>
 #include <sys/resource.h>
-#include <unistd.h>
 #endif
 
 namespace {
@@ -44,17 +44,6 @@ qint64 KbValue(QByteArrayView text, QByteArrayView key) {
   return -1;
 }
 
-#ifndef _WIN32
-QByteArray ReadSmallFile(const QByteArray& path) {
-  const int fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return {};
-  QByteArray out(8192, Qt::Uninitialized);
-  const ssize_t n = ::read(fd, out.data(), out.size());
-  ::close(fd);
-  out.resize(n > 0 ? int(n) : 0);
-  return out;
-}
-#endif
 }  // namespace
 
 void ParseMeminfo(const QByteArray& text, TMemoryFigures& f) {
@@ -109,14 +98,14 @@ TMemoryFigures ReadMemoryFigures(const QString& procFolder) {
   }
 #else
   const QByteArray root = procFolder.isEmpty() ? QByteArray("/proc/") : QFile::encodeName(procFolder) + '/';
-  ParseMeminfo(ReadSmallFile(root + "meminfo"), f);
+  ParseMeminfo(ReadSmallFile(root + "meminfo", 8192), f);
   if (procFolder.isEmpty()) {
     // This process's faults without a third file.
-    ParseProcessStatus(ReadSmallFile(root + "self/status"), QByteArray(), f);
+    ParseProcessStatus(ReadSmallFile(root + "self/status", 8192), QByteArray(), f);
     rusage usage{};
     if (getrusage(RUSAGE_SELF, &usage) == 0) f.PageFaults = qint64(usage.ru_minflt) + qint64(usage.ru_majflt);
   } else {
-    ParseProcessStatus(ReadSmallFile(root + "self/status"), ReadSmallFile(root + "self/stat"), f);
+    ParseProcessStatus(ReadSmallFile(root + "self/status", 8192), ReadSmallFile(root + "self/stat", 8192), f);
   }
 #endif
   return f;

@@ -6,7 +6,6 @@ TPowerWatch::TPowerWatch(QObject* parent, const QString& powerSupplyFolder, cons
       FReader(powerSupplyFolder.isEmpty() ? QString::fromLatin1(kKernelPowerSupplies) : powerSupplyFolder),
       FCpu(statFile) {
   connect(&FTimer, &QTimer::timeout, this, &TPowerWatch::Tick);
-  if (powerSupplyFolder.isEmpty()) FUPower = new TUPower(this);
 }
 
 void TPowerWatch::Start(int intervalMs) {
@@ -29,6 +28,9 @@ bool TPowerWatch::MayChangeNow() const {
 }
 
 TPowerState TPowerWatch::ReadState() {
+  // Asked for at the first tick, not at start-up: looking for UPower is a round trip to the
+  // system bus.
+  if (FFolder.isEmpty() && !FUPower) FUPower = new TUPower(this);
   if (FUPower && FUPower->Available()) return FUPower->State();
 #ifdef _WIN32
   if (FFolder.isEmpty()) return ReadPowerState();
