@@ -92,7 +92,7 @@ int main(int argc, char* argv[]) {
     return kExitNotRunning;
   }
 
-  RestartWithHugePages(argv);
+  UseHugePagesForLargeAllocations();
   QCoreApplication::setApplicationName(QStringLiteral("korvex"));
   QCoreApplication::setApplicationVersion(ProgramVersion());
   QApplication app(argc, argv);

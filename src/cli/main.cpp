@@ -15,6 +15,7 @@
 #include <QCommandLineParser>
 #include <QGuiApplication>
 #include <cstdio>
+#include <cstdlib>
 
 namespace {
 const char* const kCommands =
@@ -40,7 +41,7 @@ const char* const kCommands =
 int main(int argc, char* argv[]) {
   // Only the commands that work on pictures gain from huge pages; the others start faster without.
   const QByteArray command = argc > 1 ? QByteArray(argv[1]) : QByteArray();
-  if (command == "set" || command == "next" || command == "render" || command == "image") RestartWithHugePages(argv);
+  if (command == "set" || command == "next" || command == "render" || command == "image") UseHugePagesForLargeAllocations();
   SetAppName(QStringLiteral("Korvex Wallpaper Changer"));
   // Thumbnails and placeholders draw text, which needs a GUI application; only the commands
   // that set the wallpaper (and the system report) look at the real monitors.
@@ -80,8 +81,14 @@ int main(int argc, char* argv[]) {
 #ifndef _WIN32
   if (args.first() == QLatin1String("lock")) return RunLockCommand(args.mid(1));
 #endif
-  if (NeedsDisplay(args.first()) || args.first() == QLatin1String("render"))
-    return RunDesktopCommand(args.first(), args.mid(1));
+  if (NeedsDisplay(args.first()) || args.first() == QLatin1String("render")) {
+    const int code = RunDesktopCommand(args.first(), args.mid(1));
+    // Everything of ours is written and closed by now. Taking the toolkit down would load the
+    // whole font configuration first (tens of milliseconds), for nothing.
+    std::fflush(stdout);
+    std::fflush(stderr);
+    std::_Exit(code);
+  }
   std::fprintf(stderr, "korvexctl: unknown command \"%s\" (see --help)\n", qPrintable(args.first()));
   return 2;
 }

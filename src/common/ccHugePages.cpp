@@ -5,48 +5,68 @@
 #include <fstream>
 #include <string>
 
+namespace {
+constexpr size_t kHugePage = 2 * 1024 * 1024;
+}
+
 #if defined(__linux__)
+#include <malloc.h>
 #include <sys/mman.h>
 #include <unistd.h>
 #endif
 
-void RestartWithHugePages(char** argv) {
-#if defined(__linux__) && defined(__GLIBC__)
-  if (std::getenv("KORVEX_RESTARTED")) {
-    // The tunable took effect at our start; the environment goes back to the user's.
-    const char* old = std::getenv("KORVEX_OLD_TUNABLES");
-    if (old && *old) setenv("GLIBC_TUNABLES", old, 1);
-    else unsetenv("GLIBC_TUNABLES");
-    unsetenv("KORVEX_OLD_TUNABLES");
-    unsetenv("KORVEX_RESTARTED");
-    return;
-  }
-  if (const char* no = std::getenv("KORVEX_NO_RESTART"); no && *no) return;
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+#define KORVEX_OWN_MALLOC 1  // the sanitizers bring their own allocator; nothing to tune
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
+#define KORVEX_OWN_MALLOC 1
+#endif
+#endif
+
+bool HugePagesOnRequest() {
+#if defined(__linux__)
   std::string mode;
   std::getline(std::ifstream("/sys/kernel/mm/transparent_hugepage/enabled"), mode);
-  // "always" gives huge pages without asking; "never" refuses them.
-  if (mode.find("[madvise]") == std::string::npos) return;
-  const char* old = std::getenv("GLIBC_TUNABLES");
-  if (old && std::strstr(old, "glibc.malloc.hugetlb")) return;
-  const std::string previous = old ? old : "";
-  const std::string tunables = previous.empty() ? "glibc.malloc.hugetlb=1" : previous + ":glibc.malloc.hugetlb=1";
-  if (!previous.empty()) setenv("KORVEX_OLD_TUNABLES", previous.c_str(), 1);
-  setenv("GLIBC_TUNABLES", tunables.c_str(), 1);
-  setenv("KORVEX_RESTARTED", "1", 1);
-  execv("/proc/self/exe", argv);
-  // Could not restart: carry on with ordinary pages and the environment as it was.
-  if (previous.empty()) unsetenv("GLIBC_TUNABLES");
-  else setenv("GLIBC_TUNABLES", previous.c_str(), 1);
-  unsetenv("KORVEX_OLD_TUNABLES");
-  unsetenv("KORVEX_RESTARTED");
+  return mode.find("[madvise]") != std::string::npos;
 #else
-  (void)argv;
+  return false;
+#endif
+}
+
+bool UseHugePagesForLargeAllocations(size_t reserve) {
+#if defined(__linux__) && defined(__GLIBC__) && !defined(KORVEX_OWN_MALLOC)
+  // "always" gives huge pages without asking; "never" refuses them.
+  if (!HugePagesOnRequest()) return false;
+  mallopt(M_MMAP_MAX, 0);  // no block of its own in fresh 4 KB pages: all from the heap
+  void* block = nullptr;
+  for (; reserve >= (64u << 20) && !block; reserve /= 2) block = std::malloc(reserve);
+  // A block above it keeps it from being given back to the kernel when freed.
+  void* keep = std::malloc(128 * 1024);
+  if (!block || !keep || keep < block) {
+    std::free(block);
+    std::free(keep);
+    mallopt(M_MMAP_MAX, 65536);
+    return false;
+  }
+  const auto start = (reinterpret_cast<uintptr_t>(block) + kHugePage - 1) & ~(kHugePage - 1);
+  const auto end = (reinterpret_cast<uintptr_t>(block) + reserve) & ~(kHugePage - 1);
+  if (end > start) madvise(reinterpret_cast<void*>(start), end - start, MADV_HUGEPAGE);
+  std::free(block);  // untouched: address space, not memory
+  return true;
+#else
+  (void)reserve;
+  return false;
+#endif
+}
+
+void ReleaseFreeMemory() {
+#if defined(__linux__) && defined(__GLIBC__) && !defined(KORVEX_OWN_MALLOC)
+  malloc_trim(0);  // free blocks inside the heap go back, the heap's huge-page advice stays
 #endif
 }
 
 namespace {
 #if defined(__linux__)
-constexpr size_t kHugePage = 2 * 1024 * 1024;
 constexpr size_t kWorthIt = 4 * 1024 * 1024;  // smaller pictures stay on the ordinary heap
 
 struct TMapping {

@@ -310,6 +310,8 @@ QString FreshAlias(const QString& file, QString* why) {
   return next;
 }
 
+bool DesktopReadsWallpaperFile(TDesktopKind kind) { return kind != dkX11Root; }
+
 bool SetDesktopWallpaper(const TWallpaperTarget& target, QString* why) {
   return SetDesktopWallpaper(DetectDesktop(), target, why);
 }

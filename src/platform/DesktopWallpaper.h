@@ -33,6 +33,10 @@ struct TCommand {
   bool operator==(const TCommand&) const = default;
 };
 
+// Whether that desktop reads the picture from TWallpaperTarget::File; the plain X11 root takes it
+// from memory.
+bool DesktopReadsWallpaperFile(TDesktopKind kind);
+
 // False with the reason in *why when the desktop refused, or cannot show a wallpaper of ours.
 bool SetDesktopWallpaper(const TWallpaperTarget& target, QString* why);
 bool SetDesktopWallpaper(TDesktopKind kind, const TWallpaperTarget& target, QString* why);

@@ -53,9 +53,18 @@ void ResizeKeepRatio(QImage& bitmap, int width, int height) {
 
 void CropBitmap(QImage& bitmap, int x, int y, int height, int width) {
   KX_ASSERT(width > 0 && height > 0, QStringLiteral("CropBitmap: invalid size"));
-  width = qMin(width, bitmap.width());
-  height = qMin(height, bitmap.height());
-  bitmap = bitmap.copy(x, y, width, height);
+  const QRect part = QRect(x, y, qMin(width, bitmap.width()), qMin(height, bitmap.height())) & bitmap.rect();
+  if (part == bitmap.rect()) return;
+  if (part.isEmpty() || bitmap.depth() < 8) {
+    bitmap = bitmap.copy(x, y, width, height);
+    return;
+  }
+  // A window on the same pixels, no copy: a crop of a 4K picture would touch 33 MB of fresh
+  // memory. Read-only, so the first change to either picture makes its own copy.
+  auto* whole = new QImage(bitmap);
+  const uchar* first = whole->constBits() + qsizetype(part.y()) * whole->bytesPerLine() + qsizetype(part.x()) * (whole->depth() / 8);
+  bitmap = QImage(first, part.width(), part.height(), whole->bytesPerLine(), whole->format(),
+                  [](void* keep) { delete static_cast<QImage*>(keep); }, whole);
 }
 
 void CropCentre(QImage& bitmap, int width, int height) {

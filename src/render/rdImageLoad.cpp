@@ -8,6 +8,7 @@
 #include "common/ccMessages.h"
 #include "render/rdBitmap.h"
 #include "render/rdExif.h"
+#include "render/rdJpegRows.h"
 #include "render/rdResample.h"
 #include "render/rdWb1.h"
 
@@ -137,6 +138,10 @@ QImage DecodeTurbo(const QByteArray& bytes, int scale, TJpegResult& result,
   if (image.isNull()) {
     result = JPEG_OUTOFMEM;
     return QImage();
+  }
+  if (WorthTwoCores(qint64(sw) * sh) && DecodeJpegOnTwoCores(data, size_t(bytes.size()), factor.num, factor.denom, image)) {
+    result = JPEG_SUCCESS;
+    return image;
   }
   // A truncated file would decode as far as it goes and then fill the rest; we want whole
   // pictures only, so the first warning stops the decode. Harmless warnings (stray bytes

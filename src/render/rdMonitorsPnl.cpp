@@ -12,6 +12,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <algorithm>
+#include <future>
 #include <cmath>
 
 namespace {
@@ -320,21 +321,36 @@ bool TMonitorsPnlEx::SaveAndSetWallpaper(const QImage& masterBMP) {
   KX_ASSERT(!masterBMP.isNull(), QStringLiteral("Cannot save transcoded wallpaper!"));
   const QString file = WallpaperFileName();
   QString reason;
-  bool saved = false;
-  try {
-    saved = SaveBitmapAsBmp24(masterBMP, file);
-  } catch (const EStreamError& e) {
-    reason = QStringLiteral(" ") + e.Message();  // a full disk, for one; the old file stays
-  }
-  if (!saved) {
+  auto save = [&]() {
+    try {
+      return SaveBitmapAsBmp24(masterBMP, file);
+    } catch (const EStreamError& e) {
+      reason = QStringLiteral(" ") + e.Message();  // a full disk, for one; the old file stays
+      return false;
+    }
+  };
+  auto cannotSave = [&] {
     AppLogError(QStringLiteral("Cannot create ") + file +
                 QStringLiteral(". The file may be locked by other application (for example a file backup tool, a second "
                                "instance of Korvex, etc).") +
                 reason + kReport);
     return false;
-  }
+  };
   QString why;
-  const bool set = SetWallpaperBroadcast(TargetFor(masterBMP), &why);
+  bool set = false;
+  if (DesktopReadsFile()) {
+    if (!save()) return cannotSave();
+    set = SetWallpaperBroadcast(TargetFor(masterBMP), &why);
+  } else {
+    // The desktop takes the picture from memory: the file is written on the other core
+    // meanwhile.
+    std::future<bool> saving = std::async(std::launch::async, save);
+    set = SetWallpaperBroadcast(TargetFor(masterBMP), &why);
+    if (!saving.get()) {
+      if (!set) AppLogWarn(QStringLiteral("The desktop did not take the wallpaper: ") + why);
+      return cannotSave();
+    }
+  }
   if (!set) AppLogWarn(QStringLiteral("The desktop did not take the wallpaper: ") + why);
   if (AfterChange) AfterChange();
   return set;

@@ -97,6 +97,9 @@ public:
                                                                                      QString* why) {
     return SetDesktopWallpaper(t, why);
   };
+  // Whether the desktop reads the wallpaper from the file (else the file may be written while
+  // the desktop takes the picture).
+  std::function<bool()> DesktopReadsFile = [] { return DesktopReadsWallpaperFile(DetectDesktop()); };
 
   QString WallpaperFileName() const;
   QString PanicFile() const;

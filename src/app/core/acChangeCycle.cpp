@@ -3,6 +3,7 @@
 #include "common/ccAppData.h"
 #include "common/ccCursor.h"
 #include "common/ccErrors.h"
+#include "common/ccHugePages.h"
 #include "common/ccLog.h"
 #include "common/ccMessages.h"
 
@@ -23,6 +24,7 @@ TChangeCycle::TChangeCycle(TPlayList& playlist, TMonitorsPnlEx& panel, TTimerCor
     : FPlaylist(playlist), FPanel(panel), FTimer(timer) {}
 
 void TChangeCycle::AfterChange() {
+  ReleaseFreeMemory();  // a change's pictures are freed by now; the tray keeps only what it needs
   if (Milestone) Milestone(FPanel.TotalChanged);
   if (ShowStatus) ShowStatus(QString());
 }
