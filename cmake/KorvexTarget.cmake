@@ -1,5 +1,10 @@
 # Common settings for our own targets: strict warnings and the optional sanitizers.
 
+# A library nothing calls is not loaded at start-up.
+if(NOT WIN32)
+  add_link_options(LINKER:--as-needed)
+endif()
+
 if(KORVEX_SANITIZE)
   add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
   add_link_options(-fsanitize=address,undefined)

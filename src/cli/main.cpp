@@ -42,6 +42,11 @@ int main(int argc, char* argv[]) {
   // Only the commands that work on pictures gain from huge pages; the others start faster without.
   const QByteArray command = argc > 1 ? QByteArray(argv[1]) : QByteArray();
   if (command == "set" || command == "next" || command == "render" || command == "image") UseHugePagesForLargeAllocations();
+  // Scripts ask for the version often; it needs no window system.
+  if (argc == 2 && (command == "--version" || command == "-v")) {
+    std::printf("korvexctl %s\n", qPrintable(ProgramVersion()));
+    return 0;
+  }
   SetAppName(QStringLiteral("Korvex Wallpaper Changer"));
   // Thumbnails and placeholders draw text, which needs a GUI application; only the commands
   // that set the wallpaper (and the system report) look at the real monitors.

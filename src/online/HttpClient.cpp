@@ -3,17 +3,14 @@
 #include "common/ccAtomicFile.h"
 #include "common/ccMessages.h"
 #include "common/ccText.h"
+#include "online/CurlLibrary.h"
+#include "platform/NetworkState.h"
 
 #include <QDir>
 #include <QFileInfo>
-#include <QNetworkInterface>
 #include <QStringDecoder>
 #include <QUrl>
-#include <curl/curl.h>
 #include <mutex>
-#ifndef _WIN32
-#include <proxy.h>
-#endif
 
 namespace {
 const char* const kUserAgent =
@@ -47,31 +44,24 @@ size_t OnData(char* data, size_t size, size_t count, void* user) {
 // The proxy the desktop's settings name for this address (GNOME, KDE, environment, PAC);
 // empty for a direct connection. libcurl alone knows only the environment variables.
 QByteArray DesktopProxyFor(const QByteArray& url) {
-#ifndef _WIN32
+  const TProxyLibrary* px = ProxyLibrary();
+  if (!px) return QByteArray();
   static std::mutex lock;
   const std::lock_guard<std::mutex> guard(lock);
-  static pxProxyFactory* factory = px_proxy_factory_new();
+  static void* factory = px->factory_new();
   if (!factory) return QByteArray();
-  char** proxies = px_proxy_factory_get_proxies(factory, url.constData());
+  char** proxies = px->get_proxies(factory, url.constData());
   QByteArray first = proxies && proxies[0] ? QByteArray(proxies[0]) : QByteArray();
-  px_proxy_factory_free_proxies(proxies);
+  px->free_proxies(proxies);
   return first.startsWith("direct://") ? QByteArray() : first;
-#else
-  Q_UNUSED(url);
-  return QByteArray();  // WinINet's settings are not read yet
-#endif
-}
-
-void GlobalInit() {
-  static std::once_flag once;
-  std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
 }
 
 TWebAnswer Perform(const QString& url, const QString& referer, const QByteArray& postData, const TWebLimits& limits,
                    TSink& sink) {
-  GlobalInit();
   TWebAnswer answer;
-  CURL* curl = curl_easy_init();
+  const TCurlLibrary* api = CurlLibrary(&answer.Error);
+  if (!api) return answer;
+  CURL* curl = api->easy_init();
   if (!curl) {
     answer.Error = QStringLiteral("Cannot start an internet request.");
     return answer;
@@ -80,41 +70,41 @@ TWebAnswer Perform(const QString& url, const QString& referer, const QByteArray&
   const QByteArray refererBytes = referer.toUtf8();
   char errorText[CURL_ERROR_SIZE] = {};
   curl_slist* headers = nullptr;
-  headers = curl_slist_append(headers, "Accept: text/html,application/xhtml+xml,application/xml;q=0.9,*/*;q=0.8");
-  headers = curl_slist_append(headers, "Accept-Language: en-us,en;q=0.5");
-  headers = curl_slist_append(headers, "Accept-Charset: ISO-8859-1,utf-8;q=0.7,*;q=0.7");
-  headers = curl_slist_append(headers, "Keep-Alive: 300");
-  headers = curl_slist_append(headers, "Connection: keep-alive");
-  headers = curl_slist_append(headers, "Cache-Control: no-cache");  // always from the server
-  headers = curl_slist_append(headers, "Pragma: no-cache");
+  headers = api->slist_append(headers, "Accept: text/html,application/xhtml+xml,application/xml;q=0.9,*/*;q=0.8");
+  headers = api->slist_append(headers, "Accept-Language: en-us,en;q=0.5");
+  headers = api->slist_append(headers, "Accept-Charset: ISO-8859-1,utf-8;q=0.7,*;q=0.7");
+  headers = api->slist_append(headers, "Keep-Alive: 300");
+  headers = api->slist_append(headers, "Connection: keep-alive");
+  headers = api->slist_append(headers, "Cache-Control: no-cache");  // always from the server
+  headers = api->slist_append(headers, "Pragma: no-cache");
 
-  curl_easy_setopt(curl, CURLOPT_URL, urlBytes.constData());
+  api->easy_setopt(curl, CURLOPT_URL, urlBytes.constData());
   const QByteArray proxy = DesktopProxyFor(urlBytes);
-  if (!proxy.isEmpty()) curl_easy_setopt(curl, CURLOPT_PROXY, proxy.constData());
-  curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
-  curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
-  curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 1L);
-  curl_easy_setopt(curl, CURLOPT_MAXREDIRS, 10L);
-  curl_easy_setopt(curl, CURLOPT_USERAGENT, kUserAgent);
-  curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headers);
-  if (!refererBytes.isEmpty()) curl_easy_setopt(curl, CURLOPT_REFERER, refererBytes.constData());
+  if (!proxy.isEmpty()) api->easy_setopt(curl, CURLOPT_PROXY, proxy.constData());
+  api->easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
+  api->easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+  api->easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 1L);
+  api->easy_setopt(curl, CURLOPT_MAXREDIRS, 10L);
+  api->easy_setopt(curl, CURLOPT_USERAGENT, kUserAgent);
+  api->easy_setopt(curl, CURLOPT_HTTPHEADER, headers);
+  if (!refererBytes.isEmpty()) api->easy_setopt(curl, CURLOPT_REFERER, refererBytes.constData());
   if (!postData.isEmpty()) {
-    curl_easy_setopt(curl, CURLOPT_POSTFIELDS, postData.constData());
-    curl_easy_setopt(curl, CURLOPT_POSTFIELDSIZE_LARGE, curl_off_t(postData.size()));
+    api->easy_setopt(curl, CURLOPT_POSTFIELDS, postData.constData());
+    api->easy_setopt(curl, CURLOPT_POSTFIELDSIZE_LARGE, curl_off_t(postData.size()));
   }
-  curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, long(limits.ConnectTimeoutMs));
-  curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, long(limits.TotalTimeoutMs));
-  curl_easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, 1L);
-  curl_easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, long(limits.StallSeconds));
-  curl_easy_setopt(curl, CURLOPT_MAXFILESIZE_LARGE, curl_off_t(limits.MaxBytes));
-  curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
-  curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, errorText);
+  api->easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, long(limits.ConnectTimeoutMs));
+  api->easy_setopt(curl, CURLOPT_TIMEOUT_MS, long(limits.TotalTimeoutMs));
+  api->easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, 1L);
+  api->easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, long(limits.StallSeconds));
+  api->easy_setopt(curl, CURLOPT_MAXFILESIZE_LARGE, curl_off_t(limits.MaxBytes));
+  api->easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
+  api->easy_setopt(curl, CURLOPT_ERRORBUFFER, errorText);
   sink.MaxBytes = limits.MaxBytes;
-  curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, OnData);
-  curl_easy_setopt(curl, CURLOPT_WRITEDATA, &sink);
+  api->easy_setopt(curl, CURLOPT_WRITEFUNCTION, OnData);
+  api->easy_setopt(curl, CURLOPT_WRITEDATA, &sink);
 
-  const CURLcode rc = curl_easy_perform(curl);
-  curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &answer.Status);
+  const CURLcode rc = api->easy_perform(curl);
+  api->easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &answer.Status);
   answer.Ok = rc == CURLE_OK;
   // A body shorter than its Content-Length (CURLE_PARTIAL_FILE) fails the request, text as well
   // as pictures: a cut-off answer is not the answer, and half a news file would be shown as news.
@@ -124,10 +114,10 @@ TWebAnswer Perform(const QString& url, const QString& referer, const QByteArray&
     else if (sink.WriteFailed)
       answer.Error = QStringLiteral("Cannot write the downloaded data.");
     else
-      answer.Error = QString::fromUtf8(errorText[0] ? errorText : curl_easy_strerror(rc));
+      answer.Error = QString::fromUtf8(errorText[0] ? errorText : api->easy_strerror(rc));
   }
-  curl_slist_free_all(headers);
-  curl_easy_cleanup(curl);
+  api->slist_free_all(headers);
+  api->easy_cleanup(curl);
   return answer;
 }
 }  // namespace
@@ -229,13 +219,7 @@ bool DownloadToFile(const QString& url, const QString& referer, const QString& f
 }
 
 int InternetTest(bool showSuccess, const QString& testUrl) {
-  bool anyNetwork = false;
-  for (const QNetworkInterface& i : QNetworkInterface::allInterfaces()) {
-    const auto flags = i.flags();
-    if ((flags & QNetworkInterface::IsUp) && (flags & QNetworkInterface::IsRunning) &&
-        !(flags & QNetworkInterface::IsLoopBack))
-      anyNetwork = true;
-  }
+  const bool anyNetwork = AnyNetworkUp();
   if (!anyNetwork) {
     ShowWarningBox(QStringLiteral("The computer cannot access the Internet. Please check your Internet connection."));
     return -1;

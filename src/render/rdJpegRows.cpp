@@ -69,7 +69,7 @@ bool DecodeRows(const uchar* data, size_t size, int num, int denom, uchar* bits,
 }
 }  // namespace
 
-bool WorthTwoCores(qint64 outputPixels) { return outputPixels >= 4'000'000 && QThread::idealThreadCount() > 1; }
+bool WorthTwoCores(qint64 outputPixels) { return outputPixels >= 2'000'000 && QThread::idealThreadCount() > 1; }
 
 bool DecodeJpegOnTwoCores(const uchar* data, size_t size, int num, int denom, QImage& out) {
   if (out.isNull() || out.depth() != 32 || !data || size == 0) return false;
