@@ -53,10 +53,10 @@ void ResizeKeepRatio(QImage& bitmap, int width, int height) {
 
 void CropBitmap(QImage& bitmap, int x, int y, int height, int width) {
   KX_ASSERT(width > 0 && height > 0, QStringLiteral("CropBitmap: invalid size"));
-  const QRect part = QRect(x, y, qMin(width, bitmap.width()), qMin(height, bitmap.height())) & bitmap.rect();
+  const QRect part(x, y, qMin(width, bitmap.width()), qMin(height, bitmap.height()));
   if (part == bitmap.rect()) return;
-  if (part.isEmpty() || bitmap.depth() < 8) {
-    bitmap = bitmap.copy(x, y, width, height);
+  if (!bitmap.rect().contains(part) || bitmap.depth() < 8) {
+    bitmap = bitmap.copy(part);  // beyond the edges: the copy fills the rest
     return;
   }
   // A window on the same pixels, no copy: a crop of a 4K picture would touch 33 MB of fresh
