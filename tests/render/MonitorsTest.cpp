@@ -304,17 +304,33 @@ TEST_F(MonitorsTest, AFailedWriteKeepsThePreviousWallpaperFile) {
   RWallpaper red, green;
   red.LocalFile = Picture("red.png", qRgb(255, 0, 0));
   green.LocalFile = Picture("green.png", qRgb(0, 255, 0));
-  Panel.ApplyWallpaperToAllMonitors(&red);
-  ASSERT_EQ(Writes, 1);
-  {
-    // The disk fills up while the picture is written (800 x 600 x 3 bytes do not fit).
-    TFileSizeLimit full(64 * 1024);
-    EXPECT_FALSE(Panel.ApplyWallpaperToAllMonitors(&green));
+  int told = 0;
+  Panel.SetWallpaperBroadcast = [&told](const TWallpaperTarget&, QString*) {
+    ++told;
+    return true;
+  };
+  const QString cannot = QStringLiteral("Cannot create ") + Panel.WallpaperFileName();
+  int row = 0;
+  for (const bool readsFile : {true, false}) {
+    SCOPED_TRACE(readsFile ? "the desktop reads the file" : "the desktop takes the picture from memory");
+    Panel.DesktopReadsFile = [readsFile] { return readsFile; };
+    Writes = told = 0;
+    Panel.ApplyWallpaperToAllMonitors(&red);
+    ASSERT_EQ(Writes, 1);
+    const int changed = Panel.TotalChanged;
+    {
+      // The disk fills up while the picture is written (800 x 600 x 3 bytes do not fit).
+      TFileSizeLimit full(64 * 1024);
+      EXPECT_FALSE(Panel.ApplyWallpaperToAllMonitors(&green));
+    }
+    EXPECT_EQ(Panel.TotalChanged, changed + 1);  // counted before the write
+    EXPECT_EQ(Writes, 1);                        // no AfterChange
+    // A desktop that reads the file never hears of one that was not written; one that takes
+    // the picture from memory had it while the file was being written.
+    EXPECT_EQ(told, readsFile ? 1 : 2);
+    EXPECT_TRUE(AllOf(WallpaperFile(), QRect(0, 0, 800, 600), qRgb(255, 0, 0)));
+    EXPECT_EQ(Log.PlainText().count(cannot), ++row);
   }
-  EXPECT_EQ(Panel.TotalChanged, 2);  // counted before the write
-  EXPECT_EQ(Writes, 1);              // no AfterChange
-  EXPECT_TRUE(AllOf(WallpaperFile(), QRect(0, 0, 800, 600), qRgb(255, 0, 0)));
-  EXPECT_TRUE(Log.PlainText().contains(QStringLiteral("Cannot create ") + Panel.WallpaperFileName()));
 }
 
 TEST_F(MonitorsTest, AnUnreadableFileShowsBlackWithTheReasonAndStillCounts) {
