@@ -1,7 +1,6 @@
 #include "common/ccHugePages.h"
 
 #include <cstdlib>
-#include <cstring>
 #include <fstream>
 #include <string>
 
@@ -12,7 +11,6 @@ constexpr size_t kHugePage = 2 * 1024 * 1024;
 #if defined(__linux__)
 #include <malloc.h>
 #include <sys/mman.h>
-#include <unistd.h>
 #endif
 
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
@@ -23,20 +21,13 @@ constexpr size_t kHugePage = 2 * 1024 * 1024;
 #endif
 #endif
 
-bool HugePagesOnRequest() {
-#if defined(__linux__)
-  std::string mode;
-  std::getline(std::ifstream("/sys/kernel/mm/transparent_hugepage/enabled"), mode);
-  return mode.find("[madvise]") != std::string::npos;
-#else
-  return false;
-#endif
-}
-
 bool UseHugePagesForLargeAllocations(size_t reserve) {
 #if defined(__linux__) && defined(__GLIBC__) && !defined(KORVEX_OWN_MALLOC)
-  // "always" gives huge pages without asking; "never" refuses them.
-  if (!HugePagesOnRequest()) return false;
+  // Only the kernel's "madvise" mode needs asking: "always" gives huge pages anyway, "never"
+  // refuses them.
+  std::string mode;
+  std::getline(std::ifstream("/sys/kernel/mm/transparent_hugepage/enabled"), mode);
+  if (mode.find("[madvise]") == std::string::npos) return false;
   mallopt(M_MMAP_MAX, 0);  // no block of its own in fresh 4 KB pages: all from the heap
   void* block = nullptr;
   for (; reserve >= (64u << 20) && !block; reserve /= 2) block = std::malloc(reserve);

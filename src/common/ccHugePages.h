@@ -9,9 +9,6 @@
 #include <QImage>
 #include <cstddef>
 
-// True when the kernel backs memory with huge pages on request (its "madvise" mode).
-bool HugePagesOnRequest();
-
 // Call first in main(), before any thread starts. `reserve` is address space, not memory:
 // only what is used becomes resident. False when the system offers nothing of the kind.
 bool UseHugePagesForLargeAllocations(size_t reserve = size_t(1) << 30);
