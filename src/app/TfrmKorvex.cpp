@@ -7,6 +7,7 @@
 #include "app/core/acMenus.h"
 #include "common/ccAppData.h"
 #include "common/ccFileKinds.h"
+#include "common/ccFileNames.h"
 #include "common/ccFolders.h"
 #include "common/ccLog.h"
 #include "common/ccMessages.h"
@@ -472,7 +473,7 @@ void TfrmKorvex::ApplyToMonitor(int index) {
     ShowNotice(QStringLiteral("The playlist is empty! Drag and drop some images into Korvex."));
     return;
   }
-  if (!QFileInfo(current->LocalFile).isFile()) {
+  if (!IsExistingFile(current->LocalFile)) {
     Report(QStringLiteral("File not found: ") + current->LocalFile);
     return;
   }
@@ -598,7 +599,7 @@ QString TfrmKorvex::HandleMessage(const QString& message) {
 }
 
 QString TfrmKorvex::HandOver(const QString& file) {
-  if (!QFileInfo(file).isFile()) return QStringLiteral("no such file: ") + file;
+  if (!IsExistingFile(file)) return QStringLiteral("no such file: ") + file;
   if (IsPlaylistFile(file))
     return FPlaylistWnd->LoadPlaylist(file) ? QString() : QStringLiteral("cannot load the playlist: ") + file;
   if (IsImage(file)) return FCycle->ShowHandedImage(file);

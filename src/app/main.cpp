@@ -4,6 +4,7 @@
 #include "app/TfrmKorvex.h"
 #include "app/core/acCommandLine.h"
 #include "common/ccAppData.h"
+#include "common/ccFileNames.h"
 #include "common/ccHugePages.h"
 #include "common/ui/cuMessageBoxes.h"
 #include "platform/InstanceChannel.h"
@@ -69,7 +70,7 @@ int Deliver(const TKorvexCommand& command) {
 int main(int argc, char* argv[]) {
   SetAppName(QStringLiteral("Korvex Wallpaper Changer"));
   QStringList args;
-  for (int i = 1; i < argc; ++i) args << QString::fromLocal8Bit(argv[i]);
+  for (int i = 1; i < argc; ++i) args << FileNameFromBytes(argv[i]);  // a picture's name need not be UTF-8
   QString error;
   const std::optional<TKorvexCommand> command = ParseKorvexArgs(args, QDir::currentPath(), &error);
   if (!command) {

@@ -1,6 +1,7 @@
 #include "cli/ImageCommands.h"
 
 #include "common/ccErrors.h"
+#include "common/ccFileNames.h"
 #include "render/rdBitmap.h"
 #include "render/rdImageLoad.h"
 
@@ -78,7 +79,7 @@ int RunImageCommand(const QStringList& args) {
     }
   }
   const QString file = args[1];
-  if (!QFileInfo(file).isFile()) {
+  if (!IsExistingFile(file)) {
     Err(QStringLiteral("no such file: ") + file);
     return 1;
   }

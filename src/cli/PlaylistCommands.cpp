@@ -2,11 +2,13 @@
 
 #include "common/ccErrors.h"
 #include "common/ccFileLock.h"
+#include "common/ccFileNames.h"
 #include "common/ccText.h"
 #include "library/KxWallpaperListIO.h"
 
 #include <QDir>
 #include <QFileInfo>
+
 #include <cstdio>
 
 namespace {
@@ -15,9 +17,11 @@ void Out(const QString& text) { std::printf("%s\n", qPrintable(text)); }
 // Names come from the playlist file: control characters would drive the terminal.
 QString Printable(const QString& text) {
   QString out;
-  for (QChar c : text) {
+  for (qsizetype i = 0; i < text.size(); ++i) {
+    const QChar c = text.at(i);
     const ushort u = c.unicode();
-    if (u < 32 || u == 127 || (u >= 0x80 && u < 0xA0)) out += QStringLiteral("\\x%1").arg(u, 2, 16, QLatin1Char('0'));
+    if (const int byte = StrayByteAt(text, i); byte >= 0) out += QStringLiteral("\\x%1").arg(byte, 2, 16, QLatin1Char('0'));
+    else if (u < 32 || u == 127 || (u >= 0x80 && u < 0xA0)) out += QStringLiteral("\\x%1").arg(u, 2, 16, QLatin1Char('0'));
     else if (c == QLatin1Char('\\')) out += QStringLiteral("\\\\");
     else out += c;
   }

@@ -2,6 +2,7 @@
 // core from outside. Message boxes and warnings go to stderr.
 
 #include "cli/DesktopCommands.h"
+#include "common/ccFileNames.h"
 #include "cli/ImageCommands.h"
 #include "cli/InfoCommands.h"
 #include "cli/LockCommand.h"
@@ -68,7 +69,14 @@ int main(int argc, char* argv[]) {
   parser.addVersionOption();
   parser.addPositionalArgument(QStringLiteral("command"), QStringLiteral("What to do."), QStringLiteral("<command>"));
   parser.setOptionsAfterPositionalArgumentsMode(QCommandLineParser::ParseAsPositionalArguments);
+#ifdef _WIN32
   parser.process(app);
+#else
+  // Taken from argv as bytes: a picture's name need not be UTF-8. The toolkit has removed its own options.
+  QStringList rawArgs;
+  for (int i = 0; i < argc; ++i) rawArgs << FileNameFromBytes(argv[i]);
+  parser.process(rawArgs);
+#endif
 
   TRichLog log(nullptr, QStringLiteral("Log"));
   log.Verbosity = lvWarnings;

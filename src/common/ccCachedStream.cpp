@@ -1,5 +1,6 @@
 #include "common/ccCachedStream.h"
 
+#include "common/ccFileNames.h"
 #include "common/ccText.h"
 
 #include <QFile>
@@ -34,7 +35,7 @@ TFileHandle OpenForReading(const QString& fileName) {
                          OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
   return h == INVALID_HANDLE_VALUE ? NoFileHandle : h;
 #else
-  const int fd = ::open(QFile::encodeName(fileName).constData(), O_RDONLY | O_CLOEXEC);
+  const int fd = ::open(FileNameToBytes(fileName).constData(), O_RDONLY | O_CLOEXEC);
   if (fd >= 0) ::posix_fadvise(fd, 0, 0, POSIX_FADV_SEQUENTIAL);
   return fd;
 #endif
@@ -47,8 +48,8 @@ TFileHandle CreateForWriting(const QString& fileName, bool createNew) {
   return h == INVALID_HANDLE_VALUE ? NoFileHandle : h;
 #else
   if (createNew)
-    return ::open(QFile::encodeName(fileName).constData(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
-  return ::open(QFile::encodeName(fileName).constData(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    return ::open(FileNameToBytes(fileName).constData(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+  return ::open(FileNameToBytes(fileName).constData(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
 #endif
 }
 
@@ -190,6 +191,16 @@ QString TBaseCachedFileStream::ReadStringU() {
   return QString::fromUtf8(bytes);
 }
 
+QString TBaseCachedFileStream::ReadFileNameU() {
+  const quint32 n = ReadCardinal();
+  if (n == 0) return QString();
+  CheckCountedSize(n);
+  QByteArray bytes(qsizetype(n), Qt::Uninitialized);
+  const qint64 got = Read(bytes.data(), n);
+  bytes.truncate(qMax<qint64>(got, 0));
+  return FromUtf8KeepingStrays(bytes);
+}
+
 QByteArray TBaseCachedFileStream::ReadStringA() {
   const qint32 n = ReadInteger();
   if (n <= 0) return QByteArray();
@@ -257,6 +268,12 @@ quint16 TBaseCachedFileStream::ReadMagicVer() {
 
 void TBaseCachedFileStream::WriteStringU(const QString& text) {
   const QByteArray bytes = text.toUtf8();
+  WriteCardinal(quint32(bytes.size()));
+  if (!bytes.isEmpty()) Write(bytes.constData(), bytes.size());
+}
+
+void TBaseCachedFileStream::WriteFileNameU(const QString& name) {
+  const QByteArray bytes = ToUtf8KeepingStrays(name);
   WriteCardinal(quint32(bytes.size()));
   if (!bytes.isEmpty()) Write(bytes.constData(), bytes.size());
 }

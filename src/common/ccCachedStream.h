@@ -63,6 +63,8 @@ public:
   double ReadDate() { return ReadValue<double>(); }
   quint16 ReadEnter() { return ReadValue<quint16>(); }
   QString ReadStringU();
+  // A file name: bytes that are not UTF-8 come back as they were written.
+  QString ReadFileNameU();
   QByteArray ReadStringA();
   QByteArray ReadStringA(qint64 length);
   QByteArray ReadChars(qint64 count);
@@ -83,6 +85,7 @@ public:
   void WriteDate(double v) { WriteValue(v); }
   void WriteEnter() { WriteValue(quint16(3338)); }
   void WriteStringU(const QString& text);
+  void WriteFileNameU(const QString& name);
   void WriteStringA(const QByteArray& text);
   void WriteChars(const QByteArray& text);
   void WriteStrings(const QStringList& lines);

@@ -1,6 +1,7 @@
 #include "common/ccFolders.h"
 
 #include "common/ccAppData.h"
+#include "common/ccFileNames.h"
 #include "common/ccErrors.h"
 #include "common/ccMessages.h"
 #include "common/ccText.h"
@@ -13,7 +14,6 @@
 #include <algorithm>
 
 #ifndef _WIN32
-#include <dirent.h>
 #include <fcntl.h>
 #include <unistd.h>
 #endif
@@ -56,7 +56,7 @@ bool FileExistsMsg(const QString& file) {
     ShowErrorBox(QStringLiteral("No file specified!"));
     return false;
   }
-  if (QFileInfo(file).isFile()) return true;
+  if (IsExistingFile(file)) return true;
   ShowErrorBox(QStringLiteral("File does not exist!") + sLineBreak + file);
   return false;
 }
@@ -149,27 +149,6 @@ bool RemovableMediumMissing(const QString& path) {
   const QStorageInfo volume(existing);
   return !volume.isValid() || !under(QDir::cleanPath(volume.rootPath()) + QLatin1Char('/'));
 #endif
-}
-
-QStringList UnusableNamesIn(const QString& folder) {
-  QStringList names;
-#ifndef _WIN32
-  DIR* dir = opendir(QFile::encodeName(folder).constData());
-  if (!dir) return names;
-  while (const dirent* entry = readdir(dir)) {
-    // Every folder scan passes here: plain ASCII names, nearly all of them, need no decoding.
-    const QByteArrayView raw(entry->d_name);
-    if (std::all_of(raw.begin(), raw.end(), [](char c) { return uchar(c) < 0x80; })) continue;
-    QStringDecoder toUtf16(QStringDecoder::Utf8);
-    const QString name = toUtf16(raw);
-    if (toUtf16.hasError()) names << name;
-  }
-  closedir(dir);
-  names.sort();
-#else
-  Q_UNUSED(folder);
-#endif
-  return names;
 }
 
 QByteArray ReadSmallFile(const QByteArray& path, int maxBytes) {

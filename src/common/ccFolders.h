@@ -24,10 +24,6 @@ QString CannotWriteMessage(const QString& path);
 qint64 FileSizeOf(const QString& file);
 void StringToFile(const QString& file, const QString& text, bool overwrite, bool withBom);
 QString StringFromFile(const QString& file);
-// Names in `folder` this program cannot open: on this system Qt handles file names as
-// UTF-8 only, so a name in another encoding never reaches a listing. Shown with U+FFFD in
-// place of each bad byte. Empty on Windows (names there are UTF-16).
-QStringList UnusableNamesIn(const QString& folder);
 // The first `maxBytes` of a small file such as the kernel's value files, with plain system
 // calls (read every second by the power tick); empty when it cannot be read.
 QByteArray ReadSmallFile(const QByteArray& path, int maxBytes);

@@ -1,6 +1,7 @@
 #include "common/ccText.h"
 
 #include "common/ccErrors.h"
+#include "common/ccFileNames.h"
 
 #include <QLocale>
 #include <QUuid>
@@ -141,7 +142,7 @@ QString GLibFileUri(const QString& absolutePath) {
   // What g_filename_to_uri leaves as it is in a path; every other byte is %XX.
   static const QByteArray kKeep = QByteArrayLiteral("!$&'()*+,-./:=@_~");
   QString uri = QStringLiteral("file://");
-  for (const char c : absolutePath.toUtf8()) {
+  for (const char c : FileNameToBytes(absolutePath)) {
     const auto u = static_cast<unsigned char>(c);
     if ((u >= 'A' && u <= 'Z') || (u >= 'a' && u <= 'z') || (u >= '0' && u <= '9') || kKeep.contains(c))
       uri += QLatin1Char(c);

@@ -2,6 +2,7 @@
 
 #include "common/ccAtomicFile.h"
 #include "common/ccFileKinds.h"
+#include "common/ccFileNames.h"
 
 #include <QBuffer>
 #include <QFile>
@@ -10,6 +11,16 @@
 namespace {
 IImageServices* gServices = nullptr;
 constexpr qint64 kMaxPixels = 40000LL * 20000;  // beyond this a picture is not a wallpaper
+
+// A reader on a file we open ourselves: a name that is not UTF-8 cannot go to Qt by name.
+struct TOpenedReader {
+  QFile File;
+  QImageReader Reader;
+  explicit TOpenedReader(const QString& file) {
+    OpenForReading(File, file);
+    Reader.setDevice(&File);
+  }
+};
 }  // namespace
 
 IImageServices& ImageServices() {
@@ -20,7 +31,8 @@ IImageServices& ImageServices() {
 void SetImageServices(IImageServices* services) { gServices = services; }
 
 bool TQtImageServices::GetImageResolution(const QString& file, int& width, int& height) {
-  QImageReader reader(file);
+  TOpenedReader opened(file);
+  QImageReader& reader = opened.Reader;
   const QSize size = reader.size();
   if (!size.isValid()) return false;
   width = size.width();
@@ -29,19 +41,21 @@ bool TQtImageServices::GetImageResolution(const QString& file, int& width, int& 
 }
 
 bool TQtImageServices::IsValidGraph(const QString& file) {
-  QImageReader reader(file);
+  TOpenedReader opened(file);
+  QImageReader& reader = opened.Reader;
   const QSize size = reader.size();
   if (size.isValid() && qint64(size.width()) * size.height() > kMaxPixels) return false;
   return !reader.read().isNull();
 }
 
 bool TQtImageServices::IsNotAPicture(const QString& file) {
-  QFile f(file);
-  return f.open(QIODevice::ReadOnly) && !f.read(64).isEmpty() && !IsValidGraph(file);
+  QFile f;
+  return OpenForReading(f, file) && !f.read(64).isEmpty() && !IsValidGraph(file);
 }
 
 QImage TQtImageServices::LoadThumbnail(const QString& file, int width, int& resX, int& resY, int& frameCount) {
-  QImageReader reader(file);
+  TOpenedReader opened(file);
+  QImageReader& reader = opened.Reader;
   reader.setAutoTransform(true);
   const QSize size = reader.size();
   if (!size.isValid() || size.isEmpty() || qint64(size.width()) * size.height() > kMaxPixels) return QImage();

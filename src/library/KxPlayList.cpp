@@ -1,6 +1,7 @@
 #include "library/KxPlayList.h"
 
 #include "common/ccErrors.h"
+#include "common/ccFileNames.h"
 #include "common/ccLog.h"
 #include "common/ccMessages.h"
 
@@ -145,7 +146,7 @@ QString TPlayList::Rename(const QString& newFileName) {
   const QString target = old.absolutePath() + QLatin1Char('/') + name;
   // Within its folder only, and never over another file.
   if (name.isEmpty() || name == QLatin1String(".") || name == QLatin1String("..") || name.contains(QLatin1Char('/')) ||
-      name.contains(QChar(0)) || target.size() > 4095 || QFileInfo::exists(target) || !QFile::rename(w->LocalFile, target))
+      name.contains(QChar(0)) || target.size() > 4095 || FileFacts(target).Exists || !RenameFile(w->LocalFile, target))
     return QStringLiteral("Cannot rename file.");
   w->LocalFile = target;
   FWallpapers.CountChanged();
@@ -154,8 +155,8 @@ QString TPlayList::Rename(const QString& newFileName) {
 
 namespace {
 bool SameContent(const QString& a, const QString& b) {
-  QFile fa(a), fb(b);
-  if (!fa.open(QIODevice::ReadOnly) || !fb.open(QIODevice::ReadOnly) || fa.size() != fb.size()) return false;
+  QFile fa, fb;
+  if (!OpenForReading(fa, a) || !OpenForReading(fb, b) || fa.size() != fb.size()) return false;
   constexpr qint64 kChunk = 1 << 20;
   while (!fa.atEnd()) {
     const QByteArray x = fa.read(kChunk);
@@ -171,7 +172,7 @@ QString FreeTargetFor(const QString& source, const QString& folder, bool* identi
   const QString ext = info.suffix().isEmpty() ? QString() : QLatin1Char('.') + info.suffix();
   for (int n = 1;; ++n) {
     const QString target = folder + QLatin1Char('/') + (n == 1 ? info.fileName() : QStringLiteral("%1 (%2)%3").arg(base).arg(n).arg(ext));
-    if (!QFileInfo::exists(target)) return target;
+    if (!FileFacts(target).Exists) return target;
     if (SameContent(source, target)) {
       *identical = true;
       return target;
@@ -191,13 +192,14 @@ TMoveReport TPlayList::MoveToFolder(const std::vector<int>& positions, const QSt
     PWallpaper w = FWallpapers.Items(pos);
     const QString source = w->LocalFile;
     bool identical = false;
-    const QString target = QFileInfo(source).isFile() ? FreeTargetFor(source, dest, &identical) : dest + QLatin1Char('/') + QFileInfo(source).fileName();
+    const bool isFile = IsExistingFile(source);
+    const QString target = isFile ? FreeTargetFor(source, dest, &identical) : dest + QLatin1Char('/') + QFileInfo(source).fileName();
     if (QFileInfo(source).absoluteFilePath() == QFileInfo(target).absoluteFilePath()) continue;  // already there
     bool copied = identical;
     if (identical) LogIfReady(lvWarnings, QStringLiteral("File already exists: ") + target);
-    else if (QFileInfo(source).isFile() && QFile::copy(source, target) && SameContent(source, target)) copied = true;
+    else if (isFile && CopyFile(source, target) && SameContent(source, target)) copied = true;
     if (!copied) {
-      if (!identical) QFile::remove(target);  // a partial copy is no copy
+      if (!identical) RemoveFile(target);  // a partial copy is no copy
       LogIfReady(lvErrors, QStringLiteral("Cannot copy file to: ") + target);
       ++report.Failed;
       continue;
@@ -205,7 +207,7 @@ TMoveReport TPlayList::MoveToFolder(const std::vector<int>& positions, const QSt
     if (!identical) LogIfReady(lvInfos, QStringLiteral("File copied to: ") + target);
     ++report.Copied;
     if (move) {
-      if (!QFile::remove(source)) LogIfReady(lvErrors, QStringLiteral("Cannot delete: ") + source);
+      if (!RemoveFile(source)) LogIfReady(lvErrors, QStringLiteral("Cannot delete: ") + source);
       else if (keepFileInPlaylist) w->LocalFile = target;
     }
     if (!keepFileInPlaylist) leaving.push_back(w);

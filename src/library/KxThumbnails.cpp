@@ -3,6 +3,7 @@
 #include "common/ccAppData.h"
 #include "common/ccErrors.h"
 #include "common/ccFileKinds.h"
+#include "common/ccFileNames.h"
 #include "common/ccText.h"
 #include "library/KxImageServices.h"
 
@@ -15,9 +16,9 @@
 
 QImage FreedesktopThumbnail(const QString& file, int width) {
   if (IsGif(file) || IsVideo(file)) return {};
-  const QFileInfo info(file);
-  if (!info.isFile()) return {};
-  const QString uri = GLibFileUri(info.absoluteFilePath());
+  const TFileFacts info = FileFacts(file);
+  if (!info.IsFile) return {};
+  const QString uri = GLibFileUri(QDir::isAbsolutePath(file) ? QDir::cleanPath(file) : QFileInfo(file).absoluteFilePath());
   const QString name = QString::fromLatin1(QCryptographicHash::hash(uri.toUtf8(), QCryptographicHash::Md5).toHex());
   const QString cache = QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation);
   QImageReader reader(cache + (width > 256 ? QStringLiteral("/thumbnails/x-large/") : QStringLiteral("/thumbnails/large/")) +
@@ -31,7 +32,7 @@ QImage FreedesktopThumbnail(const QString& file, int width) {
   // A thumbnail older (or newer) than the file shows a picture that is no longer there.
   bool ok = false;
   const qint64 mtime = image.text(QStringLiteral("Thumb::MTime")).section(QLatin1Char('.'), 0, 0).toLongLong(&ok);
-  if (!ok || mtime != info.lastModified().toSecsSinceEpoch()) return {};
+  if (!ok || mtime != info.Modified.toSecsSinceEpoch()) return {};
   return image;
 }
 
@@ -115,7 +116,7 @@ void TThumbnailService::StartWorkers() {
 TThumbnailService::TResult TThumbnailService::Run(const TJob& job) {
   TResult r;
   try {
-    if (!QFileInfo(job.File).isFile()) {
+    if (!IsExistingFile(job.File)) {
       r.StandIn = job.Online ? QStringLiteral("PrevLogo_OnlineImg.png") : QStringLiteral("PrevLogo_NotFound.jpg");
       return r;
     }

@@ -6,6 +6,7 @@
 #include "common/ccCursor.h"
 #include "common/ccErrors.h"
 #include "common/ccFileKinds.h"
+#include "common/ccFileNames.h"
 #include "common/ccFolders.h"
 #include "common/ccLog.h"
 #include "common/ccMessages.h"
@@ -221,7 +222,7 @@ void RWallpaper::IncPlayed() {
 }
 
 void RWallpaper::acquireImageResolution() {
-  if (ResolutionX != 0 || IsVideo(LocalFile) || !QFileInfo(LocalFile).isFile()) return;
+  if (ResolutionX != 0 || IsVideo(LocalFile) || !IsExistingFile(LocalFile)) return;
   int w = 0, h = 0;
   if (ImageServices().GetImageResolution(LocalFile, w, h)) {
     ResolutionX = w;
@@ -230,7 +231,9 @@ void RWallpaper::acquireImageResolution() {
 }
 
 void RWallpaper::acquireFileSize() {
-  if (FileSize == 0 && QFileInfo(LocalFile).isFile()) FileSize = QFileInfo(LocalFile).size();
+  if (FileSize != 0) return;
+  const TFileFacts facts = FileFacts(LocalFile);
+  if (facts.IsFile) FileSize = facts.Size;
 }
 
 bool RWallpaper::CanRetryFailedDown() const { return !FailedDownload || SecondsSince(DownloadTime) / 60 > 3; }
@@ -269,7 +272,7 @@ void RWallpaper::AdoptDownload(const QString& target, bool success, qint64 size)
     ResolutionX = ResolutionY = 0;
   } else {
     LogIfReady(lvVerbose, QStringLiteral("Failed to download: ") + FURL);
-    if (!QFileInfo(LocalFile).isFile()) LocalFile.clear();
+    if (!IsExistingFile(LocalFile)) LocalFile.clear();
   }
   FailedDownload = !success;
   DownloadTime = DateTimeToDays(LibraryEnv().CurrentTime());
@@ -325,7 +328,7 @@ QString RWallpaper::GetProperties() {
   const QString br = sLineBreak;
   QString t = QStringLiteral("  Location: ") + LocationText() + br;
   t += QStringLiteral("  LocalFile: ") + ShortenText(LocalFile, 50) + br;
-  if (!LocalFile.isEmpty() && !QFileInfo::exists(LocalFile)) t += QStringLiteral(" File not found!") + br;
+  if (!LocalFile.isEmpty() && !FileFacts(LocalFile).Exists) t += QStringLiteral(" File not found!") + br;
   t += QStringLiteral("  File size: ") + FileSizeText(FileSize, 1) + br;
   if (IsOnline()) {
     t += QStringLiteral("  URL: ") + FURL + br;
@@ -396,10 +399,10 @@ bool SaveThumb(const QImage& image, const QString& path) {
 }  // namespace
 
 QString RWallpaper::StandInName() const {
-  if (!IsOnline() && !QFileInfo(LocalFile).isFile()) return QStringLiteral("PrevLogo_NotFound.jpg");
+  if (!IsOnline() && !IsExistingFile(LocalFile)) return QStringLiteral("PrevLogo_NotFound.jpg");
   if (IsInvalid || FailedThumbnail) return QStringLiteral("PrevLogo_Broken.jpg");
   if (IsOnline() && FailedDownload) return QStringLiteral("PrevLogo_OnlineFail.png");
-  if (IsOnline() && !QFileInfo(LocalFile).isFile()) return QStringLiteral("PrevLogo_OnlineImg.png");
+  if (IsOnline() && !IsExistingFile(LocalFile)) return QStringLiteral("PrevLogo_OnlineImg.png");
   return QString();
 }
 
@@ -506,7 +509,7 @@ void ReadProps(TBaseCachedFileStream& s, RGraphProp& g, bool full) {
 
 void ReadCommon(TBaseCachedFileStream& s, RWallpaper& w) {
   w.FURL = s.ReadStringU();
-  w.LocalFile = s.ReadStringU();
+  w.LocalFile = s.ReadFileNameU();
   w.Location = EnumFrom(s.ReadByte(), flDynamic);
   // A downloaded copy is ours to write and delete, so a shared playlist may only name a
   // plain file directly inside the downloads folder; anything else gets a fresh name.
@@ -531,7 +534,7 @@ void ReadCommon(TBaseCachedFileStream& s, RWallpaper& w) {
 
 void RWallpaper::SaveToStream(TBaseCachedFileStream& s) const {
   s.WriteStringU(FURL);
-  s.WriteStringU(LocalFile);
+  s.WriteFileNameU(LocalFile);
   s.WriteByte(Location);
   s.WriteWord(Category);
   s.WriteInteger(ResolutionX);

@@ -2,6 +2,7 @@
 
 #include "common/ccErrors.h"
 #include "common/ccFileKinds.h"
+#include "common/ccFileNames.h"
 #include "common/ccFolders.h"
 #include "common/ccLog.h"
 #include "common/ccMessages.h"
@@ -9,7 +10,7 @@
 #include "library/KxImageServices.h"
 #include "platform/Trash.h"
 
-#include <QDirIterator>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
@@ -110,7 +111,7 @@ PWallpaper TWallpaperList::GetWallpaper(int index) {
   KX_ASSERT(!IsEmpty(), QStringLiteral("TWallpaperList.GetWallpaper -> Paylist is empty!") + kReport);
   if (index < 0 || index >= Count()) return nullptr;
   PWallpaper w = Items(index);
-  if ((w->Location == flOnline && !QFileInfo(w->LocalFile).isFile() && w->CanRetryFailedDown()) ||
+  if ((w->Location == flOnline && !IsExistingFile(w->LocalFile) && w->CanRetryFailedDown()) ||
       w->WebcamIsObsolete())
     DownloadWall(w);
   if (!w->IsInvalid && !w->ThumbExists()) w->GenerateThumbnail();
@@ -139,7 +140,7 @@ int TWallpaperList::NextPosTry(int index, bool download) {
   for (int step = 0; step < 50; ++step) {
     pos = NextPos(pos);
     PWallpaper w = download ? GetWallpaper(pos) : Items(pos);
-    if (w && QFileInfo(w->LocalFile).isFile()) return pos;
+    if (w && IsExistingFile(w->LocalFile)) return pos;
   }
   return -1;
 }
@@ -209,13 +210,13 @@ void TWallpaperList::RemoveBySize(QStringList& names) const {
   for (int i = int(names.size()) - 1; i >= 0; --i) {
     const QString& n = names[i];
     if (IsWebAddress(n) || IsVideo(n)) continue;
-    const QFileInfo info(n);
-    if (!info.exists()) {
+    const TFileFacts info = FileFacts(n);
+    if (!info.Exists) {
       LogIfReady(lvWarnings, n + QStringLiteral(" - Cannot add file!"));
       drop[size_t(i)] = true;
       continue;
     }
-    const qint64 size = info.size();
+    const qint64 size = info.Size;
     if (size < 0) break;  // sizes cannot be read here: the filter stops
     const bool under = FileThreshSmall != 0 && size < qint64(FileThreshSmall);
     const bool over = FileThreshBig != 0 && size > qint64(FileThreshBig);
@@ -314,25 +315,21 @@ QStringList TWallpaperList::FolderFiles(const QString& folder, bool subfolders) 
   // Linked folders are followed (a Pictures folder on another disk), each real folder once so
   // link loops end; hidden files and folders stay out, as everywhere on this desktop.
   QStringList files;
-  QSet<QString> seen;
+  QSet<QByteArray> seen;
   QStringList pending{folder};
+  const QStringList mask = FolderMask();
   while (!pending.isEmpty()) {
     const QString current = pending.takeFirst();
-    const QString real = QFileInfo(current).canonicalFilePath();
-    if (real.isEmpty() || seen.contains(real)) continue;
-    seen.insert(real);
-    const QDir dir(current);
-    QDirIterator it(current, FolderMask(), QDir::Files | QDir::NoDotAndDotDot);
-    while (it.hasNext()) files << it.next();
-    // Qt never lists these, so without a word they would just be missing.
-    for (const QString& name : UnusableNamesIn(current))
-      if (!name.startsWith(QLatin1Char('.')) && QDir::match(FolderMask(), name))
-        LogIfReady(lvWarnings, QStringLiteral("Skipped \"%1\" in %2: its name is not valid UTF-8, so it cannot be opened. "
-                                              "Rename it to use it.")
-                                   .arg(name, current));
-    if (!subfolders) continue;
-    for (const QString& sub : dir.entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name))
-      pending << dir.filePath(sub);
+    const QByteArray identity = FolderIdentity(current);
+    if (identity.isEmpty() || seen.contains(identity)) continue;
+    seen.insert(identity);
+    // Listed with their bytes: a name that is not UTF-8 is still a picture to show.
+    const TFolderListing listing = ListFolder(current, false);
+    for (const QString& file : listing.Files)
+      if (QDir::match(mask, MatchableFileName(file.mid(file.lastIndexOf(QLatin1Char('/')) + 1)))) files << file;
+    QStringList subs = listing.Folders;
+    subs.sort();
+    if (subfolders) pending << subs;
   }
   // The file system's order is arbitrary; users expect names in order.
   std::sort(files.begin(), files.end(), [](const QString& a, const QString& b) {
@@ -342,7 +339,7 @@ QStringList TWallpaperList::FolderFiles(const QString& folder, bool subfolders) 
 }
 
 void TWallpaperList::AppendFolder(const QString& folder, bool appendSubfolders) {
-  if (!QFileInfo(folder).isDir()) {
+  if (!FileFacts(folder).IsDir) {
     ShowErrorBox(QStringLiteral("Folder does not exist:") + sLineBreak + folder);
     return;
   }
@@ -373,8 +370,8 @@ bool TWallpaperList::DeleteFilesFromDisk(const QStringList& files) {
     return false;
   bool all = true;
   for (const QString& f : files) {
-    if (!QFileInfo::exists(f)) continue;
-    const bool ok = ToRecycle ? MoveToTrash(f) : QFile::remove(f);
+    if (!FileFacts(f).Exists) continue;
+    const bool ok = ToRecycle ? MoveToTrash(f) : RemoveFile(f);
     if (!ok) {
       LogIfReady(lvWarnings, QStringLiteral("Cannot delete ") + f);
       all = false;
@@ -386,7 +383,7 @@ bool TWallpaperList::DeleteFilesFromDisk(const QStringList& files) {
 namespace {
 // An online item's file is our downloaded copy: deleting the item from disk removes it.
 void DeleteDownloadedCopy(const RWallpaper& w) {
-  if (w.IsOnline() && !w.LocalFile.isEmpty() && IsInDownloadsFolder(w.LocalFile)) QFile::remove(w.LocalFile);
+  if (w.IsOnline() && !w.LocalFile.isEmpty() && IsInDownloadsFolder(w.LocalFile)) RemoveFile(w.LocalFile);
 }
 }  // namespace
 
@@ -466,7 +463,7 @@ void TWallpaperList::DeleteDuplicates() {
 
 void TWallpaperList::DeleteDeadFiles() {
   for (int i = Count() - 1; i >= 0; --i)
-    if (!Items(i)->IsOnline() && !QFileInfo(Items(i)->LocalFile).exists()) DeleteItem(i);
+    if (!Items(i)->IsOnline() && !FileFacts(Items(i)->LocalFile).Exists) DeleteItem(i);
   CountChanged();
 }
 
@@ -551,7 +548,7 @@ int TWallpaperList::DownloadAll(const std::function<void(const QString&)>& progr
   const int total = OnlineWallpaperCount();
   int done = 0;
   for (auto& w : FItems) {
-    if (w->Location != flOnline || QFileInfo(w->LocalFile).isFile() || !w->CanRetryFailedDown()) continue;
+    if (w->Location != flOnline || IsExistingFile(w->LocalFile) || !w->CanRetryFailedDown()) continue;
     if (DownloadWall(w.get())) ++done;
     if (progress) progress(QString::number(done + 1) + QStringLiteral(" of ") + QString::number(total));
   }

@@ -1,5 +1,7 @@
 #include "platform/InstanceChannel.h"
 
+#include "common/ccFileNames.h"
+
 #include <QDir>
 #include <QElapsedTimer>
 #include <QGuiApplication>
@@ -63,7 +65,8 @@ bool ReadFrame(QLocalSocket& socket, QString* text, int timeoutMs) {
 }  // namespace
 
 QByteArray FrameMessage(const QString& text) {
-  QByteArray body = text.toUtf8();
+  // File names travel with their bytes, UTF-8 or not.
+  QByteArray body = ToUtf8KeepingStrays(text);
   if (body.size() > kMaxInstanceMessage) body.truncate(kMaxInstanceMessage);
   QByteArray frame(4, '\0');
   qToLittleEndian<quint32>(quint32(body.size()), frame.data());
@@ -79,7 +82,7 @@ bool TakeFrame(QByteArray& buffer, QString* text, bool* bad) {
     return false;
   }
   if (quint32(buffer.size()) < 4 + length) return false;
-  *text = QString::fromUtf8(buffer.constData() + 4, int(length));
+  *text = FromUtf8KeepingStrays(QByteArrayView(buffer.constData() + 4, qsizetype(length)));
   buffer.remove(0, int(4 + length));
   return true;
 }

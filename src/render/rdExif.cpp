@@ -1,5 +1,6 @@
 #include "render/rdExif.h"
 
+#include "common/ccFileNames.h"
 #include "render/rdBitmap.h"
 
 #include <QFile>
@@ -74,8 +75,8 @@ TExifData ExifFromBytes(const QByteArray& bytes) {
 }
 
 TExifData LoadExifData(const QString& fileName) {
-  QFile file(fileName);
-  if (!file.open(QIODevice::ReadOnly)) return {};
+  QFile file;
+  if (!OpenForReading(file, fileName)) return {};
   return ExifFromBytes(file.read(kExifReadLimit));
 }
 

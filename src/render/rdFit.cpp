@@ -1,5 +1,6 @@
 #include "render/rdFit.h"
 
+#include "common/ccFileNames.h"
 #include "common/ccErrors.h"
 #include "common/ccMessages.h"
 #include "render/rdBitmap.h"
@@ -112,7 +113,7 @@ void TileBitmap(QImage& bitmap, int width, int height, const RTileType& t) {
 
 bool TImgResizer::LoadImage(const QString& fileName) {
   FileName = fileName;
-  OrigFileSize = QFileInfo(fileName).size();
+  OrigFileSize = qMax<qint64>(0, FileFacts(fileName).Size);
   InputBMP = LoadGraph(fileName, true, UseWic);
   return !InputBMP.isNull();
 }

@@ -2,6 +2,7 @@
 
 #include "common/ccErrors.h"
 #include "common/ccFileKinds.h"
+#include "common/ccFileNames.h"
 #include "common/ccFolders.h"
 #include "common/ccHugePages.h"
 #include "common/ccLog.h"
@@ -29,7 +30,7 @@ constexpr qint64 kMaxJpegFileBytes = 512LL * 1024 * 1024;
 constexpr qint64 kMaxJpeg2000Pixels = 64LL << 20;
 
 void RequireFile(const QString& fileName) {
-  if (!QFileInfo(fileName).isFile()) throw EKorvexError(QStringLiteral("File does not exist: ") + fileName);
+  if (!IsExistingFile(fileName)) throw EKorvexError(QStringLiteral("File does not exist: ") + fileName);
 }
 
 QImage ToWorking(QImage image) {
@@ -56,13 +57,25 @@ void UseOurDecodeLimit() {
   Q_UNUSED(once);
 }
 
-// One of Qt's readers, refusing sizes outside the window before decoding.
+// One of Qt's readers on a file we open: a name that is not UTF-8 cannot go to Qt by name.
+struct TPictureReader {
+  QFile File;
+  QImageReader Reader;
+  TPictureReader(const QString& fileName, const QByteArray& format) {
+    UseOurDecodeLimit();
+    OpenForReading(File, fileName);
+    Reader.setDevice(&File);
+    Reader.setFormat(format);
+    Reader.setAutoTransform(false);
+  }
+};
+
+// Refusing sizes outside the window before decoding.
 QImage ReadWithQt(const QString& fileName, const QByteArray& format, bool sizeWindow, int* frames = nullptr) {
-  UseOurDecodeLimit();
-  QImageReader reader(fileName, format);
-  reader.setAutoTransform(false);
+  TPictureReader opened(fileName, format);
+  QImageReader& reader = opened.Reader;
   const QSize size = reader.size();
-  if (size.isValid() && !PlausiblePictureSize(size, QFileInfo(fileName).size())) return QImage();
+  if (size.isValid() && !PlausiblePictureSize(size, opened.File.size())) return QImage();
   if (sizeWindow && size.isValid() && !InSizeWindow(size)) return QImage();
   if (frames) *frames = qMax(1, reader.imageCount());
   QImage image = reader.read();
@@ -170,17 +183,18 @@ QImage DecodeTurbo(const QByteArray& bytes, int scale, TJpegResult& result,
 }
 
 QByteArray ReadWhole(const QString& fileName, qint64 limit) {
-  QFile file(fileName);
-  if (!file.open(QIODevice::ReadOnly) || file.size() > limit) return QByteArray();
+  QFile file;
+  if (!OpenForReading(file, fileName) || file.size() > limit) return QByteArray();
   return file.readAll();
 }
 
 // ---- JPEG 2000 through OpenJPEG
 
 QImage DecodeOpenJpeg(const QString& fileName) {
-  QFile probe(fileName);
-  if (!probe.open(QIODevice::ReadOnly)) return QImage();
+  QFile probe;
+  if (!OpenForReading(probe, fileName)) return QImage();
   const QByteArray head = probe.read(12);
+  const qint64 fileBytes = probe.size();
   probe.close();
   OPJ_CODEC_FORMAT codec = OPJ_CODEC_J2K;
   if (head.size() >= 12 && head.mid(4, 4) == "jP  ") codec = OPJ_CODEC_JP2;
@@ -189,8 +203,7 @@ QImage DecodeOpenJpeg(const QString& fileName) {
   opj_codec_t* codecHandle = opj_create_decompress(codec);
   opj_dparameters_t params;
   opj_set_default_decoder_parameters(&params);
-  const qint64 fileBytes = QFileInfo(fileName).size();
-  opj_stream_t* stream = opj_stream_create_default_file_stream(QFile::encodeName(fileName).constData(), OPJ_TRUE);
+  opj_stream_t* stream = opj_stream_create_default_file_stream(FileNameToBytes(fileName).constData(), OPJ_TRUE);
   opj_image_t* img = nullptr;
   QImage out;
   auto quiet = [](const char*, void*) {};
@@ -433,8 +446,8 @@ QString GraphFormatName(int code) {
 int DetectGraphFormat(const QString& fileName) {
   if (IsJpeg2000(fileName)) return gfJpeg2000;
   if (IsWB1(fileName)) return gfWb1;
-  QFile file(fileName);
-  if (!file.open(QIODevice::ReadOnly))
+  QFile file;
+  if (!OpenForReading(file, fileName))
     throw EStreamError(QStringLiteral("Cannot open %1.").arg(fileName) + QLatin1Char('\n') + file.errorString());
   const QByteArray head = file.read(8);
   if (head.size() < 8) return gfUnreadable;
@@ -466,11 +479,10 @@ QImage LoadGifFile(const QString& fileName, int& frameCount) {
 
 QImage LoadJpegFile(const QString& fileName, int scale) {
   RequireFile(fileName);
-  UseOurDecodeLimit();
-  QImageReader reader(fileName, "jpeg");
-  reader.setAutoTransform(false);
+  TPictureReader opened(fileName, "jpeg");
+  QImageReader& reader = opened.Reader;
   const QSize full = reader.size();
-  if (!full.isValid() || !PlausiblePictureSize(full, QFileInfo(fileName).size())) return QImage();
+  if (!full.isValid() || !PlausiblePictureSize(full, opened.File.size())) return QImage();
   if (scale > 1) reader.setScaledSize(QSize((full.width() + scale - 1) / scale, (full.height() + scale - 1) / scale));
   QImage image = reader.read();
   if (image.isNull() || !InSizeWindow(image.size())) return QImage();
@@ -582,9 +594,8 @@ QImage LoadGraph(const QString& fileName, bool exifRotate, bool useWic) {
 void GetImageResolution(const QString& fileName, int& width, int& height) {
   width = height = -1;
   TProbe p;
-  p.File.setFileName(fileName);
   const bool jpeg = IsJpeg(fileName), png = IsPng(fileName), gif = IsGif(fileName), bmp = IsBmp(fileName);
-  if (!(jpeg || png || gif || bmp) || !p.File.open(QIODevice::ReadOnly)) return;
+  if (!(jpeg || png || gif || bmp) || !OpenForReading(p.File, fileName)) return;
   if (jpeg) ProbeJpeg(p, width, height);
   else if (png) ProbePng(p, width, height);
   else if (gif) ProbeGif(p, width, height);
@@ -631,8 +642,8 @@ QImage ExtractThumbnailJpg(const QString& fileName, int thumbWidth, int thumbHei
 }
 
 int FrameCountOf(const QString& fileName) {
-  QImageReader reader(fileName);
-  return reader.canRead() ? qMax(1, reader.imageCount()) : 0;
+  TPictureReader opened(fileName, QByteArray());
+  return opened.Reader.canRead() ? qMax(1, opened.Reader.imageCount()) : 0;
 }
 
 QImage LoadThumbnail(const QString& fileName, int thumbWidth, int& width, int& height, int& frameCount) {
@@ -666,7 +677,7 @@ QImage LoadThumbnail(const QString& fileName, int thumbWidth, int& width, int& h
   }
   // A file named as a JPEG is decoded as one, whatever it holds.
   if (IsJpeg(fileName)) return ExtractThumbnailJpg(fileName, thumbWidth, -1, width, height);
-  QImage image = QFileInfo(fileName).isFile() ? LoadGraph(fileName, true, true) : QImage();
+  QImage image = IsExistingFile(fileName) ? LoadGraph(fileName, true, true) : QImage();
   if (image.width() > 0 && image.height() > 0) {
     width = image.width();
     height = image.height();

@@ -1,6 +1,7 @@
 #include "render/rdMonFrame.h"
 
 #include "common/ccErrors.h"
+#include "common/ccFileNames.h"
 #include "common/ccIniFile.h"
 #include "common/ccLog.h"
 #include "common/ccMessages.h"
@@ -89,7 +90,7 @@ QImage TMonFrame::LoadPicture(const RGraphProp& prop, int W, int H) const {
 bool TMonFrame::Paste(PWallpaper aWallpaper, QImage& masterBMP, int W, int H, bool requireResult) {
   KX_ASSERT(aWallpaper != nullptr, QStringLiteral("PasteWallpaper has NIL wallpaper!"));
   Wallpaper = aWallpaper;
-  if (!QFileInfo(aWallpaper->LocalFile).isFile()) {
+  if (!IsExistingFile(aWallpaper->LocalFile)) {
     ShowErrorBox(QStringLiteral("File does not exist!\r\n") + aWallpaper->LocalFile);
     return false;
   }

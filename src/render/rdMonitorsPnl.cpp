@@ -1,6 +1,7 @@
 #include "render/rdMonitorsPnl.h"
 
 #include "common/ccAppData.h"
+#include "common/ccFileNames.h"
 #include "common/ccCursor.h"
 #include "common/ccErrors.h"
 #include "common/ccFolders.h"
@@ -398,7 +399,7 @@ bool TMonitorsPnlEx::ApplyWallpaperToMonitor(PWallpaper wallpaper, TMonFrame* fr
   FireBeforeChange();
   QImage master;
   const QString file = WallpaperFileName();
-  if (TotalMonitors() < 2 || !QFileInfo(file).isFile() || frame->Expanded) {
+  if (TotalMonitors() < 2 || !IsExistingFile(file) || frame->Expanded) {
     master = CreateMasterBitmap();
   } else {
     // The other monitors keep what they show: the file on disk is their picture.

@@ -1,6 +1,7 @@
 #include "render/rdWb1.h"
 
 #include "common/ccAtomicFile.h"
+#include "common/ccFileNames.h"
 
 #include <QFile>
 
@@ -26,9 +27,9 @@ void TWb1Obj::Clear() {
 
 bool TWb1Obj::LoadFromFile(const QString& fullFileName) {
   Clear();
-  QFile file(fullFileName);
+  QFile file;
   // A wallpaper container is a photo; nothing larger is read into memory.
-  if (!file.open(QIODevice::ReadOnly) || file.size() > kMaxWb1Bytes) return false;
+  if (!OpenForReading(file, fullFileName) || file.size() > kMaxWb1Bytes) return false;
   const QByteArray bytes = file.readAll();
   if (bytes.size() < kHeader + 2 * kBlock) return false;
   const int key = KeyOf(bytes.left(kHeader));

@@ -3,8 +3,11 @@
 #include "common/ccErrors.h"
 #include "common/ccLog.h"
 #include "common/ccMessages.h"
+#include "common/ccFileNames.h"
 #include "library/KxWallpaperList.h"
+#include "library/KxWallpaperListIO.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
@@ -12,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -236,25 +240,62 @@ TEST_F(ListTest, FoldersAreAddedWithTheirSubfolders) {
   EXPECT_TRUE(boxes->Shown()[0].Text.startsWith(QStringLiteral("Folder does not exist:")));
 }
 
-TEST_F(ListTest, NamesQtCannotOpenAreReportedNotSilentlyMissing) {
-  // Latin-1 names from an old disk: Qt's file layer is UTF-8 only and never lists them.
-  TRichLog log;
-  Image(QStringLiteral("old/ok.png"));
-  const QByteArray folder = QFile::encodeName(dir.Path(QStringLiteral("old/")));
-  for (const char* name : {"caf\xe9.png", "notes\xe9.txt", ".hidden\xe9.png"}) {
-    const int fd = ::open((folder + name).constData(), O_CREAT | O_WRONLY, 0644);
+TEST_F(ListTest, NamesThatAreNotUtf8AreAddedShownSavedAndTrashed) {
+  // Latin-1 names from an old disk, a file and a folder.
+  QFile source(Image(QStringLiteral("ok.png")));
+  ASSERT_TRUE(source.open(QIODevice::ReadOnly));
+  const QByteArray png = source.readAll();
+  const QByteArray root = QFile::encodeName(dir.Path(QStringLiteral("old")));
+  ASSERT_TRUE(QDir().mkpath(dir.Path(QStringLiteral("old"))));
+  ASSERT_EQ(::mkdir(root + "/f\xF6lder", 0755), 0);
+  for (const QByteArray& name : {QByteArray("/caf\xE9.png"), QByteArray("/notes\xE9.txt"), QByteArray("/.hidden\xE9.png"),
+                                 QByteArray("/f\xF6lder/inner.png")}) {
+    const int fd = ::open((root + name).constData(), O_CREAT | O_WRONLY, 0644);
     ASSERT_GE(fd, 0);
+    ASSERT_EQ(::write(fd, png.constData(), size_t(png.size())), ssize_t(png.size()));
     ::close(fd);
   }
-  TWallpaperList list;
+  TWallpaperListIO list;
   list.FileThreshSmall = 0;
   list.AppendFolder(dir.Path(QStringLiteral("old")), true);
-  EXPECT_EQ(list.Count(), 1);
-  QStringList warnings;
-  for (const TLogLine& line : log.Lines())
-    if (line.Text.contains(QStringLiteral("not valid UTF-8"))) warnings << line.Text;
-  ASSERT_EQ(warnings.size(), 1) << warnings.join(QLatin1Char('\n')).toStdString();
-  EXPECT_TRUE(warnings[0].contains(QStringLiteral("caf\uFFFD.png"))) << warnings[0].toStdString();
+  ASSERT_EQ(list.Count(), 2);
+  QList<QByteArray> added;
+  for (int i = 0; i < list.Count(); ++i) added << FileNameToBytes(list.Items(i)->LocalFile);
+  std::sort(added.begin(), added.end());
+  EXPECT_EQ(added, (QList<QByteArray>{root + "/caf\xE9.png", root + "/f\xF6lder/inner.png"}));
+
+  PWallpaper cafe = list.Items(0);
+  if (!FileNameToBytes(cafe->LocalFile).endsWith("caf\xE9.png")) cafe = list.Items(1);
+  cafe->acquireFileSize();
+  cafe->acquireImageResolution();
+  EXPECT_EQ(cafe->FileSize, png.size());
+  EXPECT_EQ(cafe->ResolutionX, 64);
+  EXPECT_EQ(cafe->StandInName(), QString());
+
+  // The playlist file keeps the bytes.
+  const QString saved = dir.Path(QStringLiteral("old.Korvex"));
+  ASSERT_TRUE(list.SaveAs(saved, 0));
+  TWallpaperListIO reread;
+  int cursor = 0;
+  ASSERT_TRUE(reread.Load(saved, cursor));
+  ASSERT_EQ(reread.Count(), 2);
+  EXPECT_EQ(reread.Items(0)->LocalFile, list.Items(0)->LocalFile);
+  EXPECT_EQ(reread.Items(1)->LocalFile, list.Items(1)->LocalFile);
+
+  // Into the desktop's trash, with where it came from.
+  list.DeleteConfirmation = false;
+  list.ToRecycle = true;
+  const QString trash = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + QStringLiteral("/Trash");
+  list.DeleteItem(cafe, true);
+  struct stat st {};
+  EXPECT_NE(::stat((root + "/caf\xE9.png").constData(), &st), 0);
+  EXPECT_EQ(::stat((QFile::encodeName(trash) + "/files/caf\xE9.png").constData(), &st), 0);
+  QFile info(trash + QStringLiteral("/info/caf%E9.png.trashinfo"));
+  EXPECT_FALSE(info.exists());  // the info file is named with the same bytes
+  const int fd = ::open((QFile::encodeName(trash) + "/info/caf\xE9.png.trashinfo").constData(), O_RDONLY);
+  ASSERT_GE(fd, 0);
+  ASSERT_TRUE(info.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle));
+  EXPECT_TRUE(info.readAll().contains("Path=" + (root + "/caf\xE9.png").toPercentEncoding("/") + "\n"));
 }
 
 TEST_F(ListTest, LinkedFoldersAreFollowedOnceAndHiddenOnesSkipped) {

@@ -1,5 +1,6 @@
 // The private socket of the running program: one listener, framed messages, answers held
 // back until start-up ends, and strangers refused.
+#include "common/ccFileNames.h"
 #include "platform/InstanceChannel.h"
 #include "support/TestSupport.h"
 
@@ -50,7 +51,9 @@ protected:
 }  // namespace
 
 TEST(InstanceFrames, WholeFramesOnlyAndNothingOversized) {
-  QByteArray buffer = FrameMessage(QStringLiteral("open\t/tmp/ä b.jpg")) + FrameMessage(QStringLiteral("next"));
+  // A name that is not UTF-8 (Latin-1 "café") arrives as it was sent.
+  const QString latin1 = FromUtf8KeepingStrays("open\t/tmp/caf\xE9.jpg");
+  QByteArray buffer = FrameMessage(QStringLiteral("open\t/tmp/ä b.jpg")) + FrameMessage(latin1) + FrameMessage(QStringLiteral("next"));
   QByteArray partial = buffer.left(7);
   QString text;
   bool bad = true;
@@ -58,6 +61,8 @@ TEST(InstanceFrames, WholeFramesOnlyAndNothingOversized) {
   EXPECT_FALSE(bad);
   ASSERT_TRUE(TakeFrame(buffer, &text, &bad));
   EXPECT_EQ(text, QStringLiteral("open\t/tmp/ä b.jpg"));
+  ASSERT_TRUE(TakeFrame(buffer, &text, &bad));
+  EXPECT_EQ(ToUtf8KeepingStrays(text), QByteArray("open\t/tmp/caf\xE9.jpg"));
   ASSERT_TRUE(TakeFrame(buffer, &text, &bad));
   EXPECT_EQ(text, QStringLiteral("next"));
   EXPECT_TRUE(buffer.isEmpty());

@@ -1,6 +1,7 @@
 #include "support/TestSupport.h"
 
 #include "common/ccErrors.h"
+#include "common/ccFileNames.h"
 #include "common/ccLog.h"
 #include "common/ccMessages.h"
 #include "render/rdBitmap.h"
@@ -12,6 +13,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <array>
+#include <cstdio>
 #include <gtest/gtest.h>
 
 namespace {
@@ -83,6 +85,51 @@ TEST_F(ImageLoadTest, EveryFormatLoadsUpright) {
   EXPECT_THROW(LoadGraph(dir.Path(QStringLiteral("gone.jpg"))), EAssertionFailed);
   ASSERT_EQ(boxes->Shown().size(), 1);
   EXPECT_TRUE(boxes->Shown()[0].Text.startsWith(QStringLiteral("File does not exist!")));
+}
+
+TEST_F(ImageLoadTest, NamesThatAreNotUtf8LoadInEveryFormat) {
+  // A Latin-1 "café" from an old camera card, for every decoder and probe.
+  const QByteArray folder = QFile::encodeName(dir.Path());
+  const struct {
+    const char* fixture;
+    const char* ext;
+    int format;
+    QSize probed;
+  } cases[] = {{"orient6.jpg", "jpg", gfJpeg, {64, 48}},        {"quarters.png", "png", gfPng, {64, 48}},
+               {"quarters.bmp", "bmp", gfBmp, {64, 48}},        {"quarters.jp2", "jp2", gfJpeg2000, {-1, -1}},
+               {"quarters.j2k", "j2k", gfJpeg2000, {-1, -1}},   {"still.gif", "gif", gfGif, {40, 30}},
+               {"anim.gif", "gif", gfGif, {40, 30}}};
+  int n = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.fixture);
+    const QByteArray raw = folder + "caf\xE9" + QByteArray::number(++n) + '.' + c.ext;
+    {
+      std::FILE* out = std::fopen(raw.constData(), "wb");
+      ASSERT_NE(out, nullptr);
+      const QByteArray bytes = ReadWholeFile(F(c.fixture));
+      ASSERT_EQ(std::fwrite(bytes.constData(), 1, size_t(bytes.size()), out), size_t(bytes.size()));
+      std::fclose(out);
+    }
+    const QString name = FileNameFromBytes(raw);
+    ASSERT_TRUE(HasStrayBytes(name));
+    EXPECT_EQ(DetectGraphFormat(name), c.format);
+    int w = 0, h = 0;
+    GetImageResolution(name, w, h);
+    EXPECT_EQ(QSize(w, h), c.probed);
+    const QImage image = LoadGraph(name);
+    ASSERT_FALSE(image.isNull());
+    if (c.format != gfGif) {
+      const bool turned = QByteArray(c.fixture) == "orient6.jpg";
+      const std::array<TColour, 4> expected = turned ? std::array<TColour, 4>{Blue, Red, White, Lime} : kUpright;
+      EXPECT_EQ(Quarters(image), expected);
+    }
+    int frames = 0;
+    EXPECT_FALSE(LoadThumbnail(name, 32, w, h, frames).isNull());
+    EXPECT_EQ(frames, QByteArray(c.fixture) == "anim.gif" ? FrameCountOf(F(c.fixture)) : 1);
+    EXPECT_EQ(FrameCountOf(name), FrameCountOf(F(c.fixture)));
+  }
+  EXPECT_EQ(LoadExifData(FileNameFromBytes(folder + "caf\xE9" "1.jpg")).Orientation, 6);
+  EXPECT_TRUE(boxes->Shown().isEmpty());
 }
 
 TEST_F(ImageLoadTest, APngNamedJpegIsRefusedWithOneWarning) {

@@ -9,10 +9,17 @@
 #include <QColor>
 #include <QImage>
 #include <QProcess>
+#include <filesystem>
 #include <stdexcept>
 
 TTestDir::TTestDir() {
   if (!FDir.isValid()) throw std::runtime_error("cannot create a temporary folder");
+}
+
+TTestDir::~TTestDir() {
+  // Qt cannot see names that are not UTF-8; the standard library removes them by their bytes.
+  std::error_code ignored;
+  std::filesystem::remove_all(std::filesystem::path(QFile::encodeName(FDir.path()).toStdString()), ignored);
 }
 
 QString TTestDir::Path(const QString& name) const {

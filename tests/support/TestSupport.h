@@ -11,6 +11,7 @@
 class TTestDir {
 public:
   TTestDir();
+  ~TTestDir();
   QString Path(const QString& name = QString()) const;
   QString Write(const QString& name, const QByteArray& bytes) const;
 

@@ -1,6 +1,7 @@
 #include "app/core/acChangeCycle.h"
 
 #include "common/ccAppData.h"
+#include "common/ccFileNames.h"
 #include "common/ccCursor.h"
 #include "common/ccErrors.h"
 #include "common/ccHugePages.h"
@@ -78,7 +79,7 @@ QString TChangeCycle::ApplyCurrentWallpaper() {
     return QStringLiteral("invalid file: ") + current->ItemNameRef();
   }
   Preview(current);
-  if (!QFileInfo::exists(current->LocalFile)) return QStringLiteral("no such file: ") + current->LocalFile;
+  if (!FileFacts(current->LocalFile).Exists) return QStringLiteral("no such file: ") + current->LocalFile;
   const QString failure = ApplyWallpaper(current);
   AfterChange();
   return failure;
@@ -114,7 +115,7 @@ QString TChangeCycle::PreviousWallpaper() {
   PWallpaper previous = nullptr;
   while (stack.Count() > 0) {
     PWallpaper w = stack.ExtractPrevWall();
-    if (w && !w->IsInvalid && QFileInfo::exists(w->LocalFile) && !IsOnAMonitor(w)) {
+    if (w && !w->IsInvalid && FileFacts(w->LocalFile).Exists && !IsOnAMonitor(w)) {
       previous = w;
       break;
     }

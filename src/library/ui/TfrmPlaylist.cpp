@@ -1,6 +1,7 @@
 #include "library/ui/TfrmPlaylist.h"
 
 #include "common/ccAppData.h"
+#include "common/ccFileNames.h"
 #include "common/ccCursor.h"
 #include "common/ccIniFile.h"
 #include "common/ccLog.h"
@@ -545,7 +546,7 @@ void TfrmPlaylist::PreDownloadNext() {
   if (FList.Shuffle || FList.IsEmpty()) return;
   const int next = (FPlaylist.CursorPosition() + 1) % FList.Count();
   PWallpaper w = FList.Items(next);
-  if (w->Location != flOnline || QFileInfo(w->LocalFile).isFile() || !w->CanRetryFailedDown()) return;
+  if (w->Location != flOnline || IsExistingFile(w->LocalFile) || !w->CanRetryFailedDown()) return;
   QueueDownloads({w->FURL}, true);
 }
 
