@@ -131,6 +131,14 @@ QString MatchableFileName(const QString& name) {
   return out;
 }
 
+QString LocalFileFromUrl(const QUrl& url) {
+#ifndef _WIN32
+  if (url.isLocalFile() && (url.host().isEmpty() || url.host() == QLatin1String("localhost")))
+    return FileNameFromBytes(QByteArray::fromPercentEncoding(url.path(QUrl::FullyEncoded).toLatin1()));
+#endif
+  return url.toLocalFile();
+}
+
 TFileFacts FileFacts(const QString& name) {
   TFileFacts f;
 #ifndef _WIN32

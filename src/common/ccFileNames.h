@@ -14,6 +14,7 @@
 #include <QFile>
 #include <QString>
 #include <QStringList>
+#include <QUrl>
 
 // UTF-8 in which each stray byte stands for itself, in both directions.
 QString FromUtf8KeepingStrays(QByteArrayView bytes);
@@ -28,6 +29,9 @@ int StrayByteAt(const QString& name, qsizetype i);
 QString PrintableFileName(const QString& name);
 // For pattern matching, which refuses text with lone surrogates: each stray byte as U+FFFD.
 QString MatchableFileName(const QString& name);
+
+// A dropped or pasted "file:" address; its %XX bytes need not be UTF-8.
+QString LocalFileFromUrl(const QUrl& url);
 
 struct TFileFacts {
   bool Exists = false;

@@ -1,5 +1,8 @@
 #include "platform/FileManager.h"
 
+#include "common/ccFileNames.h"
+#include "common/ccText.h"
+
 #include <QDesktopServices>
 #include <QDir>
 #include <QFileInfo>
@@ -12,7 +15,7 @@
 
 bool ShowInFileManager(const QString& file, QString* why) {
   const QFileInfo info(file);
-  if (!info.exists()) {
+  if (!FileFacts(file).Exists) {
     if (why) *why = QStringLiteral("File does not exist: ") + file;
     return false;
   }
@@ -24,7 +27,7 @@ bool ShowInFileManager(const QString& file, QString* why) {
   QDBusMessage call = QDBusMessage::createMethodCall(QStringLiteral("org.freedesktop.FileManager1"),
                                                      QStringLiteral("/org/freedesktop/FileManager1"),
                                                      QStringLiteral("org.freedesktop.FileManager1"), QStringLiteral("ShowItems"));
-  call << QStringList{QUrl::fromLocalFile(info.absoluteFilePath()).toString()} << QString();
+  call << QStringList{GLibFileUri(info.absoluteFilePath())} << QString();
   if (QDBusConnection::sessionBus().call(call, QDBus::Block, 3000).type() == QDBusMessage::ReplyMessage) return true;
 #endif
   // Without one: the folder, selected nowhere.

@@ -2,6 +2,7 @@
 // web page on loopback.
 #include "app/core/acDrops.h"
 #include "app/core/acPlaylistHolder.h"
+#include "common/ccFileNames.h"
 #include "common/ccAppData.h"
 #include "online/PageImage.h"
 #include "support/TestSupport.h"
@@ -73,6 +74,13 @@ TEST_F(Drops, MimeDataFromFileManagersAndBrowsers) {
                  QUrl(QStringLiteral("ftp://example.com/y.png"))});
   const TDropData a = DropDataFrom(files);
   EXPECT_EQ(a.Files, QStringList{QStringLiteral("/p/a.jpg")});
+  // File managers escape each byte of a name; a Latin-1 name keeps its bytes.
+  QMimeData escaped;
+  escaped.setData(QStringLiteral("text/uri-list"), "file:///p/caf%E9%20x.jpg\r\nfile:///p/%C3%A4.jpg\r\n");
+  const TDropData e = DropDataFrom(escaped);
+  ASSERT_EQ(e.Files.size(), 2);
+  EXPECT_EQ(ToUtf8KeepingStrays(e.Files[0]), QByteArray("/p/caf\xE9 x.jpg"));
+  EXPECT_EQ(e.Files[1], QStringLiteral("/p/ä.jpg"));
   EXPECT_EQ(a.Address, QUrl(QStringLiteral("https://example.com/x.png")));
 
   QMimeData browser;

@@ -2,6 +2,7 @@
 
 #include "app/core/acPlaylistHolder.h"
 #include "common/ccFileKinds.h"
+#include "common/ccFileNames.h"
 #include "online/PageImage.h"
 
 #include <QDir>
@@ -35,7 +36,7 @@ QString SafeNamePart(QString part) {
 TDropData DropDataFrom(const QMimeData& mime) {
   TDropData d;
   for (const QUrl& url : mime.urls()) {
-    if (url.isLocalFile()) d.Files << url.toLocalFile();
+    if (url.isLocalFile()) d.Files << LocalFileFromUrl(url);
     else if (d.Address.isEmpty() && (url.scheme() == QLatin1String("http") || url.scheme() == QLatin1String("https")))
       d.Address = url;
   }

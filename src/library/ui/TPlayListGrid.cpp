@@ -1,5 +1,6 @@
 #include "library/ui/TPlayListGrid.h"
 
+#include "common/ccFileNames.h"
 #include "common/ccMessages.h"
 #include "common/ccText.h"
 
@@ -32,7 +33,7 @@ private:
 QStringList LocalFiles(const QMimeData* data) {
   QStringList files;
   for (const QUrl& url : data->urls())
-    if (url.isLocalFile()) files << url.toLocalFile();
+    if (url.isLocalFile()) files << LocalFileFromUrl(url);
   return files;
 }
 }  // namespace
