@@ -139,6 +139,11 @@ QString LocalFileFromUrl(const QUrl& url) {
   return url.toLocalFile();
 }
 
+QUrl UrlOfLocalFile(const QString& absolutePath) {
+  if (!HasStrayBytes(absolutePath)) return QUrl::fromLocalFile(absolutePath);
+  return QUrl::fromEncoded("file://" + FileNameToBytes(absolutePath).toPercentEncoding("/"));
+}
+
 TFileFacts FileFacts(const QString& name) {
   TFileFacts f;
 #ifndef _WIN32

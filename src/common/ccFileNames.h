@@ -32,6 +32,7 @@ QString MatchableFileName(const QString& name);
 
 // A dropped or pasted "file:" address; its %XX bytes need not be UTF-8.
 QString LocalFileFromUrl(const QUrl& url);
+QUrl UrlOfLocalFile(const QString& absolutePath);
 
 struct TFileFacts {
   bool Exists = false;

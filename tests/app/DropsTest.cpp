@@ -81,6 +81,10 @@ TEST_F(Drops, MimeDataFromFileManagersAndBrowsers) {
   ASSERT_EQ(e.Files.size(), 2);
   EXPECT_EQ(ToUtf8KeepingStrays(e.Files[0]), QByteArray("/p/caf\xE9 x.jpg"));
   EXPECT_EQ(e.Files[1], QStringLiteral("/p/ä.jpg"));
+  // And they leave as they came.
+  QMimeData back;
+  back.setUrls({UrlOfLocalFile(e.Files[0]), UrlOfLocalFile(e.Files[1])});
+  EXPECT_EQ(DropDataFrom(back).Files, e.Files);
   EXPECT_EQ(a.Address, QUrl(QStringLiteral("https://example.com/x.png")));
 
   QMimeData browser;

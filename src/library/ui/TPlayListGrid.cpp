@@ -142,7 +142,7 @@ QMimeData* TPlayListModel::mimeData(const QModelIndexList& indexes) const {
     if (!FPlaylist.HasWallpaper(pos)) continue;
     if (first < 0) first = pos;
     const RWallpaper& w = *FPlaylist.Wallpapers().Items(pos);
-    urls << (w.IsOnline() ? QUrl(w.FURL) : QUrl::fromLocalFile(w.LocalFile));
+    urls << (w.IsOnline() ? QUrl(w.FURL) : UrlOfLocalFile(w.LocalFile));
   }
   data->setData(QString::fromLatin1(KorvexWallpaperMime), QByteArray::number(first));
   data->setUrls(urls);
