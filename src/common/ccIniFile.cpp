@@ -2,6 +2,7 @@
 
 #include "common/ccAtomicFile.h"
 #include "common/ccFileLock.h"
+#include "common/ccText.h"
 
 #include <QDir>
 #include <QFile>
@@ -80,10 +81,12 @@ TStamp StampOf(const QString& fileName) {
 }
 
 QString DecodeText(const QByteArray& bytes) {
-  // Files written on Windows may be UTF-16 with a byte-order mark; ours are UTF-8.
-  const auto encoding = QStringConverter::encodingForData(bytes).value_or(QStringConverter::Utf8);
-  QStringDecoder decoder(encoding);
+  // Files written on Windows may be UTF-16 with a byte-order mark, or in its code page;
+  // ours are UTF-8.
+  const auto marked = QStringConverter::encodingForData(bytes);
+  QStringDecoder decoder(marked.value_or(QStringConverter::Utf8), QStringDecoder::Flag::Stateless);
   QString text = decoder.decode(bytes);
+  if (!marked && decoder.hasError()) return DecodeWindows1252(bytes);
   if (text.startsWith(QChar(0xFEFF))) text.remove(0, 1);
   return text;
 }

@@ -138,6 +138,20 @@ int PosNoCase(const QString& part, const QString& text) {
   return int(text.indexOf(part, 0, Qt::CaseInsensitive)) + 1;
 }
 
+QString DecodeWindows1252(QByteArrayView bytes) {
+  // Latin-1 but for 0x80..0x9F.
+  static const char16_t k80[32] = {0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
+                                   0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x008D, 0x017D, 0x008F,
+                                   0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
+                                   0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
+  QString out(bytes.size(), Qt::Uninitialized);
+  for (qsizetype i = 0; i < bytes.size(); ++i) {
+    const uchar c = uchar(bytes[i]);
+    out[i] = (c >= 0x80 && c <= 0x9F) ? QChar(k80[c - 0x80]) : QChar(c);
+  }
+  return out;
+}
+
 QString GLibFileUri(const QString& absolutePath) {
   // What g_filename_to_uri leaves as it is in a path; every other byte is %XX.
   static const QByteArray kKeep = QByteArrayLiteral("!$&'()*+,-./:=@_~");

@@ -32,4 +32,6 @@ int PosNoCase(const QString& part, const QString& text);
 
 // A file's URI as GLib writes it (it escapes more than QUrl: ";", "[", "]" among others), as
 // the desktop's thumbnail cache and recent-files list key their entries.
+// Text in the Windows code page most old files are written in.
+QString DecodeWindows1252(QByteArrayView bytes);
 QString GLibFileUri(const QString& absolutePath);

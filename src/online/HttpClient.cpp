@@ -159,18 +159,7 @@ QString DecodeWebText(const QByteArray& bytes) {
   const QByteArray body = bytes.startsWith("\xEF\xBB\xBF") ? bytes.mid(3) : bytes;
   QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
   const QString text = utf8(body);
-  if (!utf8.hasError()) return text;
-  // Windows-1252: Latin-1 but for 0x80..0x9F.
-  static const char16_t k80[32] = {0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
-                                   0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x008D, 0x017D, 0x008F,
-                                   0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
-                                   0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
-  QString out(body.size(), Qt::Uninitialized);
-  for (qsizetype i = 0; i < body.size(); ++i) {
-    const uchar c = uchar(body[i]);
-    out[i] = (c >= 0x80 && c <= 0x9F) ? QChar(k80[c - 0x80]) : QChar(c);
-  }
-  return out;
+  return utf8.hasError() ? DecodeWindows1252(body) : text;
 }
 
 QString DownloadText(const QString& url, const QString& referer, QString* error) {
