@@ -13,6 +13,9 @@
 #include "common/ccMessages.h"
 #include "common/ui/TfrmLog.h"
 #include "common/ui/cuWindowHelpers.h"
+#include "i18n/Translation.h"
+#include "i18n/ui/TTranslator.h"
+#include "i18n/ui/TfrmLanguage.h"
 #include "info/inMemory.h"
 #include "info/ui/TfrmAboutKx.h"
 #include "library/ui/TfrmPlaylist.h"
@@ -280,6 +283,14 @@ void TfrmKorvex::StartupSequence() {
   FPanel.RecentStack().OnChange = [this] { FUi->actPrevWallp->setEnabled(FPanel.RecentStack().Count() > 0); };
   FUi->actPrevWallp->setEnabled(false);
 
+  // Every permanent window exists now; the ones made later get the texts when first shown.
+  FTranslator = new TTranslator(this);
+  FTranslator->LoadLastTranslation();
+  connect(FUi->actLanguages, &QAction::triggered, this, [this] {
+    TfrmLanguage languages(*FTranslator, this);
+    languages.exec();
+  });
+
   LoadSkinAtStart(FFirstRun ? FirstRunSkinName() : QString());
 
   // Shown, or only in the tray. Without a tray the window is minimised, never lost.
@@ -350,6 +361,11 @@ void TfrmKorvex::FirstRun() {
   if (!CreateProgramShortcuts(QCoreApplication::applicationFilePath(), &why)) AppLogWarn(why);
   if (!AssociatePlaylistFiles(&why)) AppLogWarn(QStringLiteral("Playlist files are not associated: ") + why);
   KeepOriginalWallpaper();
+  // A choice only when there is one: English alone needs no question.
+  if (LanguageNames().size() > 1) {
+    TfrmLanguage languages(*FTranslator, this);
+    languages.exec();
+  }
   FTimer->SetIntervalSecs(50);
   SetStartupInProgress(false);
   // A file given on the very first start is still what the user asked for.

@@ -21,6 +21,7 @@ struct TPlaylistWindowHost;
 class TfrmSettings;
 class TfrmSettingsPlst;
 class TfrmSkins;
+class TTranslator;
 class TFrmRemote;
 class THotKeys;
 class TfrmTimer;
@@ -101,6 +102,7 @@ private:
   TfrmSettingsPlst* FSettingsPlst = nullptr;
   TfrmPlaylist* FPlaylistWnd = nullptr;
   TfrmSkins* FSkins = nullptr;
+  TTranslator* FTranslator = nullptr;
   TFrmRemote* FRemote = nullptr;
   std::unique_ptr<THotKeys> FHotKeys;
   TAppSettingsView FSettings;

@@ -1,5 +1,6 @@
 #include "app/TfrmKorvex.h"
 #include "common/ccAppData.h"
+#include "i18n/ui/TTranslator.h"
 #include "support/FormKeyCheck.h"
 #include "support/TestSupport.h"
 
@@ -8,6 +9,7 @@
 #include <QDir>
 #include <QFile>
 #include <QMenu>
+#include <QTest>
 #include <gtest/gtest.h>
 
 TEST(MainWindow, ItsControlsAreTheStoredSettingsWithTheirDefaults) {
@@ -57,6 +59,28 @@ TEST(MainWindow, TheSimpleLayoutHidesWhatOnlyTheFullOneOffers) {
     qApp->setStyleSheet(QStringLiteral("QWidget { background: #1f2329; color: #d8dde5; }"));
     EXPECT_TRUE(form.grab().save(artefacts + QStringLiteral("main-dark-skin.png")));
     qApp->setStyleSheet(QString());
+  }
+  qunsetenv("XDG_CONFIG_HOME");
+}
+
+TEST(MainWindow, StartsInTheLanguageChosenLastTime) {
+  TTestDir dir;
+  qputenv("XDG_CONFIG_HOME", QFile::encodeName(dir.Path()));
+  SetAppName(QStringLiteral("Korvex Wallpaper Changer"));
+  QDir().mkpath(DataFolder() + QStringLiteral("Lang"));
+  ASSERT_TRUE(WriteWholeFile(DataFolder() + QStringLiteral("Lang/Deutsch.ini"),
+                             "[frmKorvex]\r\nactLanguages.Caption=&Sprachen...\r\nmnuSettings.Caption=&Einstellungen\r\n"));
+  ASSERT_TRUE(WriteWholeFile(IniFilePath(), "[Korvex Wallpaper Changer]\r\nLast_Language=Deutsch.ini\r\n"));
+  {
+    TfrmKorvex form(nullptr, QString());
+    // Start-up runs from the event loop; the translator comes after every permanent window.
+    ASSERT_TRUE(QTest::qWaitFor([] { return Translator() != nullptr; }, 20000));
+    EXPECT_EQ(Translator()->LastLanguage, QStringLiteral("Deutsch.ini"));
+    auto* languages = form.findChild<QAction*>(QStringLiteral("actLanguages"));
+    ASSERT_NE(languages, nullptr);
+    EXPECT_EQ(languages->text(), QStringLiteral("&Sprachen..."));
+    EXPECT_EQ(form.findChild<QMenu*>(QStringLiteral("mnuSettings"))->title(), QStringLiteral("&Einstellungen"));
+    form.CleanUp();
   }
   qunsetenv("XDG_CONFIG_HOME");
 }
