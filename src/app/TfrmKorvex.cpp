@@ -16,6 +16,7 @@
 #include "i18n/Translation.h"
 #include "i18n/ui/TTranslator.h"
 #include "i18n/ui/TfrmLanguage.h"
+#include "i18n/ui/TfrmTranslator.h"
 #include "info/inMemory.h"
 #include "info/ui/TfrmAboutKx.h"
 #include "library/ui/TfrmPlaylist.h"
@@ -99,6 +100,9 @@ TfrmKorvex::~TfrmKorvex() {
   // It holds the list's callbacks: it goes before the list does (a question box it shows may
   // still be open when the program is told to end, so not earlier).
   delete FPlaylistWnd;
+  // It unregisters its hot keys when it goes, and the hot keys go with our members, before
+  // the children are freed.
+  delete FSettingsWnd;
 }
 
 void TfrmKorvex::SetCaption(const QString& caption) {
@@ -121,7 +125,7 @@ void TfrmKorvex::LateInitialize() {
   }
 }
 
-void TfrmKorvex::StartupSequence() {
+void TfrmKorvex::CreateWindows() {
   // The log exists before anything is logged.
   SetCaption(QStringLiteral("Initializing..."));
   FLog = new TfrmLog(this);
@@ -249,6 +253,10 @@ void TfrmKorvex::StartupSequence() {
     ShowInfoBox(QStringLiteral("Be assured, Korvex is not a resource hog.") + QStringLiteral("\r\n\r\n") +
                 ResourceHogText(ReadMemoryFigures()));
   });
+}
+
+void TfrmKorvex::StartupSequence() {
+  CreateWindows();
 
   // Stored state.
   LoadFormState(FLog);
@@ -858,7 +866,7 @@ void TfrmKorvex::SaveSettingsNow() {
   statusBar()->showMessage(QStringLiteral("Settings saved"), 5000);
 }
 
-void TfrmKorvex::OpenInformation(const QString& page) {
+TInfoWindowHost TfrmKorvex::InformationHost() {
   TInfoWindowHost host;
   host.InternalPath = [this] { return FSettingsWnd->InternalPath(); };
   host.ScreenReport = [this] { return ScreenReport(FPanel.Screens()); };
@@ -874,9 +882,32 @@ void TfrmKorvex::OpenInformation(const QString& page) {
       if (code != 0) out << HotKeyCodeToKeySequence(code);
     return out;
   };
-  TfrmAboutKx window(host, this);
+  return host;
+}
+
+void TfrmKorvex::OpenInformation(const QString& page) {
+  TfrmAboutKx window(InformationHost(), this);
   window.setFont(font());
   window.OpenOnPage(page);
+}
+
+bool TfrmKorvex::WriteTranslation(const QString& out, const QString& language, QString* error) {
+  FCleaned = true;  // nothing starts, so nothing is to be saved or undone
+  CreateWindows();
+  // The windows made on demand, so the file holds every text.
+  FSkins = new TfrmSkins(this);
+  FRemote = new TFrmRemote(FUi->actNexWallp, FTimer->StartAction(), FTimer->StopAction(), this);
+  FTranslator = new TTranslator(this);
+  FTranslator->RemembersChoice = false;
+  new TfrmAboutKx(InformationHost(), this);
+  new TfrmLanguage(*FTranslator, this);
+  new TfrmTranslator(*FTranslator, this);
+  if (!language.isEmpty() && !FTranslator->LoadTranslation(language)) {
+    if (error) *error = QStringLiteral("cannot read ") + language;
+    return false;
+  }
+  FTranslator->DontSaveEmpty = true;
+  return FTranslator->SaveTranslation(out, true, error);
 }
 
 void TfrmKorvex::SaveINIFile() {

@@ -18,6 +18,7 @@ class frmKorvex;
 class TfrmLog;
 class TfrmPlaylist;
 struct TPlaylistWindowHost;
+struct TInfoWindowHost;
 class TfrmSettings;
 class TfrmSettingsPlst;
 class TfrmSkins;
@@ -45,6 +46,9 @@ public:
   void EndSession();
   // Runs once, whoever calls it first.
   void CleanUp();
+  // Makes every window, hidden and without starting anything, and writes their texts as a
+  // new translation file (after applying `language` when given). For translators and tests.
+  bool WriteTranslation(const QString& out, const QString& language, QString* error);
 
 protected:
   void closeEvent(QCloseEvent* event) override;
@@ -56,6 +60,7 @@ protected:
 private:
   void LateInitialize();
   void StartupSequence();
+  void CreateWindows();
   void NormalRun();
   void FirstRun();
   void KeepOriginalWallpaper();
@@ -66,6 +71,7 @@ private:
   void SaveSettingsNow();
   void Announce(const QString& text);
   void OpenInformation(const QString& page);
+  TInfoWindowHost InformationHost();
   void SavePlaylist();
   void PutIconsInTray();
   void PutIconsInTaskBar();

@@ -6,6 +6,7 @@
 #include "common/ccAppData.h"
 #include "common/ccFileNames.h"
 #include "common/ccHugePages.h"
+#include "common/ccIniFile.h"
 #include "common/ui/cuMessageBoxes.h"
 #include "platform/InstanceChannel.h"
 #include "render/rdImageServices.h"
@@ -48,6 +49,29 @@ void EndSessionOnSignals(TfrmKorvex& window) {
 
 void Say(std::FILE* to, const QString& text) { std::fprintf(to, "%s\n", qPrintable(text)); }
 
+// Every window, made hidden and without a display of its own, writes its texts; nothing of
+// the user's (settings, playlist, running program) is touched.
+int WriteTranslationFile(const TKorvexCommand& command, int argc, char* argv[]) {
+  const bool offscreen = qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM");
+  if (offscreen) qputenv("QT_QPA_PLATFORM", "offscreen");
+  QApplication app(argc, argv);
+  if (offscreen) qunsetenv("QT_QPA_PLATFORM");
+  SetStartupInProgress(true);
+  FreezeIniFile(IniFilePath());
+  UseRenderImageServices();
+  QString error;
+  bool written = false;
+  {
+    TfrmKorvex window(nullptr, QString());
+    written = window.WriteTranslation(command.Output, command.Language, &error);
+  }
+  if (!written) {
+    Say(stderr, QStringLiteral("korvex: ") + (error.isEmpty() ? QStringLiteral("cannot write ") + command.Output : error));
+    return kExitFailed;
+  }
+  return kExitOk;
+}
+
 // Sends the command to the running program: the exit code, or -1 when none runs.
 int Deliver(const TKorvexCommand& command) {
   QString reply;
@@ -86,6 +110,7 @@ int main(int argc, char* argv[]) {
     Say(stdout, QStringLiteral("korvex ") + ProgramVersion());
     return kExitOk;
   }
+  if (command->Kind == kcWriteTranslation) return WriteTranslationFile(*command, argc, argv);
   const int delivered = Deliver(*command);
   if (delivered >= 0) return delivered;
   if (command->Kind != kcStart) {

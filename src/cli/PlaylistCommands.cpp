@@ -5,6 +5,7 @@
 #include "common/ccFileNames.h"
 #include "common/ccText.h"
 #include "library/KxWallpaperListIO.h"
+#include "render/rdPropRules.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -33,7 +34,8 @@ const char* const kUsage =
     "usage: korvexctl playlist info FILE\n"
     "       korvexctl playlist list FILE\n"
     "       korvexctl playlist create FILE [FOLDER|IMAGE|URL ...]\n"
-    "       korvexctl playlist add FILE PATH ...\n";
+    "       korvexctl playlist add FILE PATH ...\n"
+    "       korvexctl playlist props FILE (INDEX|default) [KEY=VALUE ...]\n";
 
 constexpr int kLockWaitMs = 30000;
 
@@ -59,6 +61,34 @@ int AppendAll(TWallpaperListIO& list, const QStringList& paths) {
   }
   if (!names.isEmpty()) list.AppendFiles(names, false);
   return list.Count() - before;
+}
+// One record's properties (INDEX as "list" numbers them, or the playlist's global set), and
+// changes to them under the editor's rules: all or none.
+int PropsCommand(TWallpaperListIO& list, const QString& file, const QStringList& rest) {
+  if (rest.isEmpty()) {
+    std::fputs(kUsage, stderr);
+    return 2;
+  }
+  int cursor = 0;
+  if (!LoadOrFail(list, file, cursor)) return 1;
+  const bool isGlobal = rest[0] == QLatin1String("default");
+  bool number = false;
+  const int index = rest[0].toInt(&number);
+  if (!isGlobal && (!number || index < 0 || index >= list.Count())) {
+    Err(QStringLiteral("no item %1 in %2 (it holds %3)").arg(rest[0], file).arg(list.Count()));
+    return 1;
+  }
+  PWallpaper w = isGlobal ? list.DefaultWallpaper() : list.Items(index);
+  if (rest.size() > 1) {
+    QString why;
+    if (!ApplyPropSettings(rest.mid(1), w->GraphProp, w->InheritProp, list.DefaultWallpaper()->GraphProp, isGlobal, &why)) {
+      Err(why);
+      return 1;
+    }
+    if (!list.Save(qMin(cursor, list.Count()))) return 1;
+  }
+  for (const QString& line : PropsAsText(w->GraphProp, !isGlobal && w->InheritProp)) Out(line);
+  return 0;
 }
 }  // namespace
 
@@ -98,7 +128,8 @@ int RunPlaylistCommand(const QStringList& args) {
     // Changes hold the playlist's lock from reading to writing, so changes made at the same
     // time by other processes (another korvexctl, the running program) are never lost.
     TFileLock lock(file);
-    const bool changes = verb == QLatin1String("create") || verb == QLatin1String("add");
+    const bool changes =
+        verb == QLatin1String("create") || verb == QLatin1String("add") || (verb == QLatin1String("props") && rest.size() > 1);
     if (verb == QLatin1String("create")) QDir().mkpath(QFileInfo(file).absolutePath());  // the lock lives there too
     QString busy;
     if (changes && !lock.Acquire(kLockWaitMs, &busy)) {
@@ -123,6 +154,7 @@ int RunPlaylistCommand(const QStringList& args) {
       Out(QStringLiteral("Added %1 items; %2 now holds %3").arg(added).arg(list.FileName).arg(list.Count()));
       return 0;
     }
+    if (verb == QLatin1String("props")) return PropsCommand(list, file, rest);
   } catch (const EKorvexError& e) {
     Err(e.Message());
     return 1;

@@ -485,7 +485,7 @@ void ReadProps(TBaseCachedFileStream& s, RGraphProp& g, bool full) {
   g.Brightness = qint16(qBound(-128, int(s.ReadSmallInt()), 128));
   g.Contrast = qint16(qBound(-128, int(s.ReadSmallInt()), 128));
   g.Saturation = qint16(qBound(-600, int(s.ReadSmallInt()), 800));
-  g.Darkness = qint8(qBound(-127, int(s.ReadShortInt()), 127));
+  g.Darkness = qint8(qBound(-128, int(s.ReadShortInt()), 127));
   g.Flip = s.ReadBoolean();
   g.Mirror = s.ReadBoolean();
   g.Rotate = EnumFrom(s.ReadByte(), roExif);

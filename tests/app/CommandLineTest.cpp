@@ -2,6 +2,7 @@
 #include "app/core/acCommandLine.h"
 #include "support/TestSupport.h"
 
+#include <QFileInfo>
 #include <gtest/gtest.h>
 
 TEST(KorvexCommandLine, ArgumentsBecomeMessagesTheRunningProgramUnderstands) {
@@ -44,6 +45,71 @@ TEST(KorvexCommandLine, ArgumentsBecomeMessagesTheRunningProgramUnderstands) {
     ASSERT_TRUE(back.has_value()) << args;
     EXPECT_EQ(InstanceMessage(*back), message) << args;
   }
+}
+
+TEST(KorvexCommandLine, WritingATranslationNeedsItsFiles) {
+  struct Row {
+    QStringList Args;
+    const char* Output;    // nullptr: refused
+    const char* Language;
+  } rows[] = {
+      {{QStringLiteral("--write-translation"), QStringLiteral("out.ini")}, "/w/out.ini", ""},
+      {{QStringLiteral("--write-translation"), QStringLiteral("out.ini"), QStringLiteral("--language"), QStringLiteral("../de.ini")},
+       "/w/out.ini", "/de.ini"},
+      {{QStringLiteral("--language"), QStringLiteral("de.ini"), QStringLiteral("--write-translation"), QStringLiteral("/o.ini")}, "/o.ini", "/w/de.ini"},
+      {{QStringLiteral("--write-translation")}, nullptr, nullptr},
+      {{QStringLiteral("--write-translation"), QStringLiteral("--next")}, nullptr, nullptr},
+      {{QStringLiteral("--language"), QStringLiteral("de.ini")}, nullptr, nullptr},
+      {{QStringLiteral("--write-translation"), QStringLiteral("a.ini"), QStringLiteral("--next")}, nullptr, nullptr},
+      {{QStringLiteral("--write-translation"), QStringLiteral("a.ini"), QStringLiteral("pic.jpg")}, nullptr, nullptr},
+  };
+  for (const Row& row : rows) {
+    QString error;
+    const auto c = ParseKorvexArgs(row.Args, QStringLiteral("/w"), &error);
+    const std::string args = row.Args.join(QLatin1Char(' ')).toStdString();
+    if (!row.Output) {
+      EXPECT_FALSE(c.has_value()) << args;
+      EXPECT_FALSE(error.isEmpty()) << args;
+      continue;
+    }
+    ASSERT_TRUE(c.has_value()) << args << ": " << error.toStdString();
+    EXPECT_EQ(c->Kind, kcWriteTranslation) << args;
+    EXPECT_EQ(c->Output, QString::fromUtf8(row.Output)) << args;
+    EXPECT_EQ(c->Language, QString::fromUtf8(row.Language)) << args;
+  }
+}
+
+// The whole program writes every window's texts, and reading such a file back changes none.
+TEST(KorvexCommandLine, EveryWindowWritesItsTextsAndTheUsersSettingsStay) {
+  TTestDir dir;
+  const QString config = dir.Path(QStringLiteral("config"));
+  const QString first = dir.Path(QStringLiteral("first.ini"));
+  TRun run = RunProgram(QStringLiteral(KORVEX), {QStringLiteral("--write-translation"), first}, config);
+  ASSERT_EQ(run.Code, 0) << run.Err.toStdString();
+  const QString text = QString::fromUtf8(ReadWholeFile(first));
+  for (const char* section : {"[Authors]", "[frmKorvex]", "[frmSettings]", "[frmSettingsPlst]", "[frmLog]", "[frmSkins]",
+                              "[FrmRemote]", "[frmAboutKx]", "[frmLanguage]", "[frmTranslator]"})
+    EXPECT_TRUE(text.contains(QLatin1String(section), Qt::CaseInsensitive)) << section;
+  EXPECT_TRUE(text.contains(QLatin1String("actLanguages.Caption=&Languages...")));
+  EXPECT_FALSE(text.contains(QLatin1String("lblTranslateGoogle")));  // tag 128: a link stays a link
+  EXPECT_FALSE(QFileInfo::exists(config + QStringLiteral("/Korvex Wallpaper Changer/Korvex Wallpaper Changer.ini")));
+
+  const QString again = dir.Path(QStringLiteral("again.ini"));
+  run = RunProgram(QStringLiteral(KORVEX), {QStringLiteral("--write-translation"), again, QStringLiteral("--language"), first}, config);
+  ASSERT_EQ(run.Code, 0) << run.Err.toStdString();
+  EXPECT_EQ(ReadWholeFile(again), ReadWholeFile(first));
+
+  const QString german = dir.Write(QStringLiteral("de.ini"), "[frmKorvex]\r\nactLanguages.Caption=&Sprachen...\r\n");
+  run = RunProgram(QStringLiteral(KORVEX), {QStringLiteral("--write-translation"), again, QStringLiteral("--language"), german}, config);
+  ASSERT_EQ(run.Code, 0) << run.Err.toStdString();
+  QString expected = text;
+  expected.replace(QStringLiteral("actLanguages.Caption=&Languages..."), QStringLiteral("actLanguages.Caption=&Sprachen..."));
+  EXPECT_EQ(QString::fromUtf8(ReadWholeFile(again)), expected);
+
+  run = RunProgram(QStringLiteral(KORVEX), {QStringLiteral("--write-translation"), again, QStringLiteral("--language"),
+                                            dir.Path(QStringLiteral("missing.ini"))}, config);
+  EXPECT_NE(run.Code, 0);
+  EXPECT_TRUE(run.Err.contains(QLatin1String("missing.ini"))) << run.Err.toStdString();
 }
 
 TEST(KorvexCommandLine, TheRunningProgramRefusesWhatItDoesNotKnow) {

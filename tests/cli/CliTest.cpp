@@ -67,6 +67,50 @@ TEST(KorvexctlPlaylist, CreateAddInfoAndList) {
   EXPECT_EQ(run.Code, 2);
 }
 
+TEST(KorvexctlPlaylist, PropertiesAreShownAndChangedAllOrNone) {
+  TTestDir dir;
+  const QString home = dir.Path(QStringLiteral("home"));
+  const QString list = dir.Path(QStringLiteral("p.Korvex"));
+  ASSERT_EQ(Korvexctl({QStringLiteral("playlist"), QStringLiteral("create"), list, QStringLiteral("https://example.org/a.jpg"),
+                       QStringLiteral("https://example.org/b.jpg")},
+                      home)
+                .Code,
+            0);
+  auto props = [&](QStringList more) {
+    return Korvexctl(QStringList{QStringLiteral("playlist"), QStringLiteral("props"), list} + more, home);
+  };
+  TRun run = props({QStringLiteral("1")});
+  ASSERT_EQ(run.Code, 0) << run.Err.toStdString();
+  EXPECT_TRUE(run.Out.contains(QStringLiteral("Saturation=255\n")));
+  EXPECT_TRUE(run.Out.endsWith(QStringLiteral("InheritProp=1\n"))) << run.Out.toStdString();
+
+  // The global set first; then the item leaves it, starting from it.
+  ASSERT_EQ(props({QStringLiteral("default"), QStringLiteral("Flip=1")}).Code, 0);
+  run = props({QStringLiteral("1"), QStringLiteral("InheritProp=0"), QStringLiteral("Darkness=-128"), QStringLiteral("ZoomType=3")});
+  ASSERT_EQ(run.Code, 0) << run.Err.toStdString();
+  run = props({QStringLiteral("1")});
+  for (const char* line : {"Flip=1\n", "Darkness=-128\n", "ZoomType=3\n", "InheritProp=0\n"})
+    EXPECT_TRUE(run.Out.contains(QLatin1String(line))) << line << run.Out.toStdString();
+  EXPECT_TRUE(props({QStringLiteral("0")}).Out.contains(QStringLiteral("InheritProp=1")));
+
+  // Refusals leave the file as it was, byte for byte.
+  const QByteArray before = ReadWholeFile(list);
+  const struct {
+    QStringList Args;
+    const char* Says;
+  } refused[] = {{{QStringLiteral("1"), QStringLiteral("Flip=0"), QStringLiteral("Darkness=128")}, "Darkness goes from -128 to 127"},
+                 {{QStringLiteral("1"), QStringLiteral("Colour=3")}, "unknown property: Colour"},
+                 {{QStringLiteral("2")}, "no item 2"},
+                 {{QStringLiteral("x")}, "no item x"},
+                 {{QStringLiteral("default"), QStringLiteral("InheritProp=0")}, "inherit from nothing"}};
+  for (const auto& r : refused) {
+    run = props(r.Args);
+    EXPECT_NE(run.Code, 0) << r.Says;
+    EXPECT_TRUE(run.Err.contains(QLatin1String(r.Says))) << run.Err.toStdString();
+    EXPECT_EQ(ReadWholeFile(list), before) << r.Says;
+  }
+}
+
 TEST(KorvexctlImage, InfoAndThumb) {
   TTestDir dir;
   QString output;

@@ -30,7 +30,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       // property inside the range the properties editor offers.
       auto inRange = [](const RGraphProp& g) {
         return g.Brightness >= -128 && g.Brightness <= 128 && g.Contrast >= -128 && g.Contrast <= 128 &&
-               g.Saturation >= -600 && g.Saturation <= 800 && g.Darkness >= -127 && g.TileThreshold >= 2 &&
+               g.Saturation >= -600 && g.Saturation <= 800 && g.Darkness >= -128 && g.TileThreshold >= 2 &&
                g.TileThreshold <= 99 && g.ZoomMaxValue >= 1 && g.ZoomMaxValue <= 500 && g.ZoomCustom >= -99 &&
                g.ZoomCustom <= 1000;
       };

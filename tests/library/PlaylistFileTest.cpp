@@ -216,7 +216,7 @@ TEST_F(PlaylistFileTest, AHostilePlaylistCannotNameFilesOutsideTheDownloadsFolde
   EXPECT_EQ(p.Brightness, -128);
   EXPECT_EQ(p.Contrast, 128);
   EXPECT_EQ(p.Saturation, -600);
-  EXPECT_EQ(p.Darkness, -127);
+  EXPECT_EQ(p.Darkness, -128);
   EXPECT_EQ(p.TileThreshold, 99);
   EXPECT_EQ(p.ZoomMaxValue, 1);
   EXPECT_EQ(p.ZoomCustom, 1000);

@@ -20,6 +20,8 @@ QString KorvexUsage() {
       "usage: korvex [FILE]        start, or hand a playlist (.Korvex) or an image to the running program\n"
       "       korvex --next | --previous | --panic | --show | --quit\n"
       "       korvex --countdown on|off\n"
+      "       korvex --write-translation OUT.ini [--language FILE.ini]\n"
+      "                                  write every window's texts as a translation file, and end\n"
       "       korvex --help | --version\n"
       "Commands go to the running program; exit 0 when it has done them, 3 when it does not run.\n");
 }
@@ -42,14 +44,24 @@ std::optional<TKorvexCommand> ParseKorvexArgs(const QStringList& args, const QSt
         if (!setKind(n.Kind)) return *error = QStringLiteral("only one command at a time"), std::nullopt;
       }
     if (known) continue;
-    if (a == QLatin1String("--help") || a == QLatin1String("-h")) return TKorvexCommand{kcHelp, {}, false, -1};
-    if (a == QLatin1String("--version") || a == QLatin1String("-v")) return TKorvexCommand{kcVersion, {}, false, -1};
+    if (a == QLatin1String("--help") || a == QLatin1String("-h")) return TKorvexCommand{kcHelp, {}, false, -1, {}, {}};
+    if (a == QLatin1String("--version") || a == QLatin1String("-v")) return TKorvexCommand{kcVersion, {}, false, -1, {}, {}};
     if (a == QLatin1String("--countdown")) {
       const QString v = i + 1 < args.size() ? args[++i] : QString();
       if (v != QLatin1String("on") && v != QLatin1String("off"))
         return *error = QStringLiteral("--countdown needs on or off"), std::nullopt;
       if (!setKind(kcCountdown)) return *error = QStringLiteral("only one command at a time"), std::nullopt;
       c.On = v == QLatin1String("on");
+    } else if (a == QLatin1String("--write-translation") || a == QLatin1String("--language")) {
+      const QString v = i + 1 < args.size() ? args[++i].trimmed() : QString();
+      if (v.isEmpty() || v.startsWith(QLatin1Char('-'))) return *error = a + QStringLiteral(" needs a file"), std::nullopt;
+      const QString file = QDir::cleanPath(QDir(workDir).absoluteFilePath(v));
+      if (a == QLatin1String("--language")) {
+        c.Language = file;
+      } else {
+        if (!setKind(kcWriteTranslation)) return *error = QStringLiteral("only one command at a time"), std::nullopt;
+        c.Output = file;
+      }
     } else if (a == QLatin1String("--quit-after")) {
       bool ok = false;
       c.QuitAfterMs = i + 1 < args.size() ? args[++i].toInt(&ok) : -1;
@@ -64,6 +76,8 @@ std::optional<TKorvexCommand> ParseKorvexArgs(const QStringList& args, const QSt
     }
   }
   if (haveCommand && !c.File.isEmpty()) return *error = QStringLiteral("a command takes no file"), std::nullopt;
+  if (!c.Language.isEmpty() && c.Kind != kcWriteTranslation)
+    return *error = QStringLiteral("--language goes with --write-translation"), std::nullopt;
   return c;
 }
 

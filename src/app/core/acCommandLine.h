@@ -6,13 +6,15 @@
 #include <QStringList>
 #include <optional>
 
-enum TKorvexCommandKind { kcStart, kcNext, kcPrevious, kcPanic, kcShow, kcQuit, kcCountdown, kcHelp, kcVersion };
+enum TKorvexCommandKind { kcStart, kcNext, kcPrevious, kcPanic, kcShow, kcQuit, kcCountdown, kcHelp, kcVersion, kcWriteTranslation };
 
 struct TKorvexCommand {
   TKorvexCommandKind Kind = kcStart;
   QString File;        // kcStart: a playlist or an image, absolute; may be empty
   bool On = false;     // kcCountdown
   int QuitAfterMs = -1;
+  QString Output;    // kcWriteTranslation: the file to write
+  QString Language;  // kcWriteTranslation: a translation to apply first; may be empty
 };
 
 // args without the program's own name. Relative files are made absolute against workDir,

@@ -24,6 +24,7 @@
 #include <QTextEdit>
 #include <QToolButton>
 #include <QTranslator>
+#include <algorithm>
 
 namespace {
 TTranslator* gTranslator = nullptr;
@@ -137,6 +138,10 @@ QList<QWidget*> Windows() {
   QList<QWidget*> out;
   for (QWidget* w : QApplication::topLevelWidgets())
     if (IsOurWindow(w)) out << w;
+  // The toolkit keeps windows in no particular order; files written twice must be the same.
+  std::sort(out.begin(), out.end(), [](const QWidget* a, const QWidget* b) {
+    return QString::compare(a->objectName(), b->objectName(), Qt::CaseInsensitive) < 0;
+  });
   return out;
 }
 }  // namespace
@@ -160,6 +165,7 @@ TTranslator::~TTranslator() {
 QString TTranslator::GetLangFolder() { return UserLanguageFolder(); }
 
 void TTranslator::Remember() {
+  if (!RemembersChoice) return;
   try {
     TZenloIniFile(SettingsSection()).Write(kLastLanguage, LastLanguage);
   } catch (const EKorvexError& e) {

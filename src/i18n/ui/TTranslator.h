@@ -24,6 +24,8 @@ public:
   QString LastLanguage;
   bool DontSaveEmpty = true;
   bool ParseCtrlsWithAction = false;
+  // Off for a one-off use (writing a file from the command line): the user's choice stays.
+  bool RemembersChoice = true;
 
   // The remembered language, when its file is still there; otherwise the designed one.
   void LoadLastTranslation();
