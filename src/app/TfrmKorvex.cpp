@@ -27,6 +27,7 @@
 #include "platform/InstanceChannel.h"
 #include "platform/Shortcuts.h"
 #include "platform/SystemStore.h"
+#include "render/ui/TfrmWallProp.h"
 #include "schedule/ui/TfrmPower.h"
 #include "schedule/ui/TfrmReminder.h"
 #include "schedule/ui/TfrmTimer.h"
@@ -432,6 +433,12 @@ TPlaylistWindowHost TfrmKorvex::PlaylistWindowHost() {
   h.ExternalEditor = [this] { return FSettingsWnd->ExternalEditor(); };
   h.CategoryMove = [this] {
     return TCategoryMove{FSettingsWnd->CategoriesFolder(), FSettingsWnd->MoveToCategory(), FSettingsWnd->KeepInPlaylistAfterMove()};
+  };
+  h.EditProperties = [this](PWallpaper w) {
+    if (StartupInProgress()) return;
+    TfrmWallProp editor(FPlaylist.List.DefaultWallpaper(), w, this);
+    editor.ApplyWallpaper = [this](PWallpaper x) { return FPanel.ApplyWallpaper(x); };
+    if (editor.exec() == QDialog::Accepted) FMenusDue.start();
   };
   return h;
 }
@@ -902,6 +909,7 @@ bool TfrmKorvex::WriteTranslation(const QString& out, const QString& language, Q
   new TfrmAboutKx(InformationHost(), this);
   new TfrmLanguage(*FTranslator, this);
   new TfrmTranslator(*FTranslator, this);
+  new TfrmWallProp(FPlaylist.List.DefaultWallpaper(), nullptr, this);
   if (!language.isEmpty() && !FTranslator->LoadTranslation(language)) {
     if (error) *error = QStringLiteral("cannot read ") + language;
     return false;

@@ -225,6 +225,14 @@ void TfrmPlaylist::ConnectCommands() {
   on(FUi->actRename, [this] { FGrid->StartRename(); });
   on(FUi->actSelectAll, [this] { FGrid->SelectAll(); });
   on(FUi->actFileDetails, [this] { ShowFileDetails(); });
+  on(FUi->actWallProp, [this] {
+    PWallpaper w = FList.IsEmpty() ? nullptr : FPlaylist.CurrentWallpaper();
+    if (!w) ShowInfoBox(QStringLiteral("No wallpaper selected"));
+    else if (FHost.EditProperties) FHost.EditProperties(w);
+  });
+  on(FUi->actGlobalProp, [this] {
+    if (FHost.EditProperties) FHost.EditProperties(nullptr);
+  });
   on(FUi->actPlaylistSettings, [this] {
     if (FHost.OpenPlaylistSettings) FHost.OpenPlaylistSettings();
   });

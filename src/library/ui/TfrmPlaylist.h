@@ -44,6 +44,7 @@ struct TPlaylistWindowHost {
   std::function<void()> OpenGeneralSettings;
   std::function<QString()> ExternalEditor;       // the editor chosen in the settings
   std::function<TCategoryMove()> CategoryMove;
+  std::function<void(PWallpaper)> EditProperties;  // null: the playlist's global set
 };
 
 class TfrmPlaylist : public QWidget {

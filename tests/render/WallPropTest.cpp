@@ -1,0 +1,182 @@
+#include "support/TestSupport.h"
+
+#include "common/ccAppData.h"
+#include "common/ccCachedStream.h"
+#include "common/ccMessages.h"
+#include "render/rdPropRules.h"
+#include "render/ui/TfrmWallProp.h"
+
+#include <QCheckBox>
+#include <QDir>
+#include <QGroupBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSlider>
+#include <QSpinBox>
+#include <gtest/gtest.h>
+
+namespace {
+RGraphProp Unusual() {
+  RGraphProp p;
+  p.ZoomType = rsCustom;
+  p.ZoomCustom = -50;
+  p.ZoomMaxEnlarge = false;
+  p.ZoomMaxValue = 77;
+  p.FillType = ftFit;
+  p.TileAuto = false;
+  p.TileThreshold = 12;
+  p.TileType = {false, true, false};
+  p.Flip = true;
+  p.Mirror = true;
+  p.Rotate = roRight;
+  p.Saturation = -600;
+  p.Contrast = 128;
+  p.Brightness = -128;
+  p.Darkness = 127;
+  p.Smooth = true;
+  return p;
+}
+
+// The record as the playlist file holds it.
+QByteArray StreamBytes(const TTestDir& dir, RWallpaper& w) {
+  const QString file = dir.Path(QStringLiteral("record.bin"));
+  QFile::remove(file);
+  {
+    TWriteCachedStream out(file);
+    w.SaveToStream(out);
+  }
+  return ReadWholeFile(file);
+}
+
+struct TWallPropFixture : ::testing::Test {
+  void SetUp() override {
+    SetAppName(QStringLiteral("Korvex Wallpaper Changer"));
+    SetStartupInProgress(false);
+    QDir().mkpath(DataFolder());
+    Global.GraphProp.Saturation = 300;
+    Global.GraphProp.Flip = true;
+    One.LocalFile = Dir.Path(QStringLiteral("missing.jpg"));
+    One.InheritProp = false;
+    One.GraphProp = Unusual();
+  }
+  template <typename T>
+  static T* Find(TfrmWallProp& w, const char* name) {
+    return w.findChild<T*>(QString::fromLatin1(name));
+  }
+  TScopedRecordingBoxes Boxes;
+  TTestDir Dir;
+  RWallpaper Global, One;
+};
+}  // namespace
+
+TEST_F(TWallPropFixture, EveryControlRoundTripsAndOkWritesWhatIsShown) {
+  TfrmWallProp editor(&Global, &One);
+  RGraphProp shown;
+  bool inherit = true;
+  editor.ObjectFromGUI(shown, inherit);
+  EXPECT_EQ(shown, Unusual());
+  EXPECT_FALSE(inherit);
+  EXPECT_EQ(Find<QSlider>(editor, "trkDarkness")->value(), 127);  // up is more, no negation
+
+  // The extremes and a zoom type the dialog has no choice for survive OK untouched.
+  RGraphProp extreme = Unusual();
+  extreme.Darkness = -128;
+  extreme.ZoomType = rsForceWidth;
+  editor.GuiFromObject(extreme, false);
+  EXPECT_FALSE(Find<QRadioButton>(editor, "radSizeAuto")->isChecked());
+  EXPECT_FALSE(Find<QRadioButton>(editor, "radCustomZoom")->isChecked());
+  editor.accept();
+  EXPECT_EQ(One.GraphProp, extreme);
+  EXPECT_EQ(Global.GraphProp.Saturation, 300);  // the global set is not the one edited
+
+  // Once a size is clicked, the choice is what counts.
+  TfrmWallProp again(&Global, &One);
+  Find<QRadioButton>(again, "radSizeAuto")->click();
+  again.accept();
+  EXPECT_EQ(One.GraphProp.ZoomType, rsAutoDetect);
+}
+
+TEST_F(TWallPropFixture, CancelAfterInheritLeavesTheRecordAsItWas) {
+  const QByteArray before = StreamBytes(Dir, One);
+  {
+    TfrmWallProp editor(&Global, &One);
+    auto* inherit = Find<QCheckBox>(editor, "chkInherit");
+    inherit->click();
+    EXPECT_TRUE(Find<QWidget>(editor, "pnlGroups")->isHidden());
+    EXPECT_FALSE(Find<QLabel>(editor, "lblNote")->isHidden());
+    inherit->click();  // unchecked: every group, filled with the global values
+    EXPECT_FALSE(Find<QWidget>(editor, "pnlGroups")->isHidden());
+    EXPECT_EQ(Find<QSlider>(editor, "trkSatur")->value(), 300);
+    editor.reject();
+  }
+  EXPECT_EQ(StreamBytes(Dir, One), before);
+  EXPECT_FALSE(One.InheritProp);
+
+  // OK with "Inherit" changes only the choice.
+  TfrmWallProp editor(&Global, &One);
+  Find<QCheckBox>(editor, "chkInherit")->click();
+  editor.accept();
+  EXPECT_TRUE(One.InheritProp);
+  EXPECT_EQ(One.GraphProp, Unusual());
+}
+
+TEST_F(TWallPropFixture, RulesShowOnTheControls) {
+  One.GraphProp = RGraphProp();
+  TfrmWallProp editor(&Global, &One);
+  auto* custom = Find<QRadioButton>(editor, "radCustomZoom");
+  auto* tile = Find<QGroupBox>(editor, "grpTile");
+  auto* fill = Find<QGroupBox>(editor, "grpFill");
+  EXPECT_FALSE(tile->isHidden());
+  EXPECT_FALSE(Find<QSpinBox>(editor, "spnCustomZoom")->isEnabled());
+  custom->click();
+  EXPECT_TRUE(tile->isHidden());
+  EXPECT_FALSE(fill->isEnabled());
+  EXPECT_TRUE(Find<QSpinBox>(editor, "spnCustomZoom")->isEnabled());
+  EXPECT_FALSE(Find<QSpinBox>(editor, "spnZoomMax")->isEnabled());
+  Find<QRadioButton>(editor, "radSizeAuto")->click();
+  EXPECT_FALSE(tile->isHidden());
+  Find<QCheckBox>(editor, "chkZoomMax")->setChecked(false);
+  EXPECT_TRUE(fill->isEnabled());
+  auto* oneRow = Find<QCheckBox>(editor, "chkTileOneRow");
+  ASSERT_TRUE(oneRow->isChecked());
+  Find<QCheckBox>(editor, "chkTileVertical")->click();
+  EXPECT_FALSE(oneRow->isChecked());
+  EXPECT_FALSE(oneRow->isEnabled());
+  Find<QRadioButton>(editor, "radTileNone")->click();
+  EXPECT_FALSE(Find<QCheckBox>(editor, "chkTileHorizontal")->isEnabled());
+  EXPECT_TRUE(Find<QLabel>(editor, "lblTileWarning")->isHidden());
+
+  // "Reset" of the enhancement, and the label of the last slider moved.
+  Find<QSlider>(editor, "trkContrast")->setValue(40);
+  EXPECT_EQ(Find<QLabel>(editor, "lblEnhance")->text(), QStringLiteral("Contrast: 40"));
+  Find<QPushButton>(editor, "btnZero")->click();
+  RGraphProp shown;
+  bool inherit = false;
+  editor.ObjectFromGUI(shown, inherit);
+  EXPECT_EQ(shown.Saturation, 256);
+  EXPECT_EQ(shown.Contrast, 0);
+}
+
+TEST_F(TWallPropFixture, TheGlobalSetAndApplyingEffects) {
+  TfrmWallProp global(&Global, nullptr);
+  EXPECT_TRUE(Find<QCheckBox>(global, "chkInherit")->isHidden());
+  EXPECT_TRUE(Find<QPushButton>(global, "btnApply")->isHidden());
+  EXPECT_EQ(Find<QLabel>(global, "lblTitle")->text(), QStringLiteral("Global graphic properties"));
+  Find<QPushButton>(global, "btnReset")->click();  // the global set goes back to the defaults
+  global.accept();
+  EXPECT_EQ(Global.GraphProp, RGraphProp());
+
+  TfrmWallProp editor(&Global, &One);
+  EXPECT_EQ(Find<QLabel>(editor, "lblTitle")->text(), QStringLiteral("Graphic properties for missing.jpg"));
+  int applied = 0;
+  editor.ApplyWallpaper = [&](PWallpaper) { return ++applied > 0; };
+  Find<QCheckBox>(editor, "chkFxFlip")->setChecked(false);
+  EXPECT_FALSE(editor.ApplyEffects());
+  EXPECT_FALSE(One.GraphProp.Flip);  // written even so
+  ASSERT_EQ(Boxes->Shown().size(), 1);
+  EXPECT_TRUE(Boxes->Shown()[0].Text.startsWith(QStringLiteral("Cannot apply wallpaper. Local file not found!")));
+  One.LocalFile = Dir.Write(QStringLiteral("here.jpg"), "x");
+  EXPECT_TRUE(editor.ApplyEffects());
+  EXPECT_EQ(applied, 1);
+}
