@@ -27,6 +27,7 @@
 #include "platform/InstanceChannel.h"
 #include "platform/Shortcuts.h"
 #include "platform/SystemStore.h"
+#include "render/ui/TPreviewImage.h"
 #include "render/ui/TfrmWallProp.h"
 #include "schedule/ui/TfrmPower.h"
 #include "schedule/ui/TfrmReminder.h"
@@ -140,6 +141,10 @@ void TfrmKorvex::CreateWindows() {
   FCycle = std::make_unique<TChangeCycle>(FPlaylist.Playlist, FPanel, FTimer->Core());
   FCycle->ShowNotice = [this](const QString& t) { ShowNotice(t); };
   FCycle->ShowStatus = [this](const QString& t) { statusBar()->showMessage(t); };
+  // A click on the preview opens the current wallpaper's properties.
+  connect(FUi->imgPreview, &TPreviewImage::Clicked, this, [this] {
+    if (!FPlaylist.List.IsEmpty() && FPlaylist.Playlist.CurrentWallpaper()) EditWallpaperProperties(FPlaylist.Playlist.CurrentWallpaper());
+  });
   FCycle->ShowPreview = [this](PWallpaper w) {
     ShowPreview(w);
     FMenusDue.start();
@@ -434,12 +439,7 @@ TPlaylistWindowHost TfrmKorvex::PlaylistWindowHost() {
   h.CategoryMove = [this] {
     return TCategoryMove{FSettingsWnd->CategoriesFolder(), FSettingsWnd->MoveToCategory(), FSettingsWnd->KeepInPlaylistAfterMove()};
   };
-  h.EditProperties = [this](PWallpaper w) {
-    if (StartupInProgress()) return;
-    TfrmWallProp editor(FPlaylist.List.DefaultWallpaper(), w, this);
-    editor.ApplyWallpaper = [this](PWallpaper x) { return FPanel.ApplyWallpaper(x); };
-    if (editor.exec() == QDialog::Accepted) FMenusDue.start();
-  };
+  h.EditProperties = [this](PWallpaper w) { EditWallpaperProperties(w); };
   return h;
 }
 
@@ -552,16 +552,25 @@ void TfrmKorvex::ShowNotice(const QString& text) {
 }
 
 void TfrmKorvex::ShowPreview(PWallpaper wallpaper) {
-  if (!wallpaper || !FUi->actDispPreview->isChecked()) {
-    FUi->imgPreview->clear();
+  TPreviewImage& preview = *FUi->imgPreview;
+  preview.Enabled = FUi->actDispPreview->isChecked();
+  preview.DefaultWallpaper = FPlaylist.List.DefaultWallpaper();
+  if (!wallpaper || !preview.Enabled) {
+    preview.Clear();
     return;
   }
-  QImageReader reader(wallpaper->LocalFile);
-  reader.setAutoTransform(true);
-  const QSize size = reader.size();
-  if (size.isValid()) reader.setScaledSize(size.scaled(FUi->imgPreview->minimumSize(), Qt::KeepAspectRatio));
-  FUi->imgPreview->setPixmap(QPixmap::fromImage(reader.read()));
+  preview.Preview(wallpaper);
   statusBar()->showMessage(wallpaper->ItemNameRef());
+}
+
+void TfrmKorvex::EditWallpaperProperties(PWallpaper wallpaper) {
+  if (StartupInProgress()) return;
+  TfrmWallProp editor(FPlaylist.List.DefaultWallpaper(), wallpaper, this);
+  editor.ApplyWallpaper = [this](PWallpaper w) { return FPanel.ApplyWallpaper(w); };
+  if (editor.exec() != QDialog::Accepted) return;
+  PWallpaper current = FPlaylist.List.IsEmpty() ? nullptr : FPlaylist.Playlist.CurrentWallpaper();
+  if (current) ShowPreview(current);  // the properties show at once
+  FMenusDue.start();
 }
 
 void TfrmKorvex::AskMilestone(int total) {

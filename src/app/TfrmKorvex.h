@@ -72,6 +72,7 @@ private:
   void Announce(const QString& text);
   void OpenInformation(const QString& page);
   TInfoWindowHost InformationHost();
+  void EditWallpaperProperties(PWallpaper wallpaper);
   void SavePlaylist();
   void PutIconsInTray();
   void PutIconsInTaskBar();

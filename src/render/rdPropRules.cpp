@@ -1,5 +1,9 @@
 #include "render/rdPropRules.h"
 
+#include "render/rdEffects.h"
+#include "render/rdExif.h"
+#include "render/rdFit.h"
+
 namespace {
 int B(bool v) { return v ? 1 : 0; }
 
@@ -106,6 +110,17 @@ TPropEditorState EditorStateFor(const RGraphProp& p) {
 void CheckVerticalMirror(RGraphProp& p, bool checked) {
   p.TileType.Vertical = checked;
   if (checked) p.TileType.OneRow = false;
+}
+
+void ApplyPreviewEffects(QImage& thumb, const RGraphProp& p) {
+  if (thumb.width() < 16 && thumb.height() < 16) return;
+  AdjustSaturation(thumb, p.Saturation);
+  AdjustContrast(thumb, p.Contrast);
+  AdjustBrightness(thumb, p.Brightness);
+  if (p.Flip) MirrorHorizontal(thumb);
+  if (p.Mirror) MirrorHalf(thumb);
+  if (p.Rotate == roLeft) RotateBitmap(thumb, 270);
+  if (p.Rotate == roRight) RotateBitmap(thumb, 90);
 }
 
 void ResetEnhancement(RGraphProp& p) {

@@ -44,3 +44,7 @@ TPropEditorState EditorStateFor(const RGraphProp& props);
 void CheckVerticalMirror(RGraphProp& props, bool checked);
 // "Reset" of the image enhancement: saturation 256, the other three 0, no smoothing.
 void ResetEnhancement(RGraphProp& props);
+
+// The cheaper effects, on a thumbnail: saturation, contrast, brightness (no darkness, no
+// smoothing), flip, mirror and the quarter turns. Thumbnails under 16 × 16 stay as they are.
+void ApplyPreviewEffects(QImage& thumb, const RGraphProp& props);

@@ -1,5 +1,6 @@
 #include "render/rdPropRules.h"
 
+#include <QImage>
 #include <gtest/gtest.h>
 
 namespace {
@@ -123,4 +124,44 @@ TEST(PropRules, ZoomTileAndResetRules) {
   EXPECT_EQ(enhanced.Darkness, 0);
   EXPECT_FALSE(enhanced.Smooth);
   EXPECT_TRUE(enhanced.Flip);  // the rest stays
+}
+
+TEST(PropRules, PreviewEffectsTurnAndMirrorTheThumbnail) {
+  // Quarters: red, lime / blue, white.
+  QImage quarters(32, 24, QImage::Format_RGB32);
+  for (int y = 0; y < 24; ++y)
+    for (int x = 0; x < 32; ++x)
+      quarters.setPixel(x, y, y < 12 ? (x < 16 ? qRgb(255, 0, 0) : qRgb(0, 255, 0)) : (x < 16 ? qRgb(0, 0, 255) : qRgb(255, 255, 255)));
+  auto at = [](const QImage& i, double fx, double fy) { return i.pixel(int(fx * i.width()), int(fy * i.height())); };
+  const struct {
+    bool Flip;
+    TRotateSense Rotate;
+    QSize Size;
+    QRgb TopLeft;
+  } rows[] = {{false, roExif, {32, 24}, qRgb(255, 0, 0)},
+              {true, roExif, {32, 24}, qRgb(0, 255, 0)},
+              {false, roRight, {24, 32}, qRgb(0, 0, 255)},
+              {false, roLeft, {24, 32}, qRgb(0, 255, 0)}};
+  for (const auto& r : rows) {
+    QImage thumb = quarters;
+    RGraphProp p;
+    p.Flip = r.Flip;
+    p.Rotate = r.Rotate;
+    ApplyPreviewEffects(thumb, p);
+    EXPECT_EQ(thumb.size(), r.Size) << r.Flip << int(r.Rotate);
+    EXPECT_EQ(at(thumb, 0.2, 0.2) & 0xFFFFFF, r.TopLeft & 0xFFFFFF) << r.Flip << int(r.Rotate);
+  }
+  // Darkness and smoothing are left to the desktop; tiny thumbnails stay as they are.
+  QImage dark = quarters;
+  RGraphProp p;
+  p.Darkness = 100;
+  p.Smooth = true;
+  ApplyPreviewEffects(dark, p);
+  EXPECT_EQ(dark, quarters);
+  QImage tiny = quarters.copy(0, 0, 12, 12);
+  const QImage before = tiny;
+  p.Flip = true;
+  p.Contrast = 100;
+  ApplyPreviewEffects(tiny, p);
+  EXPECT_EQ(tiny, before);
 }

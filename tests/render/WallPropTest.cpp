@@ -2,8 +2,10 @@
 
 #include "common/ccAppData.h"
 #include "common/ccCachedStream.h"
+#include "common/ccLog.h"
 #include "common/ccMessages.h"
 #include "render/rdPropRules.h"
+#include "render/ui/TPreviewImage.h"
 #include "render/ui/TfrmWallProp.h"
 
 #include <QCheckBox>
@@ -179,4 +181,52 @@ TEST_F(TWallPropFixture, TheGlobalSetAndApplyingEffects) {
   One.LocalFile = Dir.Write(QStringLiteral("here.jpg"), "x");
   EXPECT_TRUE(editor.ApplyEffects());
   EXPECT_EQ(applied, 1);
+}
+
+TEST_F(TWallPropFixture, ThePreviewShowsTheThumbnailWithItsEffects) {
+  LibraryEnv().ThumbFolder = Dir.Path(QStringLiteral("Thumbs"));
+  TRichLog log;
+  QImage picture(400, 300, QImage::Format_RGB32);
+  for (int y = 0; y < 300; ++y)
+    for (int x = 0; x < 400; ++x) picture.setPixel(x, y, x < 200 ? qRgb(255, 0, 0) : qRgb(0, 0, 255));
+  ASSERT_TRUE(picture.save(Dir.Path(QStringLiteral("halves.png"))));
+  RWallpaper w;
+  w.Reset();
+  w.LocalFile = Dir.Path(QStringLiteral("halves.png"));
+  w.InheritProp = true;
+  RWallpaper def;
+  def.GraphProp.Flip = true;  // the global set flips
+
+  TPreviewImage preview;
+  preview.resize(200, 150);
+  preview.Preview(&w);
+  EXPECT_TRUE(preview.pixmap().isNull());  // not switched on yet
+  preview.Enabled = true;
+  preview.DefaultWallpaper = &def;
+  preview.Preview(&w);
+  ASSERT_FALSE(preview.pixmap().isNull());
+  EXPECT_TRUE(w.ThumbExists());
+  // Thumbnails are JPEGs: colours come back near, not exact.
+  auto leftIsBlue = [](const QImage& i) {
+    const QColor c(i.pixel(i.width() / 4, i.height() / 2));
+    return c.blue() > 200 && c.red() < 60;
+  };
+  QImage shown = preview.pixmap().toImage();
+  EXPECT_TRUE(leftIsBlue(shown));  // flipped
+
+  w.InheritProp = false;  // its own set: no flip
+  preview.Preview(&w);
+  shown = preview.pixmap().toImage();
+  EXPECT_FALSE(leftIsBlue(shown));
+
+  // A thumbnail that cannot be read: a placeholder and a word in the log.
+  ASSERT_TRUE(WriteWholeFile(w.ThumbFullPath(), "not a picture"));
+  preview.Preview(&w);
+  EXPECT_FALSE(preview.pixmap().isNull());
+  bool warned = false;
+  for (const TLogLine& line : log.Lines()) warned = warned || line.Text == QStringLiteral("Invalid cached image. Please clear your cache!");
+  EXPECT_TRUE(warned);
+  preview.Preview(nullptr);
+  EXPECT_TRUE(preview.pixmap().isNull());
+  LibraryEnv() = TLibraryEnv();
 }
