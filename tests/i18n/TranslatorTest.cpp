@@ -307,3 +307,19 @@ TEST_F(TranslatorTest, TranslatorWindowCreatesBacksUpAndShowsValues) {
   EXPECT_TRUE(QFileInfo::exists(LanguageBackupFolder() + QStringLiteral("Mine002.ini")));
   window->close();  // frees itself
 }
+
+TEST_F(TranslatorTest, ALocaleBringsItsWritingDirection) {
+  TSampleWindow sample;
+  TTranslator translator;
+  ASSERT_TRUE(translator.LoadTranslation(
+      Language(QStringLiteral("ar.ini"), "[Authors]\r\nName=Ana\r\nLocale=ar\r\n[frmSample]\r\nlblHello.Caption=\xD9\x85\xD8\xB1\xD8\xAD\xD8\xA8\xD8\xA7\r\n")));
+  EXPECT_EQ(QGuiApplication::layoutDirection(), Qt::RightToLeft);
+  EXPECT_EQ(sample.Hello->text(), QStringLiteral("\u0645\u0631\u062D\u0628\u0627"));
+  ASSERT_TRUE(translator.LoadTranslation(Language(QStringLiteral("de.ini"), "[Authors]\r\nLocale=de\r\n")));
+  EXPECT_EQ(QGuiApplication::layoutDirection(), Qt::LeftToRight);
+  // The toolkit's own texts (its standard buttons) come in the language too.
+  EXPECT_EQ(QCoreApplication::translate("QPlatformTheme", "Cancel"), QStringLiteral("Abbrechen"));
+  ASSERT_TRUE(translator.LoadTranslation(QString()));
+  EXPECT_EQ(QGuiApplication::layoutDirection(), Qt::LeftToRight);
+  EXPECT_EQ(QCoreApplication::translate("QPlatformTheme", "Cancel"), QStringLiteral("Cancel"));
+}
