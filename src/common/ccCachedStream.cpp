@@ -181,25 +181,9 @@ void TBaseCachedFileStream::CheckCountedSize(qint64 count) {
   if (count < 0 || count > Size() - FPosition) KX_INTERNAL_ERROR(QStringLiteral("TReadCachedStream: Invalid string size!"));
 }
 
-QString TBaseCachedFileStream::ReadStringU() {
-  const quint32 n = ReadCardinal();
-  if (n == 0) return QString();
-  CheckCountedSize(n);
-  QByteArray bytes(qsizetype(n), Qt::Uninitialized);
-  const qint64 got = Read(bytes.data(), n);
-  bytes.truncate(qMax<qint64>(got, 0));
-  return QString::fromUtf8(bytes);
-}
+QString TBaseCachedFileStream::ReadStringU() { return QString::fromUtf8(ReadBytes()); }
 
-QString TBaseCachedFileStream::ReadFileNameU() {
-  const quint32 n = ReadCardinal();
-  if (n == 0) return QString();
-  CheckCountedSize(n);
-  QByteArray bytes(qsizetype(n), Qt::Uninitialized);
-  const qint64 got = Read(bytes.data(), n);
-  bytes.truncate(qMax<qint64>(got, 0));
-  return FromUtf8KeepingStrays(bytes);
-}
+QString TBaseCachedFileStream::ReadFileNameU() { return FromUtf8KeepingStrays(ReadBytes()); }
 
 QByteArray TBaseCachedFileStream::ReadStringA() {
   const qint32 n = ReadInteger();
@@ -266,17 +250,9 @@ quint16 TBaseCachedFileStream::ReadMagicVer() {
   return ReadWord();
 }
 
-void TBaseCachedFileStream::WriteStringU(const QString& text) {
-  const QByteArray bytes = text.toUtf8();
-  WriteCardinal(quint32(bytes.size()));
-  if (!bytes.isEmpty()) Write(bytes.constData(), bytes.size());
-}
+void TBaseCachedFileStream::WriteStringU(const QString& text) { WriteBytes(text.toUtf8()); }
 
-void TBaseCachedFileStream::WriteFileNameU(const QString& name) {
-  const QByteArray bytes = ToUtf8KeepingStrays(name);
-  WriteCardinal(quint32(bytes.size()));
-  if (!bytes.isEmpty()) Write(bytes.constData(), bytes.size());
-}
+void TBaseCachedFileStream::WriteFileNameU(const QString& name) { WriteBytes(ToUtf8KeepingStrays(name)); }
 
 void TBaseCachedFileStream::WriteStringA(const QByteArray& text) {
   WriteInteger(qint32(text.size()));

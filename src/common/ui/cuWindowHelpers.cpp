@@ -1,8 +1,11 @@
 #include "common/ui/cuWindowHelpers.h"
 
+#include <QClipboard>
 #include <QFont>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QString>
+#include <QThread>
 #include <QTimer>
 
 #include <QScreen>
@@ -46,4 +49,14 @@ QWidget* ShowScreenNote(const QString& text, const QPoint& where, int pointSize,
   note->show();
   QTimer::singleShot(ms, note, &QWidget::close);
   return note;
+}
+
+bool CopyToClipboard(const QString& text) {
+  QClipboard* clipboard = QGuiApplication::clipboard();
+  for (int attempt = 0; attempt < 20; ++attempt) {
+    clipboard->setText(text);
+    if (clipboard->text() == text) return true;
+    QThread::msleep(30);
+  }
+  return false;
 }

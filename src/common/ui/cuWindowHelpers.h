@@ -16,3 +16,5 @@ void SetFocusIfPossible(QWidget* control);
 // Text written over the screen at `where` (screen coordinates), above every window, gone after
 // `ms`. Returns the note (it deletes itself).
 QWidget* ShowScreenNote(const QString& text, const QPoint& where, int pointSize, int ms);
+// Puts text on the clipboard, trying again (20 × 30 ms) while another program holds it.
+bool CopyToClipboard(const QString& text);

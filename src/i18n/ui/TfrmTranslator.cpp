@@ -3,33 +3,21 @@
 #include "common/ccAtomicFile.h"
 #include "common/ccFolders.h"
 #include "common/ccMessages.h"
+#include "common/ui/cuWindowHelpers.h"
 #include "i18n/Translation.h"
 #include "i18n/ui/TTranslator.h"
 #include "settings/ui/ZenloIniFileEx.h"
 #include "ui_frmTranslator.h"
 
-#include <QClipboard>
 #include <QCloseEvent>
 #include <QDesktopServices>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
-#include <QGuiApplication>
 #include <QLocale>
-#include <QThread>
 #include <QTime>
 #include <QUrl>
-
-bool CopyToClipboard(const QString& text) {
-  QClipboard* clipboard = QGuiApplication::clipboard();
-  for (int attempt = 0; attempt < 20; ++attempt) {
-    clipboard->setText(text);
-    if (clipboard->text() == text) return true;
-    QThread::msleep(30);
-  }
-  return false;
-}
 
 TfrmTranslator::TfrmTranslator(TTranslator& translator, QWidget* parent)
     : QWidget(parent), FUi(std::make_unique<Ui::frmTranslator>()), FTranslator(translator) {

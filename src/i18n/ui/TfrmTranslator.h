@@ -37,6 +37,3 @@ private:
   std::unique_ptr<Ui::frmTranslator> FUi;
   TTranslator& FTranslator;
 };
-
-// Puts text on the clipboard, trying again (20 × 30 ms) while another program holds it.
-bool CopyToClipboard(const QString& text);

@@ -4,6 +4,7 @@
 #include "common/ccErrors.h"
 #include "common/ccLog.h"
 #include "common/ccMessages.h"
+#include "common/ui/cuWindowHelpers.h"
 #include "info/inMemory.h"
 #include "info/inReport.h"
 #include "platform/FileManager.h"
@@ -11,12 +12,9 @@
 #include "ui_frmAboutKx.h"
 
 #include <QAction>
-#include <QClipboard>
 #include <QFile>
-#include <QGuiApplication>
 #include <QMenu>
 #include <QMouseEvent>
-#include <QThread>
 
 namespace {
 // The memory labels in the order the figures' texts come.
@@ -113,14 +111,7 @@ bool TfrmAboutKx::CopyAll() {
   QFile ini(IniFilePath());
   const QByteArray settings = ini.open(QIODevice::ReadOnly) ? ini.read(16 << 20) : QByteArray();
   const QString text = CopyAllText(FUi->mmoReport->toPlainText(), settings);
-  // Another program may hold the clipboard for a moment.
-  QClipboard* clipboard = QGuiApplication::clipboard();
-  for (int attempt = 0; attempt < 20; ++attempt) {
-    clipboard->setText(text);
-    if (clipboard->text() == text) return true;
-    QThread::msleep(30);
-  }
-  return false;
+  return CopyToClipboard(text);
 }
 
 void TfrmAboutKx::ResetSettings() {
