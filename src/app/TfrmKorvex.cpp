@@ -566,7 +566,10 @@ void TfrmKorvex::ShowPreview(PWallpaper wallpaper) {
 void TfrmKorvex::EditWallpaperProperties(PWallpaper wallpaper) {
   if (StartupInProgress()) return;
   TfrmWallProp editor(FPlaylist.List.DefaultWallpaper(), wallpaper, this);
-  editor.ApplyWallpaper = [this](PWallpaper w) { return FPanel.ApplyWallpaper(w); };
+  editor.ApplyWallpaper = [this](PWallpaper w, TDecodeCache* decode) { return FPanel.ApplyWallpaper(w, decode); };
+  editor.SetPreviewMonitors(FPanel.PreviewMonitors());
+  if (!wallpaper && !FPlaylist.List.IsEmpty() && FPlaylist.Playlist.CurrentWallpaper())
+    editor.SetPreviewFile(FPlaylist.Playlist.CurrentWallpaper()->LocalFile);
   if (editor.exec() != QDialog::Accepted) return;
   PWallpaper current = FPlaylist.List.IsEmpty() ? nullptr : FPlaylist.Playlist.CurrentWallpaper();
   if (current) ShowPreview(current);  // the properties show at once

@@ -11,6 +11,7 @@
 #include <QGuiApplication>
 #include <QLocale>
 #include <QMutex>
+#include <QThread>
 #include <QRegularExpression>
 #include <cctype>
 #include <QTextStream>
@@ -254,7 +255,10 @@ TRichLog* AppLog() { return gAppLog; }
 void LogIfReady(TLogVerb level, const QString& text) {
   static QMutex lock;
   QMutexLocker locker(&lock);
-  if (gAppLog) gAppLog->AddMsgLvl(text, level);
+  if (!gAppLog) return;
+  // The log belongs to its thread (a window shows it): workers hand their lines over.
+  if (gAppLog->thread() == QThread::currentThread()) gAppLog->AddMsgLvl(text, level);
+  else QMetaObject::invokeMethod(gAppLog, [log = gAppLog, text, level] { log->AddMsgLvl(text, level); }, Qt::QueuedConnection);
 }
 
 namespace {

@@ -5,6 +5,8 @@
 #include "common/ccLog.h"
 #include "common/ccText.h"
 
+#include <QCoreApplication>
+#include <QThread>
 #include <cstdio>
 
 namespace {
@@ -15,6 +17,16 @@ TRecordingMessageBoxes& HeadlessBoxes() {
 }
 
 IMessageBoxes* gBoxes = nullptr;
+
+// A box asked for on a worker (a preview render) shows on the main thread, as windows must.
+void ShowOnMainThread(TMsgKind kind, const QString& caption, const QString& text) {
+  QCoreApplication* app = QCoreApplication::instance();
+  if (!app || QThread::currentThread() == app->thread()) {
+    MessageBoxes().ShowBox(kind, caption, text);
+    return;
+  }
+  QMetaObject::invokeMethod(app, [kind, caption, text] { MessageBoxes().ShowBox(kind, caption, text); }, Qt::QueuedConnection);
+}
 
 }  // namespace
 
@@ -48,17 +60,17 @@ TScopedRecordingBoxes::~TScopedRecordingBoxes() { gBoxes = FPrevious; }
 
 void ShowInfoBox(const QString& text, const QString& caption) {
   if (text.isEmpty()) return;
-  MessageBoxes().ShowBox(TMsgKind::mkInfo, caption.isEmpty() ? AppName() : caption, CrlfToLineBreak(text));
+  ShowOnMainThread(TMsgKind::mkInfo, caption.isEmpty() ? AppName() : caption, CrlfToLineBreak(text));
 }
 
 void ShowWarningBox(const QString& text) {
   if (text.isEmpty()) return;
-  MessageBoxes().ShowBox(TMsgKind::mkWarning, AppName() + QStringLiteral(" - Warning"), CrlfToLineBreak(text));
+  ShowOnMainThread(TMsgKind::mkWarning, AppName() + QStringLiteral(" - Warning"), CrlfToLineBreak(text));
 }
 
 void ShowErrorBox(const QString& text) {
   if (text.isEmpty()) return;
-  MessageBoxes().ShowBox(TMsgKind::mkError, AppName() + QStringLiteral(" - Error"), CrlfToLineBreak(text));
+  ShowOnMainThread(TMsgKind::mkError, AppName() + QStringLiteral(" - Error"), CrlfToLineBreak(text));
 }
 
 bool MesajYesNo(const QString& text, const QString& caption) {
@@ -72,5 +84,5 @@ void ShowInternalErrorBox(const QString& text, const QString& place) {
   const QString full = text + sLineBreak + sLineBreak +
                        QStringLiteral("Please report this error to us and the exact steps to reproduce it and we will fix it.") +
                        sLineBreak + QStringLiteral("Hint: press Control+C to copy this message to clipboard.");
-  MessageBoxes().ShowBox(TMsgKind::mkInternalError, QStringLiteral("Error in ") + place, CrlfToLineBreak(full));
+  ShowOnMainThread(TMsgKind::mkInternalError, QStringLiteral("Error in ") + place, CrlfToLineBreak(full));
 }

@@ -540,6 +540,12 @@ int DetectGraphFormatLogged(const QString& fileName) {
 }
 }  // namespace
 
+QSize JpegDecodedSize(QSize shown, QSize atLeast) {
+  if (!atLeast.isValid()) return shown;
+  const tjscalingfactor f = ScaleForAtLeast(shown.width(), shown.height(), atLeast, false);
+  return {TJSCALED(shown.width(), f), TJSCALED(shown.height(), f)};
+}
+
 QImage LoadGraphAtLeast(const QString& fileName, bool exifRotate, const std::function<QSize(QSize)>& atLeastFor) {
   const int code = DetectGraphFormatLogged(fileName);
   if (code == gfUnreadable) return QImage();

@@ -19,6 +19,9 @@ QImage LoadGraph(const QString& fileName, bool exifRotate = true, bool useWic = 
 // as shown (after the EXIF turn); an invalid answer decodes it all. The decoder reduces in the
 // DCT, far cheaper than decoding everything and resampling.
 QImage LoadGraphAtLeast(const QString& fileName, bool exifRotate, const std::function<QSize(QSize)>& atLeastFor);
+// The size (as shown) LoadGraphAtLeast gives a JPEG shown at `shown` when asked for at least
+// `atLeast`: `shown` itself when atLeast is invalid.
+QSize JpegDecodedSize(QSize shown, QSize atLeast);
 // The general decoder: any format Qt's readers know; bounded in memory, no size window.
 QImage LoadGraphWic(const QString& fileName);
 QImage LoadBmpFile(const QString& fileName);

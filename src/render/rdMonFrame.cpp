@@ -40,51 +40,22 @@ QImage TMonFrame::loadWallpaper(int W, int H) {
   KX_ASSERT(W >= 1 && H >= 1, QStringLiteral("Invalid parameter size. rWidth: %1 rHeight: %2").arg(W).arg(H) + kReport);
 
   if (Wallpaper->InheritProp) Wallpaper->GraphProp = Playlist->Wallpapers().DefaultWallpaper()->GraphProp;
-  const RGraphProp& prop = Wallpaper->GraphProp;
-  QImage P = LoadPicture(prop, W, H);
-  if (P.isNull()) {
-    const QString text = QStringLiteral("Cannot load wallpaper ") + QFileInfo(Wallpaper->LocalFile).fileName();
-    QImage R = CreateBitmap(rWidth, rHeight);
-    R.fill(Qt::black);
-    QPainter p(&R);
-    QFont font = p.font();
-    font.setPointSize(19);
-    p.setFont(font);
-    p.setPen(Qt::red);
-    // The top of the text at mid-height, 100 pixels in.
-    p.drawText(QRect(100, rHeight / 2, qMax(1, rWidth - 100), qMax(1, rHeight - rHeight / 2)), Qt::AlignLeft | Qt::AlignTop,
-               text);
-    p.end();
-    AppLogError(text);
-    return R;
-  }
-  if (prop.Flip) MirrorHorizontal(P);
-  if (prop.Mirror) MirrorHalf(P);
-  FitToMonitor(P, W, H, prop);
-  if (P.isNull())
-    throw EKorvexError(QStringLiteral("Cannot resample ") + Wallpaper->ItemName() + QStringLiteral(". Please send the file to us."));
-  if (prop.Rotate == roLeft) RotateBitmap(P, 270);
-  if (prop.Rotate == roRight) RotateBitmap(P, 90);
-  AdjustContrast(P, prop.Contrast);
-  AdjustBrightness(P, prop.Brightness);
-  AdjustDarkness(P, prop.Darkness);
-  AdjustSaturation(P, prop.Saturation);
-  if (prop.Smooth) SmoothBitmap(P);
-  if (P.width() > W || P.height() > H) CropCentreTo(P, QSize(rWidth, rHeight));
-  return PictureOnBackground(std::move(P), QSize(rWidth, rHeight), BkgColorSettings);
-}
-
-QImage TMonFrame::LoadPicture(const RGraphProp& prop, int W, int H) const {
-  if (DecodeCache && DecodeCache->File == Wallpaper->LocalFile && DecodeCache->Monitor == QSize(W, H) &&
-      DecodeCache->Prop == prop && !DecodeCache->Image.isNull())
-    return DecodeCache->Image;
-  // A picture the automatic mode will shrink is decoded just as large as the shrunk size: the
-  // same fitting for a fraction of the work. Every other case needs every pixel.
-  QImage picture = LoadGraphAtLeast(Wallpaper->LocalFile, prop.Rotate == roExif, [&prop, W, H](QSize shown) {
-    return ShrinkTargetSize(shown, W, H, prop);
-  });
-  if (DecodeCache) *DecodeCache = {Wallpaper->LocalFile, QSize(W, H), prop, picture};
-  return picture;
+  QImage R = RenderWallpaper(Wallpaper->LocalFile, Wallpaper->GraphProp, QSize(W, H), QSize(rWidth, rHeight), BkgColorSettings,
+                             DecodeCache);
+  if (!R.isNull()) return R;
+  const QString text = QStringLiteral("Cannot load wallpaper ") + QFileInfo(Wallpaper->LocalFile).fileName();
+  R = CreateBitmap(rWidth, rHeight);
+  R.fill(Qt::black);
+  QPainter p(&R);
+  QFont font = p.font();
+  font.setPointSize(19);
+  p.setFont(font);
+  p.setPen(Qt::red);
+  // The top of the text at mid-height, 100 pixels in.
+  p.drawText(QRect(100, rHeight / 2, qMax(1, rWidth - 100), qMax(1, rHeight - rHeight / 2)), Qt::AlignLeft | Qt::AlignTop, text);
+  p.end();
+  AppLogError(text);
+  return R;
 }
 
 bool TMonFrame::Paste(PWallpaper aWallpaper, QImage& masterBMP, int W, int H, bool requireResult) {

@@ -6,6 +6,7 @@
 
 #include "library/KxPlayList.h"
 #include "render/rdEffects.h"
+#include "render/rdRenderWallpaper.h"
 
 #include <QColor>
 #include <QImage>
@@ -18,15 +19,6 @@ enum TPlacementMember { plUnknown = 1, plPositive = 2, plLeft = 4, plTop = 8 };
 using TPlacement = int;  // a set of TPlacementMember
 
 constexpr int NotSet = -777777;
-
-// The last picture decoded, shared by the frames of one change: cloned monitors of the same
-// size decode the file once.
-struct TDecodeCache {
-  QString File;
-  QSize Monitor;
-  RGraphProp Prop;
-  QImage Image;
-};
 
 class TMonFrame {
 public:
@@ -91,7 +83,6 @@ public:
   QString AsText() const;
 
 private:
-  QImage LoadPicture(const RGraphProp& prop, int W, int H) const;
   bool Paste(PWallpaper aWallpaper, QImage& masterBMP, int W, int H, bool requireResult);
 };
 

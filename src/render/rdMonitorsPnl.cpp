@@ -109,18 +109,23 @@ double PreviewScaleFactor(const TFrames& all, QSize panel) {
   return std::max(double(maxBottom) / panel.height() * 1.01, double(maxRight) / panel.width() * 1.01);
 }
 
-// Lends one decode cache to every frame for the length of a change.
+// Lends one decode cache to every frame for the length of a change: its own, or one the
+// caller kept (the properties editor's). Within an outer change the outer one stays.
 class TSharedDecode {
 public:
-  explicit TSharedDecode(const TMonitorsPnl& panel) : FPanel(panel) {
-    for (int i = 0; i < panel.FrameCount(); ++i) panel.Frame(i)->DecodeCache = &FCache;
+  explicit TSharedDecode(const TMonitorsPnl& panel, TDecodeCache* lent = nullptr)
+      : FPanel(panel), FOwner(panel.FrameCount() > 0 && panel.Frame(0)->DecodeCache == nullptr) {
+    if (!FOwner) return;
+    for (int i = 0; i < panel.FrameCount(); ++i) panel.Frame(i)->DecodeCache = lent ? lent : &FCache;
   }
   ~TSharedDecode() {
+    if (!FOwner) return;
     for (int i = 0; i < FPanel.FrameCount(); ++i) FPanel.Frame(i)->DecodeCache = nullptr;
   }
 
 private:
   const TMonitorsPnl& FPanel;
+  const bool FOwner;
   TDecodeCache FCache;
 };
 
@@ -135,6 +140,19 @@ TFrames TMonitorsPnl::RealFrames() const {
   TFrames out;
   for (const auto& f : FFrames)
     if (!f->Expanded) out.push_back(f.get());
+  return out;
+}
+
+std::vector<TPreviewMonitor> TMonitorsPnl::PreviewMonitors() const {
+  std::vector<TPreviewMonitor> out;
+  auto size = [](const TMonFrame* f) { return QStringLiteral(" (%1 × %2)").arg(f->rWidth).arg(f->rHeight); };
+  for (const auto& f : FFrames) {
+    if (!IsVisible(*f) || f->rWidth < 1 || f->rHeight < 1) continue;
+    const QString name = f->Expanded ? QStringLiteral("The whole desktop") : QStringLiteral("%1. %2").arg(f->MonitorNum + 1).arg(f->FriendlyName);
+    TPreviewMonitor m{name + size(f.get()), QSize(f->rWidth, f->rHeight), f->BkgColorSettings};
+    if (f->Primary) out.insert(out.begin(), std::move(m));
+    else out.push_back(std::move(m));
+  }
   return out;
 }
 
@@ -357,7 +375,8 @@ bool TMonitorsPnlEx::SaveAndSetWallpaper(const QImage& masterBMP) {
   return set;
 }
 
-bool TMonitorsPnlEx::ApplyWallpaper(PWallpaper wallpaper) {
+bool TMonitorsPnlEx::ApplyWallpaper(PWallpaper wallpaper, TDecodeCache* decode) {
+  TSharedDecode shared(*this, decode);
   switch (SpanStyle()) {
     case dsExpand: return ExpandWallpaper(wallpaper);
     case dsClone: return ApplyWallpaperToAllMonitors(wallpaper);

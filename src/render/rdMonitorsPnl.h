@@ -70,6 +70,9 @@ public:
   QRect Desktop() const { return FDesktop; }
   const std::vector<TScreenInfo>& Screens() const { return FScreens; }
   QString AsText() const;
+  // What a preview can be made for, the primary monitor first: each monitor, or the whole
+  // desktop when one picture spans it.
+  std::vector<TPreviewMonitor> PreviewMonitors() const;
 
 protected:
   TFrames RealFrames() const;
@@ -106,7 +109,8 @@ public:
   QImage CreateMasterBitmap() const;
   bool SaveAndSetWallpaper(const QImage& masterBMP);
 
-  bool ApplyWallpaper(PWallpaper wallpaper);
+  // `decode`: a decode of the picture kept by the caller, reused when it still fits.
+  bool ApplyWallpaper(PWallpaper wallpaper, TDecodeCache* decode = nullptr);
   bool ApplyWallpaperToAllMonitors(PWallpaper wallpaper);
   bool ApplyWallpaperToMonitor(PWallpaper wallpaper, int monNumber);
   bool ApplyWallpaperToMonitor(PWallpaper wallpaper, TMonFrame* frame);

@@ -1,9 +1,12 @@
 #include "support/TestSupport.h"
+#include "support/XvfbSupport.h"
+#include "PanelTestSupport.h"
 
 #include "common/ccAppData.h"
 #include "common/ccCachedStream.h"
 #include "common/ccLog.h"
 #include "common/ccMessages.h"
+#include "library/KxWallpaperListIO.h"
 #include "render/rdPropRules.h"
 #include "render/ui/TPreviewImage.h"
 #include "render/ui/TfrmWallProp.h"
@@ -16,6 +19,7 @@
 #include <QRadioButton>
 #include <QSlider>
 #include <QSpinBox>
+#include <QTest>
 #include <gtest/gtest.h>
 
 namespace {
@@ -172,7 +176,7 @@ TEST_F(TWallPropFixture, TheGlobalSetAndApplyingEffects) {
   TfrmWallProp editor(&Global, &One);
   EXPECT_EQ(Find<QLabel>(editor, "lblTitle")->text(), QStringLiteral("Graphic properties for missing.jpg"));
   int applied = 0;
-  editor.ApplyWallpaper = [&](PWallpaper) { return ++applied > 0; };
+  editor.ApplyWallpaper = [&](PWallpaper, TDecodeCache*) { return ++applied > 0; };
   Find<QCheckBox>(editor, "chkFxFlip")->setChecked(false);
   EXPECT_FALSE(editor.ApplyEffects());
   EXPECT_FALSE(One.GraphProp.Flip);  // written even so
@@ -229,4 +233,111 @@ TEST_F(TWallPropFixture, ThePreviewShowsTheThumbnailWithItsEffects) {
   preview.Preview(nullptr);
   EXPECT_TRUE(preview.pixmap().isNull());
   LibraryEnv() = TLibraryEnv();
+}
+
+namespace {
+// A photo-like picture: gradients and edges, so every effect, turn and reduction shows.
+QImage Photo(QSize size) {
+  QImage image(size, QImage::Format_RGB32);
+  for (int y = 0; y < size.height(); ++y)
+    for (int x = 0; x < size.width(); ++x)
+      image.setPixel(x, y, qRgb(x * 255 / size.width(), y * 255 / size.height(), ((x / 29 + y / 17) * 50) & 255));
+  return image;
+}
+
+QImage Rgb32(const QImage& i) { return i.convertToFormat(QImage::Format_RGB32); }
+
+bool PreviewReady(const TfrmWallProp& editor) {
+  return QTest::qWaitFor([&] { return !editor.PreviewPending(); }, 60000);
+}
+
+TRun Korvexctl(const QStringList& args, const QString& home) { return RunProgram(QStringLiteral(KORVEXCTL), args, home); }
+}  // namespace
+
+TEST_F(TWallPropFixture, ThePreviewIsWhatTheCommandLineRendersForTheSameRecord) {
+  ASSERT_TRUE(Photo({2000, 1300}).save(Dir.Path(QStringLiteral("photo.jpg")), "JPG", 92));
+  ASSERT_TRUE(Photo({400, 300}).save(Dir.Path(QStringLiteral("small.bmp"))));  // large enough a file to be listed
+  const QSize monitor(1280, 720);
+  const QString home = Dir.Path(QStringLiteral("home"));
+  const struct {
+    const char* Name;
+    const char* Picture;
+    QStringList Props;
+  } cases[] = {
+      {"as it comes", "photo.jpg", {}},
+      {"flip", "photo.jpg", {"Flip=1"}},
+      {"mirror", "photo.jpg", {"Mirror=1"}},
+      {"rotated left", "photo.jpg", {"Rotate=1"}},
+      {"rotated right", "photo.jpg", {"Rotate=2"}},
+      {"exif turn", "photo.jpg", {"Rotate=3"}},
+      {"contrast", "photo.jpg", {"Contrast=90"}},
+      {"brightness", "photo.jpg", {"Brightness=-70"}},
+      {"darkest", "photo.jpg", {"Darkness=127"}},
+      {"lightest", "photo.jpg", {"Darkness=-128"}},
+      {"saturation", "photo.jpg", {"Saturation=-600"}},
+      {"smoothing", "photo.jpg", {"Smooth=1"}},
+      {"custom zoom -50", "photo.jpg", {"ZoomType=7", "ZoomCustom=-50"}},
+      {"fill", "photo.jpg", {"FillType=1"}},
+      {"fit", "photo.jpg", {"FillType=2"}},
+      {"tiled with mirrors", "small.bmp", {"TileAuto=1", "TileHorizontal=1", "TileVertical=1"}},
+      {"small, enlarged and filled", "small.bmp", {"TileAuto=0", "FillType=1"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    const QString list = Dir.Path(QString::fromLatin1(c.Name) + QStringLiteral(".Korvex"));
+    TRun run = Korvexctl({QStringLiteral("playlist"), QStringLiteral("create"), list, Dir.Path(QString::fromLatin1(c.Picture))}, home);
+    ASSERT_EQ(run.Code, 0) << run.Err.toStdString();
+    run = Korvexctl(QStringList{QStringLiteral("playlist"), QStringLiteral("props"), list, QStringLiteral("0"), QStringLiteral("InheritProp=0")} + c.Props,
+                    home);
+    ASSERT_EQ(run.Code, 0) << run.Err.toStdString();
+    const QString out = Dir.Path(QStringLiteral("rendered.bmp"));
+    run = Korvexctl({QStringLiteral("render"), list, QStringLiteral("--screens"), QStringLiteral("1280x720+0+0"), QStringLiteral("--out"), out},
+                    home);
+    ASSERT_EQ(run.Code, 0) << run.Err.toStdString();
+    const QImage rendered(out);
+    ASSERT_EQ(rendered.size(), monitor);
+
+    TWallpaperListIO playlist;
+    int cursor = 0;
+    ASSERT_TRUE(playlist.Load(list, cursor));
+    PWallpaper record = playlist.Items(0);
+    const QByteArray before = StreamBytes(Dir, *record);
+    TfrmWallProp editor(playlist.DefaultWallpaper(), record);
+    editor.SetPreviewMonitors({{QStringLiteral("only"), monitor, BkgClrRec()}});
+    ASSERT_TRUE(PreviewReady(editor));
+    EXPECT_TRUE(Rgb32(editor.PreviewImage()) == Rgb32(rendered));
+    editor.reject();
+    EXPECT_EQ(StreamBytes(Dir, *record), before);  // the preview rendered a copy
+  }
+}
+
+TEST_F(TWallPropFixture, ApplyingEffectsPutsThePreviewOnTheRootWindow) {
+  TXvfb x(QSize(1280, 720));
+  ASSERT_TRUE(x.Started());
+  TRichLog log;
+  TWallpaperListIO list;
+  TPlayList playlist(list);
+  TMonitorsPnlEx panel;
+  PreparePanel(panel, playlist, list, Dir);
+  QString why;
+  panel.UpdateMonitors(ParseScreensText(QStringLiteral("1280x720+0+0"), &why));
+  ASSERT_TRUE(why.isEmpty()) << why.toStdString();
+
+  RWallpaper w;
+  w.LocalFile = Dir.Path(QStringLiteral("photo.jpg"));
+  ASSERT_TRUE(Photo({2000, 1300}).save(w.LocalFile, "JPG", 92));
+  w.InheritProp = false;
+  TfrmWallProp editor(&Global, &w);
+  editor.SetPreviewMonitors(panel.PreviewMonitors());
+  Find<QSlider>(editor, "trkContrast")->setValue(70);
+  Find<QRadioButton>(editor, "chkRotateR")->setChecked(true);
+  ASSERT_TRUE(PreviewReady(editor));
+  editor.ApplyWallpaper = [&](PWallpaper p, TDecodeCache* decode) { return panel.ApplyWallpaper(p, decode); };
+  const QByteArray display = qgetenv("DISPLAY");
+  qputenv("DISPLAY", x.Display().toUtf8());
+  const bool applied = editor.ApplyEffects();
+  qputenv("DISPLAY", display);
+  ASSERT_TRUE(applied);
+  EXPECT_EQ(w.GraphProp.Contrast, 70);
+  EXPECT_TRUE(Rgb32(x.ReadRoot()) == Rgb32(editor.PreviewImage()));
 }

@@ -5,11 +5,14 @@
 #include "common/ccErrors.h"
 #include "common/ccFileNames.h"
 #include "common/ccMessages.h"
+#include "render/rdPreviewRenderer.h"
 #include "render/rdPropRules.h"
 #include "settings/ZenloIniFile.h"
 #include "ui_frmWallProp.h"
 
+#include <QComboBox>
 #include <QEvent>
+#include <QPixmap>
 #include <QFileInfo>
 
 namespace {
@@ -69,6 +72,16 @@ TfrmWallProp::TfrmWallProp(PWallpaper aDefaultWallpaper, PWallpaper aWallpaper, 
     if (on && !FShowing) FUi->chkTileOneRow->setChecked(false);  // one row and a vertical mirror exclude each other
     UpdateRules();
   });
+  for (QAbstractButton* b : {static_cast<QAbstractButton*>(FUi->chkFxFlip), static_cast<QAbstractButton*>(FUi->chkMirror),
+                             static_cast<QAbstractButton*>(FUi->chkSmooth)})
+    connect(b, &QAbstractButton::toggled, this, [this] { RequestPreview(); });
+  for (QSpinBox* b : {FUi->spnCustomZoom, FUi->spnZoomMax, FUi->spnTinyThreshold})
+    connect(b, &QSpinBox::valueChanged, this, [this] { RequestPreview(); });
+  for (QSlider* b : {FUi->trkSatur, FUi->trkContrast, FUi->trkBright, FUi->trkDarkness})
+    connect(b, &QSlider::valueChanged, this, [this] { RequestPreview(); });
+  connect(FUi->cmbMonitor, &QComboBox::currentIndexChanged, this, [this] { RequestPreview(); });
+  FUi->imgPreview->installEventFilter(this);
+  FUi->grpPreview->hide();  // till there is a monitor to preview on
   connect(FUi->trkSatur, &QSlider::valueChanged, this, [this](int v) { ShowEnhancement(QStringLiteral("Saturation: "), v); });
   connect(FUi->trkContrast, &QSlider::valueChanged, this, [this](int v) { ShowEnhancement(QStringLiteral("Contrast: "), v); });
   connect(FUi->trkBright, &QSlider::valueChanged, this, [this](int v) { ShowEnhancement(QStringLiteral("Brightness: "), v); });
@@ -171,6 +184,59 @@ void TfrmWallProp::UpdateRules() {
   // The note says what "global" means: always for the global set, with "Inherit" for one wallpaper.
   FUi->lblNote->setVisible(!FCurWallpaper || inherit);
   FUi->pnlGroups->setVisible(!inherit);
+  RequestPreview();
+}
+
+void TfrmWallProp::SetPreviewMonitors(const std::vector<TPreviewMonitor>& monitors) {
+  FMonitors = monitors;
+  FShowing = true;
+  FUi->cmbMonitor->clear();
+  for (const TPreviewMonitor& m : FMonitors) FUi->cmbMonitor->addItem(m.Name);
+  FShowing = false;
+  FUi->cmbMonitor->setVisible(FMonitors.size() > 1);
+  FUi->grpPreview->setVisible(!FMonitors.empty());
+  RequestPreview();
+}
+
+void TfrmWallProp::SetPreviewFile(const QString& file) {
+  FPreviewFile = file;
+  RequestPreview();
+}
+
+QString TfrmWallProp::PreviewFile() const { return FCurWallpaper ? FCurWallpaper->LocalFile : FPreviewFile; }
+
+void TfrmWallProp::RequestPreview() {
+  if (FShowing || FMonitors.empty()) return;
+  const int chosen = qBound(0, FUi->cmbMonitor->currentIndex(), int(FMonitors.size()) - 1);
+  TPreviewRequest request;
+  request.File = PreviewFile();
+  if (request.File.isEmpty()) {
+    FUi->imgPreview->setPixmap(QPixmap());
+    FUi->imgPreview->setText(QStringLiteral("No wallpaper to preview."));
+    return;
+  }
+  bool inherit = false;
+  ObjectFromGUI(request.Prop, inherit);
+  request.Monitor = FMonitors[size_t(chosen)].Size;
+  request.Background = FMonitors[size_t(chosen)].Background;
+  request.Display = FUi->imgPreview->contentsRect().size().expandedTo(FUi->imgPreview->minimumSize());
+  if (!FRenderer) {
+    FRenderer = std::make_unique<TPreviewRenderer>();
+    connect(FRenderer.get(), &TPreviewRenderer::Rendered, this, &TfrmWallProp::ShowPreview);
+  }
+  FRequestedSerial = FRenderer->Request(std::move(request));
+}
+
+void TfrmWallProp::ShowPreview(const TPreviewResult& result) {
+  if (result.Serial < FShownSerial) return;
+  FShownSerial = result.Serial;
+  FPreviewFull = result.Full;
+  if (result.Full.isNull()) {
+    FUi->imgPreview->setPixmap(QPixmap());
+    FUi->imgPreview->setText(result.Failure);
+  } else {
+    FUi->imgPreview->setPixmap(QPixmap::fromImage(result.Shown));
+  }
 }
 
 void TfrmWallProp::InheritClicked(bool checked) {
@@ -187,7 +253,10 @@ bool TfrmWallProp::ApplyEffects() {
   KX_ASSERT(bool(ApplyWallpaper), QStringLiteral("MonitorsPnl was not assigned!"));
   ObjectFromGUI(FCurWallpaper->GraphProp, FCurWallpaper->InheritProp);
   const QString file = FCurWallpaper->LocalFile;
-  if (IsExistingFile(file)) return ApplyWallpaper(FCurWallpaper);
+  if (IsExistingFile(file)) {
+    TDecodeCache decode = FRenderer ? FRenderer->Decode() : TDecodeCache();
+    return ApplyWallpaper(FCurWallpaper, &decode);
+  }
   if (FCurWallpaper->IsOnline())
     ShowInfoBox(QStringLiteral("Cannot apply wallpaper. Probably the file was not downloaded yet. Make sure Korvex can access "
                                "Internet and try again.\r\n") + file);
@@ -217,5 +286,6 @@ void TfrmWallProp::done(int result) {
 
 bool TfrmWallProp::eventFilter(QObject* watched, QEvent* event) {
   if (watched == FUi->lblInfo && event->type() == QEvent::MouseButtonRelease) FUi->lblInfo->hide();
+  if (watched == FUi->imgPreview && event->type() == QEvent::Resize && FRenderer) RequestPreview();
   return QDialog::eventFilter(watched, event);
 }
