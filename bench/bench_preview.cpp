@@ -10,6 +10,7 @@
 #include "render/rdPreviewRenderer.h"
 
 #include <QCoreApplication>
+#include <QEventLoop>
 #include <QGuiApplication>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
@@ -45,8 +46,16 @@ TPreviewRequest Base() {
   return r;
 }
 
-void WaitFor(std::vector<quint64>& done, quint64 serial) {
-  while (done.empty() || done.back() != serial) QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
+// Sleeps in an event loop, as the dialog does, until the result of `serial` arrives.
+void RenderAndWait(TPreviewRenderer& renderer, const TPreviewRequest& request) {
+  QEventLoop loop;
+  quint64 serial = 0;
+  const QMetaObject::Connection c = QObject::connect(&renderer, &TPreviewRenderer::Rendered, &loop, [&](const TPreviewResult& r) {
+    if (r.Serial == serial) loop.quit();
+  });
+  serial = renderer.Request(request);
+  loop.exec();
+  QObject::disconnect(c);
 }
 
 struct TChange {
@@ -78,12 +87,10 @@ void BM_Decode(benchmark::State& state) {
 
 // The dialog opening: nothing decoded yet.
 void BM_FirstPreview(benchmark::State& state) {
-  std::vector<quint64> done;
+  state.SetLabel("first preview (the dialog opens)");
   for (auto _ : state) {
     TPreviewRenderer renderer;
-    QObject::connect(&renderer, &TPreviewRenderer::Rendered, [&](const TPreviewResult& r) { done.push_back(r.Serial); });
-    WaitFor(done, renderer.Request(Base()));
-    done.clear();
+    RenderAndWait(renderer, Base());
   }
 }
 
@@ -92,17 +99,31 @@ void BM_Change(benchmark::State& state) {
   const TChange& change = kChanges[state.range(0)];
   state.SetLabel(change.Name);
   TPreviewRenderer renderer;
-  std::vector<quint64> done;
-  QObject::connect(&renderer, &TPreviewRenderer::Rendered, [&](const TPreviewResult& r) { done.push_back(r.Serial); });
   TPreviewRequest plain = Base(), changed = Base();
   change.Set(changed.Prop);
-  WaitFor(done, renderer.Request(plain));
+  RenderAndWait(renderer, plain);
   bool on = false;
   for (auto _ : state) {
     on = !on;
-    WaitFor(done, renderer.Request(on ? changed : plain));
+    RenderAndWait(renderer, on ? changed : plain);
   }
 }
+
+// A size that needs a finer reduction than the one kept: a decode cannot be avoided.
+void BM_FirstFinerZoom(benchmark::State& state) {
+  state.SetLabel("first change to zoom -50% (every pixel)");
+  for (auto _ : state) {
+    state.PauseTiming();
+    TPreviewRenderer renderer;
+    TPreviewRequest plain = Base(), zoomed = Base();
+    zoomed.Prop.ZoomType = rsCustom;
+    zoomed.Prop.ZoomCustom = -50;
+    RenderAndWait(renderer, plain);
+    state.ResumeTiming();
+    RenderAndWait(renderer, zoomed);
+  }
+}
+BENCHMARK(BM_FirstFinerZoom)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(1);
 
 // Keeps each run's time so the summary can set them against the decode.
 class TSummary : public benchmark::ConsoleReporter {

@@ -169,14 +169,20 @@ TColor AverageColor(const QImage& picture) {
   quint64 sum[3] = {0, 0, 0};
   const qint64 n = qint64(picture.width()) * picture.height();
   if (n == 0) return clBlack;
-  for (int y = 0; y < picture.height(); ++y) {
-    const auto* line = reinterpret_cast<const QRgb*>(picture.constScanLine(y));
-    for (int x = 0; x < picture.width(); ++x) {
-      sum[0] += qRed(line[x]);
-      sum[1] += qGreen(line[x]);
-      sum[2] += qBlue(line[x]);
+  std::mutex lock;
+  ParallelRanges(picture.height(), 256, [&](int from, int to) {
+    quint64 part[3] = {0, 0, 0};
+    for (int y = from; y < to; ++y) {
+      const auto* line = reinterpret_cast<const QRgb*>(picture.constScanLine(y));
+      for (int x = 0; x < picture.width(); ++x) {
+        part[0] += qRed(line[x]);
+        part[1] += qGreen(line[x]);
+        part[2] += qBlue(line[x]);
+      }
     }
-  }
+    std::lock_guard<std::mutex> hold(lock);
+    for (int c = 0; c < 3; ++c) sum[c] += part[c];
+  });
   return TColor(sum[0] / n) | TColor(sum[1] / n) << 8 | TColor(sum[2] / n) << 16;
 }
 

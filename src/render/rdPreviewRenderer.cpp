@@ -33,7 +33,7 @@ TDecodeCache TPreviewRenderer::Decode() const {
 }
 
 void TPreviewRenderer::Run() {
-  TDecodeCache cache;
+  TDecodeCache cache(2);
   for (;;) {
     TPreviewRequest request;
     TPreviewResult result;

@@ -7,15 +7,24 @@
 #include "render/rdFit.h"
 #include "render/rdImageLoad.h"
 
+#include <utility>
+
 QImage TDecodeCache::Load(const QString& file, const RGraphProp& prop, int W, int H) {
   const TFileFacts facts = FileFacts(file);
   const bool exif = prop.Rotate == roExif;
   if (!facts.IsFile) return QImage();
-  if (!FImage.isNull() && FFile == file && facts.Exists && facts.Size == FSize && facts.Modified == FModified &&
-      FExifRotate == exif) {
+  auto fits = [&](const TEntry& e) {
+    if (e.Image.isNull() || e.File != file || e.Size != facts.Size || e.Modified != facts.Modified || e.ExifRotate != exif)
+      return false;
     // A JPEG is decoded reduced: the same reduction gives the same pixels.
-    if (!FReducible || JpegDecodedSize(FShown, ShrinkTargetSize(FShown, W, H, prop)) == FImage.size()) return FImage;
-  }
+    return !e.Reducible || JpegDecodedSize(e.Shown, ShrinkTargetSize(e.Shown, W, H, prop)) == e.Image.size();
+  };
+  if (fits(FEntries[0])) return FEntries[0].Image;
+  std::swap(FEntries[0], FEntries[1]);
+  if (fits(FEntries[0])) return FEntries[0].Image;
+  // What is dropped goes before the decode, so no more than `keep` + 1 pictures are held.
+  FEntries[0] = TEntry();
+  if (FKeep == 1) FEntries[1] = TEntry();
   bool reducible = false;
   QSize shown;
   QImage picture = LoadGraphAtLeast(file, exif, [&](QSize s) {
@@ -24,13 +33,9 @@ QImage TDecodeCache::Load(const QString& file, const RGraphProp& prop, int W, in
     return ShrinkTargetSize(s, W, H, prop);
   });
   ++FDecodes;
-  FFile = file;
-  FSize = facts.Size;
-  FModified = facts.Modified;
-  FExifRotate = exif;
-  FReducible = reducible && !picture.isNull() && picture.size() == JpegDecodedSize(shown, ShrinkTargetSize(shown, W, H, prop));
-  FShown = shown;
-  FImage = picture;
+  // A decode that fell back to every pixel (a CMYK file) does not depend on the reduction.
+  reducible = reducible && !picture.isNull() && picture.size() == JpegDecodedSize(shown, ShrinkTargetSize(shown, W, H, prop));
+  FEntries[0] = {file, facts.Size, facts.Modified, exif, reducible, shown, picture};
   return picture;
 }
 

@@ -10,11 +10,15 @@
 #include <QImage>
 #include <QSize>
 
-// The last picture decoded. It stays valid while what shapes its pixels stays the same: the
-// file (path, size, time), the EXIF turn and the decoder's reduction, so effects, mirrors and
-// most size choices reuse it. Cloned monitors and every step of an editor's slider decode once.
+// The last picture or two decoded. One stays valid while what shapes its pixels stays the same:
+// the file (path, size, time), the EXIF turn and the decoder's reduction, so effects, mirrors
+// and most size choices reuse it. Cloned monitors and every step of an editor's slider decode
+// once; going back and forth between two sizes that need different reductions decodes twice.
 class TDecodeCache {
 public:
+  // keep: 1 or 2 decodes (an editor going back and forth between two sizes wants 2).
+  explicit TDecodeCache(int keep = 1) : FKeep(keep == 2 ? 2 : 1) {}
+
   // The picture of `file` as the properties want it decoded for a W × H fit; null when it
   // cannot be read.
   QImage Load(const QString& file, const RGraphProp& prop, int W, int H);
@@ -22,13 +26,17 @@ public:
   int Decodes() const { return FDecodes; }
 
 private:
-  QString FFile;
-  qint64 FSize = -1;
-  QDateTime FModified;
-  bool FExifRotate = false;
-  bool FReducible = false;  // the decoder could have reduced it (a JPEG)
-  QSize FShown;             // the file's size as shown, when reducible
-  QImage FImage;
+  struct TEntry {
+    QString File;
+    qint64 Size = -1;
+    QDateTime Modified;
+    bool ExifRotate = false;
+    bool Reducible = false;  // the decoder could have reduced it (a JPEG)
+    QSize Shown;             // the file's size as shown, when reducible
+    QImage Image;
+  };
+  TEntry FEntries[2];  // the newest first
+  int FKeep = 1;
   int FDecodes = 0;
 };
 

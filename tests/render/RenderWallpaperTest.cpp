@@ -72,6 +72,24 @@ TEST(RenderWallpaper, TheKeptDecodeGivesFreshPixelsAndIsRedoneOnlyWhenItsPixelsW
   }
 }
 
+TEST(RenderWallpaper, TwoKeptDecodesServeSizesThatGoBackAndForth) {
+  UseRenderImageServices();
+  TTestDir dir;
+  const QString file = Photo(dir, "photo.jpg", {2400, 1600}, 0);
+  RGraphProp reduced, everyPixel;
+  everyPixel.ZoomType = rsCustom;
+  everyPixel.ZoomCustom = -50;
+  for (const int keep : {1, 2}) {
+    SCOPED_TRACE(keep);
+    TDecodeCache cache(keep);
+    for (int round = 0; round < 2; ++round)
+      for (const RGraphProp& prop : {reduced, everyPixel})
+        EXPECT_TRUE(Rgb32(RenderWallpaper(file, prop, kMonitor, kMonitor, BkgClrRec(), &cache)) ==
+                    Rgb32(RenderWallpaper(file, prop, kMonitor, kMonitor, BkgClrRec())));
+    EXPECT_EQ(cache.Decodes(), keep == 2 ? 2 : 4);
+  }
+}
+
 TEST(RenderWallpaper, AFileChangedOnDiskIsDecodedAgain) {
   UseRenderImageServices();
   TTestDir dir;
