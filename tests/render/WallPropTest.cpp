@@ -12,6 +12,7 @@
 #include "render/ui/TfrmWallProp.h"
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDir>
 #include <QGroupBox>
 #include <QLabel>
@@ -340,4 +341,27 @@ TEST_F(TWallPropFixture, ApplyingEffectsPutsThePreviewOnTheRootWindow) {
   ASSERT_TRUE(applied);
   EXPECT_EQ(w.GraphProp.Contrast, 70);
   EXPECT_TRUE(Rgb32(x.ReadRoot()) == Rgb32(editor.PreviewImage()));
+}
+
+TEST_F(TWallPropFixture, TheGlobalSetPreviewsTheCurrentWallpaperOnTheChosenMonitor) {
+  TfrmWallProp editor(&Global, nullptr);
+  editor.SetPreviewMonitors({{QStringLiteral("1. wide"), QSize(960, 540), BkgClrRec()}, {QStringLiteral("2. tall"), QSize(540, 960), BkgClrRec()}});
+  // Nothing to show yet: it says so rather than showing an old picture.
+  EXPECT_EQ(Find<QLabel>(editor, "imgPreview")->text(), QStringLiteral("No wallpaper to preview."));
+  const QString photo = Dir.Path(QStringLiteral("current.jpg"));
+  ASSERT_TRUE(Photo({1600, 1000}).save(photo, "JPG", 92));
+  editor.SetPreviewFile(photo);
+  ASSERT_TRUE(PreviewReady(editor));
+  EXPECT_TRUE(Rgb32(editor.PreviewImage()) == Rgb32(RenderWallpaper(photo, Global.GraphProp, {960, 540}, {960, 540}, BkgClrRec())));
+
+  auto* monitors = Find<QComboBox>(editor, "cmbMonitor");
+  ASSERT_EQ(monitors->count(), 2);
+  EXPECT_FALSE(monitors->isHidden());
+  monitors->setCurrentIndex(1);
+  ASSERT_TRUE(PreviewReady(editor));
+  EXPECT_TRUE(Rgb32(editor.PreviewImage()) == Rgb32(RenderWallpaper(photo, Global.GraphProp, {540, 960}, {540, 960}, BkgClrRec())));
+
+  // One monitor: no choice to make.
+  editor.SetPreviewMonitors({{QStringLiteral("1. wide"), QSize(960, 540), BkgClrRec()}});
+  EXPECT_TRUE(monitors->isHidden());
 }
