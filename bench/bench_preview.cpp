@@ -2,6 +2,7 @@
 // from a property change to the redrawn preview, against one decode of the file at the
 // reduction the desktop uses. The summary prints each change as a ratio of that decode.
 
+#include "common/ccHugePages.h"
 #include "common/ccLog.h"
 #include "render/rdBitmap.h"
 #include "render/rdFit.h"
@@ -142,6 +143,7 @@ BENCHMARK(BM_Change)->DenseRange(0, int(std::size(kChanges)) - 1)->Unit(benchmar
 
 int main(int argc, char** argv) {
   qputenv("QT_QPA_PLATFORM", "offscreen");
+  UseHugePagesForLargeAllocations();  // as the program does at its start
   QGuiApplication app(argc, argv);
   UseRenderImageServices();
   QTemporaryDir dir;

@@ -59,8 +59,18 @@ void TPreviewRenderer::Run() {
     {
       std::lock_guard<std::mutex> hold(FLock);
       FPublished = cache;
+      FDone.push_back(std::move(result));
     }
-    // Emitted on the renderer's thread; a renderer deleted meanwhile drops it.
-    QMetaObject::invokeMethod(this, [this, result] { emit Rendered(result); }, Qt::QueuedConnection);
+    // The result itself is handed over under our lock; the call only wakes the other thread.
+    QMetaObject::invokeMethod(this, "DeliverResults", Qt::QueuedConnection);
   }
+}
+
+void TPreviewRenderer::DeliverResults() {
+  std::vector<TPreviewResult> done;
+  {
+    std::lock_guard<std::mutex> hold(FLock);
+    done.swap(FDone);
+  }
+  for (const TPreviewResult& r : done) emit Rendered(r);
 }

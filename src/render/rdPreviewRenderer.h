@@ -10,6 +10,7 @@
 #include <mutex>
 #include <optional>
 #include <thread>
+#include <vector>
 
 struct TPreviewRequest {
   QString File;
@@ -43,6 +44,8 @@ signals:
 
 private:
   void Run();
+  // On the renderer's thread: emits what the worker finished.
+  Q_INVOKABLE void DeliverResults();
 
   mutable std::mutex FLock;
   std::condition_variable FWake;
@@ -50,5 +53,6 @@ private:
   quint64 FSerial = 0;
   bool FStop = false;
   TDecodeCache FPublished;  // a copy of the worker's, taken after each render
+  std::vector<TPreviewResult> FDone;
   std::thread FWorker;
 };
