@@ -48,6 +48,7 @@ struct TIniSection {
 struct TIniDocument {
   QVector<TIniSection> Sections;  // the first one, unnamed, holds lines before any section
   QHash<QString, int> Index;      // lower-case name -> section
+  bool Legacy = false;            // read as Windows-1252: the bytes were not UTF-8
 
   int Find(const QString& name) const { return Index.value(name.toLower(), -1); }
 
@@ -80,13 +81,14 @@ TStamp StampOf(const QString& fileName) {
   return {info.size(), info.fileTime(QFileDevice::FileModificationTime).toMSecsSinceEpoch()};
 }
 
-QString DecodeText(const QByteArray& bytes) {
+QString DecodeText(const QByteArray& bytes, bool& legacy) {
   // Files written on Windows may be UTF-16 with a byte-order mark, or in its code page;
   // ours are UTF-8.
   const auto marked = QStringConverter::encodingForData(bytes);
   QStringDecoder decoder(marked.value_or(QStringConverter::Utf8), QStringDecoder::Flag::Stateless);
   QString text = decoder.decode(bytes);
-  if (!marked && decoder.hasError()) return DecodeWindows1252(bytes);
+  legacy = !marked && decoder.hasError();
+  if (legacy) return DecodeWindows1252(bytes);
   if (text.startsWith(QChar(0xFEFF))) text.remove(0, 1);
   return text;
 }
@@ -97,7 +99,7 @@ std::shared_ptr<TIniDocument> Parse(const QString& fileName, qint64 size) {
   if (size <= 0 || size > TIniFile::MaxFileSize) return doc;
   QFile file(fileName);
   if (!file.open(QIODevice::ReadOnly)) return doc;
-  const QString text = DecodeText(file.readAll());
+  const QString text = DecodeText(file.readAll(), doc->Legacy);
   qsizetype start = 0;
   while (start < text.size()) {
     qsizetype end = text.indexOf(QLatin1Char('\n'), start);
@@ -192,6 +194,8 @@ TIniFile::~TIniFile() {
     }
   }
 }
+
+bool TIniFile::ReadAsLegacyEncoding() const { return Document()->Legacy; }
 
 std::shared_ptr<TIniDocument> TIniFile::Document() const {
   if (FPinned) return FPinned;

@@ -33,6 +33,8 @@ public:
   TIniFile& operator=(const TIniFile&) = delete;
 
   const QString& FileName() const { return FFileName; }
+  // Whether the file's bytes were not UTF-8 (nor marked UTF-16) and were read as Windows-1252.
+  bool ReadAsLegacyEncoding() const;
 
   QString ReadString(const QString& section, const QString& key, const QString& def) const;
   void WriteString(const QString& section, const QString& key, const QString& value);

@@ -6,8 +6,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
-#include <QStringConverter>
-#include <QStringDecoder>
 
 QString TextFromValue(const QString& value) {
   QString text = value;
@@ -101,12 +99,3 @@ QString SpacedSections(const QString& text) {
   return out;
 }
 
-bool IsLegacyEncoded(const QString& file) {
-  QFile in(file);
-  if (!in.open(QIODevice::ReadOnly)) return false;
-  const QByteArray bytes = in.read(8 * 1024 * 1024);
-  if (QStringConverter::encodingForData(bytes)) return false;
-  QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-  const QString decoded = utf8.decode(bytes);  // the decoder runs when its result is taken
-  return utf8.hasError();
-}

@@ -35,6 +35,3 @@ QString BackupNameFor(const QString& folder, const QString& fileName);
 QString ValuesOnly(const QString& text);
 // An empty line before every section header but the first.
 QString SpacedSections(const QString& text);
-
-// A file that is neither UTF-8 nor marked UTF-16: read as Windows-1252, and worth a warning.
-bool IsLegacyEncoded(const QString& file);

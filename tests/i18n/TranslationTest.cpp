@@ -78,9 +78,9 @@ TEST(TranslationFiles, EncodingsAndTheLanguagesOffered) {
             QStringLiteral("\u041F\u0440\u0438\u0432\u0435\u0442"));
   EXPECT_EQ(TIniFile(plain).ReadString(QStringLiteral("frmX"), QStringLiteral("lbl.Caption"), QString()),
             QStringLiteral("\u0645\u0631\u062D\u0628\u0627"));
-  EXPECT_TRUE(IsLegacyEncoded(legacy));
-  EXPECT_FALSE(IsLegacyEncoded(wide));
-  EXPECT_FALSE(IsLegacyEncoded(plain));
+  EXPECT_TRUE(TIniFile(legacy).ReadAsLegacyEncoding());
+  EXPECT_FALSE(TIniFile(wide).ReadAsLegacyEncoding());
+  EXPECT_FALSE(TIniFile(plain).ReadAsLegacyEncoding());
 
   QDir(UserLanguageFolder()).removeRecursively();
   EXPECT_EQ(LanguageNames(), QStringList{kDesignedLanguage});

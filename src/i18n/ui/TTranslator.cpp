@@ -191,9 +191,9 @@ bool TTranslator::LoadTranslation(const QString& fileName) {
   } else {
     if (!QFileInfo(fileName).isFile()) return false;
     ForgetIniCache();  // the translator's editor may have saved it a moment ago
-    if (IsLegacyEncoded(fileName))
-      LogIfReady(lvWarnings, QStringLiteral("The translation is not UTF-8; read as Windows-1252: ") + fileName);
     const TIniFile ini(fileName);
+    if (ini.ReadAsLegacyEncoding())
+      LogIfReady(lvWarnings, QStringLiteral("The translation is not UTF-8; read as Windows-1252: ") + fileName);
     for (const QString& section : ini.ReadSections()) {
       QHash<QString, QString>& texts = FTexts[section.toLower()];
       for (const QString& key : ini.ReadSection(section)) texts.insert(key.toLower(), TextFromValue(ini.ReadString(section, key, QString())));
