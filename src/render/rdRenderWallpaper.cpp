@@ -25,6 +25,8 @@ QImage TDecodeCache::Load(const QString& file, const RGraphProp& prop, int W, in
   // What is dropped goes before the decode, so no more than `keep` + 1 pictures are held.
   FEntries[0] = TEntry();
   if (FKeep == 1) FEntries[1] = TEntry();
+  // A picture the automatic mode will shrink is decoded just as large as the shrunk size: the
+  // same fitting for a fraction of the work. Every other case needs every pixel.
   bool reducible = false;
   QSize shown;
   QImage picture = LoadGraphAtLeast(file, exif, [&](QSize s) {
