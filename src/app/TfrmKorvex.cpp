@@ -75,7 +75,7 @@ TfrmKorvex::TfrmKorvex(TInstanceServer* server, const QString& startFile, QWidge
   for (QAction* a : {FUi->actSlideShow, FUi->actDayNight, FUi->actTimedWall, FUi->actPhotoPile, FUi->actClockOnD,
                      FUi->actMatrixAnim}) {
     modes->addAction(a);
-    a->setVisible(a == FUi->actSlideShow);
+    a->setVisible(a == FUi->actSlideShow || a == FUi->actDayNight || a == FUi->actTimedWall);
     connect(a, &QAction::triggered, this, &TfrmKorvex::WallpaperOptionsChanged);
   }
   setAcceptDrops(true);
@@ -483,6 +483,16 @@ void TfrmKorvex::WallpaperOptionsChanged() {
                    : FUi->actClockOnD->isChecked()   ? wtClockOnD
                    : FUi->actMatrixAnim->isChecked() ? wtMatrix
                                                      : wtSlideShow;
+  // The modes' settings are the stored ones (their window is not part of the program yet).
+  const TAppSettingsView view;
+  TWallpaperList& list = FPlaylist.List;
+  list.SunriseTime = QTime(view.Int("frmPlstModifiers", "spnSunriseH"), view.Int("frmPlstModifiers", "spnSunriseM"));
+  list.SunsetTime = QTime(view.Int("frmPlstModifiers", "spnSunsetH"), view.Int("frmPlstModifiers", "spnSunsetM"));
+  list.IgnoreMinute = view.Bool("frmPlstModifiers", "chkTimedIgnoreMin");
+  // The timed mode looks at the clock once a minute for an hour's match, twice for a minute's.
+  const bool timed = timer.WallType == wtTimeInFName;
+  if (timed) FTimer->SetIntervalSecs(list.IgnoreMinute ? 60 : 30);
+  FTimer->SetIntervalFieldsEnabled(!timed);
   // Choosing a mode stops the countdown; start-up decides on its own.
   if (sender() && before != timer.WallType) timer.StopCountDown();
 }

@@ -8,6 +8,7 @@
 #include "cli/LockCommand.h"
 #include "cli/PlaylistCommands.h"
 #include "cli/PowerCommands.h"
+#include "cli/SunCommand.h"
 #include "common/ccAppData.h"
 #include "common/ccHugePages.h"
 #include "common/ccLog.h"
@@ -36,7 +37,8 @@ const char* const kCommands =
     "  power status [--power-supply DIR]           power supply, battery, processor load\n"
     "  power check [--power-supply DIR]            may the countdown change the wallpaper now\n"
     "  info memory                                 the computer's and this program's memory figures\n"
-    "  info report [--screens WxH+X+Y[,...]]       the system report of the information window\n";
+    "  info report [--screens WxH+X+Y[,...]]       the system report of the information window\n"
+    "  sun --location LAT,LON [--date YYYY-MM-DD]  the day's sunrise and sunset, local time\n";
 }
 
 int main(int argc, char* argv[]) {
@@ -91,6 +93,7 @@ int main(int argc, char* argv[]) {
   if (args.first() == QLatin1String("image")) return RunImageCommand(args.mid(1));
   if (args.first() == QLatin1String("power")) return RunPowerCommand(args.mid(1));
   if (args.first() == QLatin1String("info")) return RunInfoCommand(args.mid(1));
+  if (args.first() == QLatin1String("sun")) return RunSunCommand(args.mid(1));
 #ifndef _WIN32
   if (args.first() == QLatin1String("lock")) return RunLockCommand(args.mid(1));
 #endif

@@ -29,6 +29,15 @@ PWallpaper TPlayList::CurrentWallpaper() const {
 
 PWallpaper TPlayList::CurrentWallpaperGet() { return FWallpapers.CurrentWallpaperGet(FCursor); }
 
+PWallpaper TPlayList::NextTimedWallpaper(QTime now) {
+  if (FWallpapers.IsEmpty()) return nullptr;
+  int position = -1;
+  PWallpaper w = FWallpapers.NextTimedWallpaper(now, position);
+  if (w) SetCursorPosition(position);
+  else LogIfReady(lvWarnings, QStringLiteral("Time could not be extracted from wallpaper's name."));
+  return w;
+}
+
 void TPlayList::MoveCursorTo(PWallpaper wallpaper) {
   const int pos = FWallpapers.FindWallpaper(wallpaper);
   if (pos >= 0) SetCursorPosition(pos);

@@ -46,6 +46,10 @@ public:
   PWallpaper GetWallpaper(int position) { return FWallpapers.GetWallpaper(position); }
   PWallpaper NextWallpaperTry() { return FWallpapers.NextWallpaperTry(FCursor, true); }
   int NextPos() { return FWallpapers.NextPos(FCursor); }
+  // The first item after the cursor that suits the time of day; the cursor stays.
+  PWallpaper DayNightWallpaper(bool night) { return FWallpapers.IsEmpty() ? nullptr : FWallpapers.DayNightWallpaper(FCursor, night); }
+  // The item whose name time matches `now`, under the cursor; none (a warning) when none does.
+  PWallpaper NextTimedWallpaper(QTime now);
   // Puts the cursor on that record when it is in the list.
   void MoveCursorTo(PWallpaper wallpaper);
 

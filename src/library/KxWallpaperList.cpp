@@ -6,6 +6,7 @@
 #include "common/ccFolders.h"
 #include "common/ccLog.h"
 #include "common/ccMessages.h"
+#include "common/ccNameTime.h"
 #include "common/ccText.h"
 #include "library/KxImageServices.h"
 #include "platform/Trash.h"
@@ -15,6 +16,7 @@
 #include <QFileInfo>
 #include <QHash>
 #include <QSet>
+#include <QUrl>
 #include <algorithm>
 
 namespace {
@@ -148,6 +150,40 @@ int TWallpaperList::NextPosTry(int index, bool download) {
 PWallpaper TWallpaperList::NextWallpaperTry(int index, bool download) {
   const int pos = NextPosTry(index, download);
   return pos < 0 ? nullptr : Items(pos);
+}
+
+PWallpaper TWallpaperList::DayNightWallpaper(int index, bool night) {
+  KX_ASSERT(!IsEmpty(), QStringLiteral("TWallpaperList.DayNightWallpaper -> Paylist is empty!") + kReport);
+  auto suits = [this, night](int pos) { return Items(pos)->IsDark() == night; };
+  int pos = index;
+  for (int i = 0; i < Count(); ++i) {
+    pos = NextPos(pos);
+    if (suits(pos)) return GetWallpaper(pos);
+  }
+  // Random draws can miss the one item that suits: look at each once before giving up.
+  if (Shuffle)
+    for (int i = 1; i <= Count(); ++i) {
+      pos = ((index + i) % Count() + Count()) % Count();
+      if (suits(pos)) return GetWallpaper(pos);
+    }
+  LogIfReady(lvWarnings, QStringLiteral("No 'night' wallpapers found in playlist."));
+  return nullptr;
+}
+
+PWallpaper TWallpaperList::NextTimedWallpaper(QTime now, int& newCursorPos) {
+  KX_ASSERT(!IsEmpty(), QStringLiteral("TWallpaperList.NextTimedWallpaper -> Paylist is empty!") + kReport);
+  for (int pos = 0; pos < Count(); ++pos) {
+    // A downloaded copy's name ends in random characters: the address carries the time.
+    const PWallpaper item = Items(pos);
+    const QString name = item->IsOnline() ? QUrl::fromPercentEncoding(item->ItemNameShort().toUtf8()) : item->ItemNameShort();
+    const std::optional<QTime> t = ExtractTimeFromName(name);
+    if (!t || t->hour() != now.hour() || (!IgnoreMinute && t->minute() != now.minute())) continue;
+    PWallpaper w = GetWallpaper(pos);
+    if (!w || !IsExistingFile(w->LocalFile)) continue;
+    newCursorPos = pos;
+    return w;
+  }
+  return nullptr;
 }
 
 int TWallpaperList::FindItem(const QString& part) const {

@@ -63,6 +63,14 @@ public:
   int NextPos(int index);
   int NextPosTry(int index, bool download);
   PWallpaper NextWallpaperTry(int index, bool download);
+  // The next item after `index` that suits the time of day (light by day, dark by night), or
+  // none, with a warning in the log. A shuffled list draws Count times, then looks through the
+  // list once in order, so a lone suitable item is always found.
+  PWallpaper DayNightWallpaper(int index, bool night);
+  // The first item whose name ends in a time in `now`'s hour (and minute, unless IgnoreMinute),
+  // and its position; none when no name matches. An online item is judged by its address and
+  // downloaded only when it matches.
+  PWallpaper NextTimedWallpaper(QTime now, int& newCursorPos);
   int FindItem(const QString& partialLocalFilename) const;
   int FindFile(const QString& fileName) const;
   int FindItemExact(const QString& itemAddress) const;

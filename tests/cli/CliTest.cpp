@@ -373,3 +373,42 @@ TEST(KorvexctlInfo, TheSystemReportOfGivenMonitors) {
   EXPECT_FALSE(run.Out.contains(QStringLiteral("!!! ")));
   EXPECT_EQ(Korvexctl({QStringLiteral("info"), QStringLiteral("report"), QStringLiteral("--screens"), QStringLiteral("bogus")}, dir.Path()).Code, 1);
 }
+
+TEST(KorvexctlSun, TheDaysSunriseAndSunsetInTheLocalZone) {
+  TTestDir dir;
+  const QString home = dir.Path(QStringLiteral("home"));
+  auto sun = [&](const char* zone, QStringList args) {
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("TZ"), QString::fromLatin1(zone));
+    return RunProgram(QStringLiteral(KORVEXCTL), QStringList{QStringLiteral("sun")} + args, home, env);
+  };
+  // Reykjavik's midsummer sunset falls after midnight: the next day's date.
+  TRun run = sun("Atlantic/Reykjavik", {QStringLiteral("--location"), QStringLiteral("64.1466,-21.9426"), QStringLiteral("--date"), QStringLiteral("2026-06-21")});
+  ASSERT_EQ(run.Code, 0) << run.Err.toStdString();
+  const QStringList lines = run.Out.trimmed().split(QLatin1Char('\n'));
+  ASSERT_EQ(lines.size(), 2) << run.Out.toStdString();
+  auto minuteOf = [](const QString& line, const char* word) {
+    EXPECT_TRUE(line.startsWith(QLatin1String(word) + QLatin1Char(' '))) << line.toStdString();
+    return QDateTime::fromString(line.section(QLatin1Char(' '), 1), QStringLiteral("yyyy-MM-ddTHH:mm"));
+  };
+  EXPECT_LE(std::abs(minuteOf(lines[0], "sunrise").secsTo(QDateTime(QDate(2026, 6, 21), QTime(2, 55)))), 120);
+  EXPECT_LE(std::abs(minuteOf(lines[1], "sunset").secsTo(QDateTime(QDate(2026, 6, 22), QTime(0, 4)))), 120);
+  // London in its summer time.
+  run = sun("Europe/London", {QStringLiteral("--location"), QStringLiteral("51.5074,-0.1278"), QStringLiteral("--date"), QStringLiteral("2026-06-21")});
+  ASSERT_EQ(run.Code, 0);
+  EXPECT_LE(std::abs(minuteOf(run.Out.section(QLatin1Char('\n'), 0, 0), "sunrise").secsTo(QDateTime(QDate(2026, 6, 21), QTime(4, 43)))), 120);
+
+  run = sun("Europe/Oslo", {QStringLiteral("--location"), QStringLiteral("69.6492,18.9553"), QStringLiteral("--date"), QStringLiteral("2026-06-21")});
+  EXPECT_EQ(run.Out, QStringLiteral("sun up all day\n"));
+  run = sun("Europe/Oslo", {QStringLiteral("--location"), QStringLiteral("69.6492,18.9553"), QStringLiteral("--date"), QStringLiteral("2026-12-21")});
+  EXPECT_EQ(run.Out, QStringLiteral("sun down all day\n"));
+
+  for (const QStringList& bad : {QStringList{}, QStringList{QStringLiteral("--location"), QStringLiteral("91,0")},
+                                 QStringList{QStringLiteral("--location"), QStringLiteral("51.5")},
+                                 QStringList{QStringLiteral("--location"), QStringLiteral("51.5,-0.1"), QStringLiteral("--date"), QStringLiteral("21.06.2026")},
+                                 QStringList{QStringLiteral("--location"), QStringLiteral("51.5,-0.1"), QStringLiteral("--when"), QStringLiteral("now")}}) {
+    run = sun("UTC", bad);
+    EXPECT_EQ(run.Code, 2) << bad.join(QLatin1Char(' ')).toStdString();
+    EXPECT_TRUE(run.Err.contains(QStringLiteral("usage: korvexctl sun"))) << run.Err.toStdString();
+  }
+}

@@ -55,6 +55,22 @@ QString TChangeCycle::ApplyNextWallpaper() {
       if (TMonFrame* primary = FPanel.GetPrimary(); primary && primary->Wallpaper) Preview(primary->Wallpaper);
       break;
     }
+    case wtDayNight:
+    case wtTimeInFName: {
+      const QDateTime now = LibraryEnv().CurrentTime();
+      PWallpaper chosen = nullptr;
+      if (FTimer.WallType == wtDayNight) {
+        TDayNightSettings s = DayNight;
+        s.Sunrise = FPlaylist.Wallpapers().SunriseTime;
+        s.Sunset = FPlaylist.Wallpapers().SunsetTime;
+        chosen = FPlaylist.DayNightWallpaper(IsNight(now, s));
+      } else {
+        chosen = FPlaylist.NextTimedWallpaper(now.time());
+      }
+      // None: the desktop keeps its wallpaper; the log says why.
+      if (chosen) failure = ApplyToAllMonitors(chosen);
+      break;
+    }
     default:
       // Modes that are not part of this program yet cannot be chosen.
       return QStringLiteral("this play mode is not available");
@@ -96,6 +112,17 @@ QString TChangeCycle::ApplyWallpaper(PWallpaper wallpaper) {
   }
   if (ShowStatus) ShowStatus(QString());
   return failure;
+}
+
+QString TChangeCycle::ApplyToAllMonitors(PWallpaper wallpaper) {
+  Preview(wallpaper);
+  try {
+    const bool set = FPanel.SpanStyle() == dsExpand ? FPanel.ExpandWallpaper(wallpaper) : FPanel.ApplyWallpaperToAllMonitors(wallpaper);
+    if (!set) return QStringLiteral("the wallpaper was not set");
+  } catch (const EKorvexError& e) {
+    return e.Message();
+  }
+  return QString();
 }
 
 bool TChangeCycle::IsOnAMonitor(PWallpaper wallpaper) const {

@@ -4,6 +4,7 @@
 // the change counter in step. Results are texts: empty when done, else why not.
 
 #include "library/KxPlayList.h"
+#include "modes/mdDayNight.h"
 #include "render/rdMonitorsPnl.h"
 #include "schedule/scTimerCore.h"
 
@@ -29,6 +30,8 @@ public:
   std::function<void()> MakeSound;              // when the user wants a sound after a change
   std::function<void()> Minimize;               // after "Panic"
   std::function<void(int total)> Milestone;     // after each change, with the change counter
+  // The day/night mode's choice of the sun; the hours themselves are the list's.
+  TDayNightSettings DayNight;
 
 private:
   void Notice(const QString& text) {
@@ -38,6 +41,7 @@ private:
     if (ShowPreview) ShowPreview(w);
   }
   void AfterChange();
+  QString ApplyToAllMonitors(PWallpaper wallpaper);
   bool IsOnAMonitor(PWallpaper wallpaper) const;
 
   TPlayList& FPlaylist;

@@ -27,6 +27,11 @@ TfrmTimer::~TfrmTimer() = default;
 QAction* TfrmTimer::StartAction() const { return FUi->actStartTimer; }
 QAction* TfrmTimer::StopAction() const { return FUi->actStopTimer; }
 
+void TfrmTimer::SetIntervalFieldsEnabled(bool enabled) {
+  for (QWidget* w : {static_cast<QWidget*>(FUi->spnHours), static_cast<QWidget*>(FUi->spnMin), static_cast<QWidget*>(FUi->spnSec)})
+    w->setEnabled(enabled);
+}
+
 void TfrmTimer::BindField(TZenloSpinEdit* spin, TIntervalField field) {
   connect(spin, &TZenloSpinEdit::Change, this, [this, field](int value) { FCore.FieldChanged(field, value); });
 }

@@ -30,6 +30,8 @@ public:
 
   uint32_t IntervalSecs() const { return FCore.IntervalSecs(); }
   void SetIntervalSecs(uint32_t secs) { FCore.SetIntervalSecs(secs); }
+  // A play mode that sets the interval itself (the timed one) locks the fields.
+  void SetIntervalFieldsEnabled(bool enabled);
 
 Q_SIGNALS:
   void DisplayChanged();
