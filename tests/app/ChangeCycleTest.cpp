@@ -1,0 +1,96 @@
+// The change cycle in the modes that choose by name: the choice goes to every monitor, and a
+// period without a suitable item leaves the desktop alone.
+#include "app/core/acChangeCycle.h"
+#include "common/ccAppData.h"
+#include "common/ccLog.h"
+#include "common/ccMessages.h"
+#include "render/PanelTestSupport.h"
+
+#include <QImage>
+#include <gtest/gtest.h>
+
+namespace {
+class ChangeCycleModes : public ::testing::Test {
+protected:
+  void SetUp() override {
+    PreparePanel(Panel, Playlist, List, Dir);
+    SetStartupInProgress(false);
+    LibraryEnv().ThumbFolder = Dir.Path(QStringLiteral("Thumbs"));
+    QString why;
+    Panel.UpdateMonitors(ParseScreensText(QStringLiteral("*640x360+0+0,320x240+640+0"), &why));
+    ASSERT_TRUE(why.isEmpty()) << why.toStdString();
+    Panel.SetSpanStyle(dsIndiv);  // the modes fill every monitor even so
+    Panel.SetWallpaperBroadcast = [this](const TWallpaperTarget&, QString*) {
+      ++Sets;
+      return true;
+    };
+    QStringList files;
+    int colour = 40;
+    for (const char* name : {"Sky.png", "A 09-00.png", "Night sky.png", "B 21-00.png"}) {
+      files << Dir.Path(QString::fromLatin1(name));
+      ASSERT_TRUE(SolidImage(400, 300, QColor(colour, 90, 200 - colour)).save(files.last()));
+      colour += 40;
+    }
+    List.AppendFiles(files, false);
+    ASSERT_EQ(List.Count(), 4);
+    Playlist.SetCursorPosition(0);
+  }
+  void TearDown() override { LibraryEnv() = TLibraryEnv(); }
+  void At(int hour, int minute) {
+    LibraryEnv().Now = [hour, minute] { return QDateTime(QDate(2026, 6, 21), QTime(hour, minute)); };
+  }
+  // The short names the monitors show.
+  QStringList Shown() const {
+    QStringList names;
+    for (int i = 0; i < Panel.FrameCount(); ++i)
+      if (Panel.IsVisible(*Panel.Frame(i))) names << (Panel.Frame(i)->Wallpaper ? Panel.Frame(i)->Wallpaper->ItemNameShort() : QString());
+    return names;
+  }
+
+  TRichLog Log;
+  TScopedRecordingBoxes Boxes;
+  TTestDir Dir;
+  TWallpaperListIO List;
+  TPlayList Playlist{List};
+  TMonitorsPnlEx Panel;
+  TTimerCore Timer;
+  TChangeCycle Cycle{Playlist, Panel, Timer};
+  int Sets = 0;
+};
+}  // namespace
+
+TEST_F(ChangeCycleModes, TheTimedModePutsTheHoursItemOnEveryMonitor) {
+  Timer.WallType = wtTimeInFName;
+  At(9, 10);
+  EXPECT_EQ(Cycle.ApplyNextWallpaper(), QString());
+  EXPECT_EQ(Shown(), (QStringList{QStringLiteral("A 09-00.png"), QStringLiteral("A 09-00.png")}));
+  EXPECT_EQ(Playlist.CursorPosition(), 1);
+  At(21, 0);
+  EXPECT_EQ(Cycle.ApplyNextWallpaper(), QString());
+  EXPECT_EQ(Shown(), (QStringList{QStringLiteral("B 21-00.png"), QStringLiteral("B 21-00.png")}));
+  EXPECT_EQ(Sets, 2);
+  // An hour without an item: the desktop keeps what it shows.
+  At(13, 0);
+  EXPECT_EQ(Cycle.ApplyNextWallpaper(), QString());
+  EXPECT_EQ(Sets, 2);
+  EXPECT_EQ(Shown(), (QStringList{QStringLiteral("B 21-00.png"), QStringLiteral("B 21-00.png")}));
+}
+
+TEST_F(ChangeCycleModes, DayAndNightFollowTheListsHoursAndLeaveTheCursor) {
+  Timer.WallType = wtDayNight;
+  List.SunriseTime = QTime(7, 0);
+  List.SunsetTime = QTime(20, 0);
+  At(22, 0);
+  EXPECT_EQ(Cycle.ApplyNextWallpaper(), QString());
+  EXPECT_EQ(Shown(), (QStringList{QStringLiteral("Night sky.png"), QStringLiteral("Night sky.png")}));
+  EXPECT_EQ(Playlist.CursorPosition(), 0);
+  At(12, 0);
+  EXPECT_EQ(Cycle.ApplyNextWallpaper(), QString());
+  EXPECT_EQ(Shown(), (QStringList{QStringLiteral("A 09-00.png"), QStringLiteral("A 09-00.png")}));
+  // The sun instead of the hours: at noon in Tromso's polar night it is night.
+  Cycle.DayNight.FollowSun = true;
+  Cycle.DayNight.Location = {69.6492, 18.9553};
+  LibraryEnv().Now = [] { return QDateTime(QDate(2026, 12, 21), QTime(12, 0), QTimeZone("Europe/Oslo")); };
+  EXPECT_EQ(Cycle.ApplyNextWallpaper(), QString());
+  EXPECT_EQ(Shown(), (QStringList{QStringLiteral("Night sky.png"), QStringLiteral("Night sky.png")}));
+}
