@@ -477,22 +477,19 @@ void TfrmKorvex::WallpaperOptionsChanged() {
   if (StartupInProgress()) return;
   TTimerCore& timer = FTimer->Core();
   const TWallType before = timer.WallType;
-  timer.WallType = FUi->actDayNight->isChecked()     ? wtDayNight
-                   : FUi->actTimedWall->isChecked()  ? wtTimeInFName
-                   : FUi->actPhotoPile->isChecked()  ? wtPhotoPile
-                   : FUi->actClockOnD->isChecked()   ? wtClockOnD
-                   : FUi->actMatrixAnim->isChecked() ? wtMatrix
-                                                     : wtSlideShow;
   // The modes' settings are the stored ones (their window is not part of the program yet).
   const TAppSettingsView view;
   TWallpaperList& list = FPlaylist.List;
   list.SunriseTime = QTime(view.Int("frmPlstModifiers", "spnSunriseH"), view.Int("frmPlstModifiers", "spnSunriseM"));
   list.SunsetTime = QTime(view.Int("frmPlstModifiers", "spnSunsetH"), view.Int("frmPlstModifiers", "spnSunsetM"));
   list.IgnoreMinute = view.Bool("frmPlstModifiers", "chkTimedIgnoreMin");
-  // The timed mode looks at the clock once a minute for an hour's match, twice for a minute's.
-  const bool timed = timer.WallType == wtTimeInFName;
-  if (timed) FTimer->SetIntervalSecs(list.IgnoreMinute ? 60 : 30);
-  FTimer->SetIntervalFieldsEnabled(!timed);
+  FTimer->ChoosePlayMode(FUi->actDayNight->isChecked()     ? wtDayNight
+                         : FUi->actTimedWall->isChecked()  ? wtTimeInFName
+                         : FUi->actPhotoPile->isChecked()  ? wtPhotoPile
+                         : FUi->actClockOnD->isChecked()   ? wtClockOnD
+                         : FUi->actMatrixAnim->isChecked() ? wtMatrix
+                                                           : wtSlideShow,
+                         list.IgnoreMinute);
   // Choosing a mode stops the countdown; start-up decides on its own.
   if (sender() && before != timer.WallType) timer.StopCountDown();
 }

@@ -29,13 +29,14 @@ T* Child(QWidget* form, const char* name) {
   return child;
 }
 struct TTimerControls {
+  QSpinBox* spnHours;
   QSpinBox* spnMin;
   QSpinBox* spnSec;
   QProgressBar* proTimeLeft;
   QAction* actStartTimer;
   QAction* actStopTimer;
   explicit TTimerControls(QWidget* f)
-      : spnMin(Child<QSpinBox>(f, "spnMin")), spnSec(Child<QSpinBox>(f, "spnSec")),
+      : spnHours(Child<QSpinBox>(f, "spnHours")), spnMin(Child<QSpinBox>(f, "spnMin")), spnSec(Child<QSpinBox>(f, "spnSec")),
         proTimeLeft(Child<QProgressBar>(f, "proTimeLeft")), actStartTimer(f->findChild<QAction*>("actStartTimer")),
         actStopTimer(f->findChild<QAction*>("actStopTimer")) {}
 };
@@ -78,6 +79,27 @@ TEST(TimerWindow, TypedIntervalsFollowTheFieldRules) {
     Type(ui->spnSec, QString::fromLatin1(typed));
     EXPECT_EQ(form.IntervalSecs(), 2u) << typed;
     EXPECT_EQ(ui->spnSec->value(), 2) << typed;
+  }
+}
+
+TEST(TimerWindow, TheTimedModeSetsTheIntervalAndLocksTheFields) {
+  TfrmTimer form(std::make_unique<TManualTimer>());
+  TTimerControls c(&form);
+  form.SetIntervalSecs(15 * 60);
+  const struct {
+    TWallType Mode;
+    bool IgnoreMinute;
+    uint32_t Interval;
+    bool FieldsEnabled;
+  } rows[] = {{wtTimeInFName, true, 60, false}, {wtTimeInFName, false, 30, false}, {wtSlideShow, true, 30, true}, {wtDayNight, false, 30, true}};
+  for (const auto& r : rows) {
+    SCOPED_TRACE(int(r.Mode) * 10 + int(r.IgnoreMinute));
+    form.ChoosePlayMode(r.Mode, r.IgnoreMinute);
+    EXPECT_EQ(form.Core().WallType, r.Mode);
+    EXPECT_EQ(form.IntervalSecs(), r.Interval);
+    EXPECT_EQ(c.spnMin->value() * 60 + c.spnSec->value(), int(r.Interval));
+    for (QWidget* w : {static_cast<QWidget*>(c.spnHours), static_cast<QWidget*>(c.spnMin), static_cast<QWidget*>(c.spnSec)})
+      EXPECT_EQ(w->isEnabled(), r.FieldsEnabled);
   }
 }
 

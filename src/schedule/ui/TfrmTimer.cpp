@@ -27,9 +27,12 @@ TfrmTimer::~TfrmTimer() = default;
 QAction* TfrmTimer::StartAction() const { return FUi->actStartTimer; }
 QAction* TfrmTimer::StopAction() const { return FUi->actStopTimer; }
 
-void TfrmTimer::SetIntervalFieldsEnabled(bool enabled) {
+void TfrmTimer::ChoosePlayMode(TWallType mode, bool ignoreMinute) {
+  FCore.WallType = mode;
+  const bool timed = mode == wtTimeInFName;
+  if (timed) FCore.SetIntervalSecs(ignoreMinute ? 60 : 30);
   for (QWidget* w : {static_cast<QWidget*>(FUi->spnHours), static_cast<QWidget*>(FUi->spnMin), static_cast<QWidget*>(FUi->spnSec)})
-    w->setEnabled(enabled);
+    w->setEnabled(!timed);
 }
 
 void TfrmTimer::BindField(TZenloSpinEdit* spin, TIntervalField field) {

@@ -30,8 +30,9 @@ public:
 
   uint32_t IntervalSecs() const { return FCore.IntervalSecs(); }
   void SetIntervalSecs(uint32_t secs) { FCore.SetIntervalSecs(secs); }
-  // A play mode that sets the interval itself (the timed one) locks the fields.
-  void SetIntervalFieldsEnabled(bool enabled);
+  // The timed mode looks at the clock once a minute for an hour's match, twice a minute for a
+  // minute's: it sets the interval itself and locks the fields while it is chosen.
+  void ChoosePlayMode(TWallType mode, bool ignoreMinute);
 
 Q_SIGNALS:
   void DisplayChanged();
