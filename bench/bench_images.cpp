@@ -1,6 +1,7 @@
 // In-process figures for a 24-megapixel photo: decoding alone at a scale (the decode limit)
 // against decoding and resampling to a wallpaper width, as thumbnails and wallpapers do.
 
+#include "BenchPhoto.h"
 #include "common/ccLog.h"
 #include "render/rdBitmap.h"
 #include "render/rdImageLoad.h"
@@ -8,26 +9,12 @@
 
 #include <QFile>
 #include <QGuiApplication>
-#include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 #include <turbojpeg.h>
 
 namespace {
 QString gPhoto;
-
-void MakePhoto(const QString& path) {
-  QImage image(6000, 4000, QImage::Format_RGB32);
-  QRandomGenerator rng(7);
-  for (int y = 0; y < image.height(); ++y) {
-    auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
-    for (int x = 0; x < image.width(); ++x) {
-      const int grain = int(rng.bounded(24));
-      line[x] = qRgb(qBound(0, (x / 24) % 200 + grain, 255), qBound(0, (y / 16) % 200 + grain, 255), (x + y) / 40 % 255);
-    }
-  }
-  SaveBitmapAsJpeg(image, path, 90);
-}
 
 void BM_DecodeOnly(benchmark::State& state) {
   const int denom = int(state.range(0));

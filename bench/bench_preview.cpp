@@ -2,6 +2,7 @@
 // from a property change to the redrawn preview, against one decode of the file at the
 // reduction the desktop uses. The summary prints each change as a ratio of that decode.
 
+#include "BenchPhoto.h"
 #include "common/ccHugePages.h"
 #include "common/ccLog.h"
 #include "render/rdBitmap.h"
@@ -13,7 +14,6 @@
 #include <QCoreApplication>
 #include <QEventLoop>
 #include <QGuiApplication>
-#include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <algorithm>
 #include <benchmark/benchmark.h>
@@ -24,19 +24,6 @@
 namespace {
 QString gPhoto;
 const QSize kMonitor(1920, 1080);
-
-void MakePhoto(const QString& path) {
-  QImage image(6000, 4000, QImage::Format_RGB32);
-  QRandomGenerator rng(7);
-  for (int y = 0; y < image.height(); ++y) {
-    auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
-    for (int x = 0; x < image.width(); ++x) {
-      const int grain = int(rng.bounded(24));
-      line[x] = qRgb(qBound(0, (x / 24) % 200 + grain, 255), qBound(0, (y / 16) % 200 + grain, 255), (x + y) / 40 % 255);
-    }
-  }
-  SaveBitmapAsJpeg(image, path, 90);
-}
 
 TPreviewRequest Base() {
   TPreviewRequest r;

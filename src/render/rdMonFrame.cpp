@@ -6,7 +6,6 @@
 #include "common/ccLog.h"
 #include "common/ccMessages.h"
 #include "render/rdBitmap.h"
-#include "render/rdExif.h"
 #include "render/rdFit.h"
 #include "render/rdImageLoad.h"
 

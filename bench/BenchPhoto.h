@@ -1,0 +1,22 @@
+#pragma once
+// The benchmarks' 24-megapixel photo: grain over broad gradients, so it compresses and
+// decodes like a camera's JPEG.
+
+#include "render/rdBitmap.h"
+
+#include <QImage>
+#include <QRandomGenerator>
+#include <QString>
+
+inline void MakePhoto(const QString& path) {
+  QImage image(6000, 4000, QImage::Format_RGB32);
+  QRandomGenerator rng(7);
+  for (int y = 0; y < image.height(); ++y) {
+    auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
+    for (int x = 0; x < image.width(); ++x) {
+      const int grain = int(rng.bounded(24));
+      line[x] = qRgb(qBound(0, (x / 24) % 200 + grain, 255), qBound(0, (y / 16) % 200 + grain, 255), (x + y) / 40 % 255);
+    }
+  }
+  SaveBitmapAsJpeg(image, path, 90);
+}
