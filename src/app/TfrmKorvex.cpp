@@ -20,6 +20,7 @@
 #include "info/inMemory.h"
 #include "info/ui/TfrmAboutKx.h"
 #include "library/ui/TfrmPlaylist.h"
+#include "modes/mdPhotoPile.h"
 #include "platform/DesktopNotification.h"
 #include "platform/DesktopShell.h"
 #include "platform/DesktopWallpaper.h"
@@ -75,7 +76,7 @@ TfrmKorvex::TfrmKorvex(TInstanceServer* server, const QString& startFile, QWidge
   for (QAction* a : {FUi->actSlideShow, FUi->actDayNight, FUi->actTimedWall, FUi->actPhotoPile, FUi->actClockOnD,
                      FUi->actMatrixAnim}) {
     modes->addAction(a);
-    a->setVisible(a == FUi->actSlideShow || a == FUi->actDayNight || a == FUi->actTimedWall);
+    a->setVisible(a != FUi->actClockOnD && a != FUi->actMatrixAnim);
     connect(a, &QAction::triggered, this, &TfrmKorvex::WallpaperOptionsChanged);
   }
   setAcceptDrops(true);
@@ -480,9 +481,13 @@ void TfrmKorvex::WallpaperOptionsChanged() {
   // The modes' settings are the stored ones (their window is not part of the program yet).
   const TAppSettingsView view;
   TWallpaperList& list = FPlaylist.List;
-  list.SunriseTime = QTime(view.Int("frmPlstModifiers", "spnSunriseH"), view.Int("frmPlstModifiers", "spnSunriseM"));
-  list.SunsetTime = QTime(view.Int("frmPlstModifiers", "spnSunsetH"), view.Int("frmPlstModifiers", "spnSunsetM"));
+  FCycle->DayNight = DayNightSettingsFrom(view);
+  list.SunriseTime = FCycle->DayNight.Sunrise;
+  list.SunsetTime = FCycle->DayNight.Sunset;
   list.IgnoreMinute = view.Bool("frmPlstModifiers", "chkTimedIgnoreMin");
+  // The pile's background is fixed here, as its panel's "Apply" does.
+  PWallpaper cursor = list.IsEmpty() ? nullptr : FPlaylist.Playlist.CurrentWallpaper();
+  FPanel.PileParams = ApplyPileSettings(PileSettingsFrom(view.Ini()), cursor ? cursor->LocalFile : QString(), list.IsEmpty()).Params;
   FTimer->ChoosePlayMode(FUi->actDayNight->isChecked()     ? wtDayNight
                          : FUi->actTimedWall->isChecked()  ? wtTimeInFName
                          : FUi->actPhotoPile->isChecked()  ? wtPhotoPile

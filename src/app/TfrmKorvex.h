@@ -6,7 +6,7 @@
 #include "app/core/acCommandLine.h"
 #include "app/core/acMenus.h"
 #include "app/core/acPlaylistHolder.h"
-#include "app/core/acSettingsView.h"
+#include "settings/SettingsView.h"
 
 #include <QMainWindow>
 #include <QTimer>

@@ -9,6 +9,7 @@
 #include "common/ccIniFile.h"
 #include "common/ui/cuMessageBoxes.h"
 #include "platform/InstanceChannel.h"
+#include "modes/mdPhotoPile.h"
 #include "render/rdImageServices.h"
 
 #include <QApplication>
@@ -142,6 +143,7 @@ int main(int argc, char* argv[]) {
   TQtMessageBoxes boxes;
   SetMessageBoxes(&boxes);
   UseRenderImageServices();
+  UsePhotoPileBuilder();
   int rc = 0;
   {
     TfrmKorvex window(&server, command->File);

@@ -1,17 +1,26 @@
 #pragma once
 // The arguments of one korvexctl command: words in order, and "--name value" options from a
-// known list (a flag takes no value). Anything else starting with "--" is an error.
+// known list (a flag takes no value; a valued option may be given more than once). Anything
+// else starting with "--" is an error.
 
-#include <QHash>
+#include <QMultiHash>
 #include <QSet>
 #include <QStringList>
+#include <algorithm>
 #include <optional>
 
 struct TCliArgs {
   QStringList Words;
-  QHash<QString, QString> Options;  // by name without the dashes; flags hold ""
+  QMultiHash<QString, QString> Options;  // by name without the dashes; flags hold ""
   bool Has(const char* name) const { return Options.contains(QLatin1String(name)); }
+  // The last one given.
   QString Value(const char* name) const { return Options.value(QLatin1String(name)); }
+  // Every one given, in order.
+  QStringList Values(const char* name) const {
+    QStringList all = Options.values(QLatin1String(name));
+    std::reverse(all.begin(), all.end());
+    return all;
+  }
 };
 
 // `valued`, `flags`: option names without the dashes. On failure, the reason in *why.

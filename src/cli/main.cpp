@@ -12,6 +12,7 @@
 #include "common/ccAppData.h"
 #include "common/ccHugePages.h"
 #include "common/ccLog.h"
+#include "modes/mdPhotoPile.h"
 #include "render/rdImageServices.h"
 
 #include <QCommandLineParser>
@@ -31,8 +32,9 @@ const char* const kCommands =
     "  image thumbs OUTDIR --width N FILE...       thumbnails of many files, on every core\n"
     "  set IMAGE [--span expand|clone|indiv]       the image on every monitor, as the wallpaper\n"
     "  lock FOLDER PLAYLIST                        keep the playlist equal to the folder until stopped\n"
-    "  next PLAYLIST [--span expand|clone|indiv]   the playlist's next wallpaper(s); cursor saved\n"
-    "  render PLAYLIST|IMAGE --screens WxH+X+Y[,...] --out FILE.bmp\n"
+    "  next PLAYLIST [--mode daynight|timed|pile] [--span expand|clone|indiv]\n"
+    "                                              the playlist's next wallpaper(s); cursor saved\n"
+    "  render PLAYLIST|IMAGE --screens WxH+X+Y[,...] --out FILE.bmp [--mode daynight|timed|pile]\n"
     "                                              compose the desktop picture, set nothing\n"
     "  power status [--power-supply DIR]           power supply, battery, processor load\n"
     "  power check [--power-supply DIR]            may the countdown change the wallpaper now\n"
@@ -87,6 +89,7 @@ int main(int argc, char* argv[]) {
   });
 
   UseRenderImageServices();
+  UsePhotoPileBuilder();
   const QStringList args = parser.positionalArguments();
   if (args.isEmpty()) parser.showHelp(0);
   if (args.first() == QLatin1String("playlist")) return RunPlaylistCommand(args.mid(1));
@@ -99,6 +102,7 @@ int main(int argc, char* argv[]) {
 #endif
   if (NeedsDisplay(args.first()) || args.first() == QLatin1String("render")) {
     const int code = RunDesktopCommand(args.first(), args.mid(1));
+    QCoreApplication::processEvents();  // lines the decoding threads handed to the log
     // Everything of ours is written and closed by now. Taking the toolkit down would load the
     // whole font configuration first (tens of milliseconds), for nothing.
     std::fflush(stdout);

@@ -109,14 +109,14 @@ void TWallpaperList::CountChanged() {
 
 void TWallpaperList::Append(PWallpaper wallpaper) { FItems.emplace_back(wallpaper); }
 
-PWallpaper TWallpaperList::GetWallpaper(int index) {
+PWallpaper TWallpaperList::GetWallpaper(int index, bool thumbnail) {
   KX_ASSERT(!IsEmpty(), QStringLiteral("TWallpaperList.GetWallpaper -> Paylist is empty!") + kReport);
   if (index < 0 || index >= Count()) return nullptr;
   PWallpaper w = Items(index);
   if ((w->Location == flOnline && !IsExistingFile(w->LocalFile) && w->CanRetryFailedDown()) ||
       w->WebcamIsObsolete())
     DownloadWall(w);
-  if (!w->IsInvalid && !w->ThumbExists()) w->GenerateThumbnail();
+  if (thumbnail && !w->IsInvalid && !w->ThumbExists()) w->GenerateThumbnail();
   return w;
 }
 

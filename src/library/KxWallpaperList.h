@@ -57,7 +57,8 @@ public:
 
   void Clear();
   void ClearOnlyList();
-  PWallpaper GetWallpaper(int index);
+  // An online item is fetched first; a missing thumbnail is made unless `thumbnail` is false.
+  PWallpaper GetWallpaper(int index, bool thumbnail = true);
   PWallpaper CurrentWallpaperGet(int index);
   int RandomPos() const;
   int NextPos(int index);

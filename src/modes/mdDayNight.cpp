@@ -1,13 +1,34 @@
 #include "modes/mdDayNight.h"
 
+#include "settings/SettingsView.h"
+
 #include <QFile>
 #include <QRegularExpression>
+#include <cmath>
 
 bool IsDayByHours(QTime t, QTime sunrise, QTime sunset) { return sunrise < sunset && sunrise <= t && t < sunset; }
 
 bool IsNight(const QDateTime& now, const TDayNightSettings& s) {
   if (s.FollowSun) return !SunIsUp(now, s.Location);
   return !IsDayByHours(now.time(), s.Sunrise, s.Sunset);
+}
+
+TDayNightSettings DayNightSettingsFrom(const TAppSettingsView& view) {
+  TDayNightSettings s;
+  s.Sunrise = QTime(view.Int("frmPlstModifiers", "spnSunriseH"), view.Int("frmPlstModifiers", "spnSunriseM"));
+  s.Sunset = QTime(view.Int("frmPlstModifiers", "spnSunsetH"), view.Int("frmPlstModifiers", "spnSunsetM"));
+  // Out-of-range hours in a hand-edited file fall back to the defaults.
+  if (!s.Sunrise.isValid()) s.Sunrise = QTime(7, 0);
+  if (!s.Sunset.isValid()) s.Sunset = QTime(20, 0);
+  bool okLat = false, okLon = false;
+  const double lat = view.Text("frmPlstModifiers", "edtLatitude").trimmed().toDouble(&okLat);
+  const double lon = view.Text("frmPlstModifiers", "edtLongitude").trimmed().toDouble(&okLon);
+  if (view.Int("frmPlstModifiers", "chkSunFromLocation") == 1 && okLat && okLon && std::abs(lat) <= 90 &&
+      std::abs(lon) <= 180) {
+    s.FollowSun = true;
+    s.Location = TGeoLocation{lat, lon};
+  }
+  return s;
 }
 
 namespace {

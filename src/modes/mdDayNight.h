@@ -19,6 +19,10 @@ struct TDayNightSettings {
 bool IsDayByHours(QTime t, QTime sunrise, QTime sunset);
 // `now` in the zone the hours are meant in (the system's).
 bool IsNight(const QDateTime& now, const TDayNightSettings& settings);
+class TAppSettingsView;
+// The stored hours, and the sun of the stored place when following it is on and the place is
+// valid.
+TDayNightSettings DayNightSettingsFrom(const TAppSettingsView& view);
 
 // The place tzdata's zone1970.tab gives a zone ("Europe/London" → 51.508, −0.125), to propose
 // as the user's; none when the zone is not listed or the table cannot be read.

@@ -385,3 +385,31 @@ QImage PictureOnBackground(QImage picture, QSize monitor, const BkgClrRec& setti
   PlaceOnBackground(std::move(picture), out, settings);
   return out;
 }
+
+void DiagonalBlur(QImage& bitmap, int distance) {
+  if (bitmap.isNull() || distance < 1) return;
+  Prepare(bitmap);
+  const int w = bitmap.width(), h = bitmap.height(), n = distance;
+  auto rowAbove = [n](int y) { return y - n < 0 ? y : y - n; };
+  auto rowBelow = [n, h](int y) { return y + n < h ? y + n : (h - y < h ? h - y : y); };
+  auto colLeft = [n](int x) { return x - n < 0 ? x : x - n; };
+  auto colRight = [n, w](int x) { return x + n < w ? x + n : (w - x < w ? w - x : x); };
+  std::vector<int> left(static_cast<size_t>(w)), right(static_cast<size_t>(w));
+  for (int x = 0; x < w; ++x) {
+    left[size_t(x)] = colLeft(x);
+    right[size_t(x)] = colRight(x);
+  }
+  for (int y = 0; y < h; ++y) {
+    quint32* row = reinterpret_cast<quint32*>(bitmap.scanLine(y));
+    const quint32* up = reinterpret_cast<const quint32*>(bitmap.constScanLine(rowAbove(y)));
+    const quint32* down = reinterpret_cast<const quint32*>(bitmap.constScanLine(rowBelow(y)));
+    for (int x = 0; x < w; ++x) {
+      const quint32 a = up[left[size_t(x)]], b = up[right[size_t(x)]], c = down[left[size_t(x)]],
+                    d = down[right[size_t(x)]];
+      // Blue and red in one word, green in another: four 8-bit values add up within 10 bits.
+      const quint32 br = (a & 0xFF00FFu) + (b & 0xFF00FFu) + (c & 0xFF00FFu) + (d & 0xFF00FFu);
+      const quint32 g = (a & 0xFF00u) + (b & 0xFF00u) + (c & 0xFF00u) + (d & 0xFF00u);
+      row[x] = 0xFF000000u | ((br >> 2) & 0xFF00FFu) | ((g >> 2) & 0xFF00u);
+    }
+  }
+}

@@ -41,6 +41,12 @@ void AdjustDarkness(QImage& bitmap, int amount);
 void AdjustSaturation(QImage& bitmap, int amount);
 void MirrorHalf(QImage& bitmap);
 void SmoothBitmap(QImage& bitmap);
+// One pass of the diagonal blur at distance n, in place from the top row down: each pixel
+// becomes the mean of the four pixels n columns left and right in the rows n above and n below
+// (rows already blurred above, not yet below). Above the top the own row is used, left of the
+// first column the own column; past the bottom row (height − row), past the last column
+// (width − column), and the own row or column where even that lies outside.
+void DiagonalBlur(QImage& bitmap, int distance = 1);
 
 enum TEdge { edTop, edBottom, edLeft, edRight };
 // The most frequent colour of one edge (0x00BBGGRR), or -1 for pictures under 4 pixels.

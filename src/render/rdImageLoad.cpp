@@ -9,6 +9,7 @@
 #include "common/ccMessages.h"
 #include "render/rdBitmap.h"
 #include "render/rdExif.h"
+#include "render/rdFit.h"
 #include "render/rdJpegRows.h"
 #include "render/rdResample.h"
 #include "render/rdWb1.h"
@@ -477,6 +478,24 @@ QImage LoadGifFile(const QString& fileName, int& frameCount) {
   return ReadWithQt(fileName, "gif", true, &frameCount);
 }
 
+QImage LoadGifMiddleFrame(const QString& fileName) {
+  RequireFile(fileName);
+  TPictureReader opened(fileName, "gif");
+  QImageReader& reader = opened.Reader;
+  const QSize size = reader.size();
+  if (size.isValid() && (!PlausiblePictureSize(size, opened.File.size()) || !InSizeWindow(size))) return QImage();
+  // Frames are deltas over the ones before, so the middle one is reached by reading through.
+  const int middle = qMax(1, reader.imageCount()) / 2;
+  QImage image;
+  for (int i = 0; i <= middle; ++i) {
+    QImage next = reader.read();
+    if (next.isNull()) break;
+    image = std::move(next);
+  }
+  if (image.isNull() || !InSizeWindow(image.size())) return QImage();
+  return ToWorking(image);
+}
+
 QImage LoadJpegFile(const QString& fileName, int scale) {
   RequireFile(fileName);
   TPictureReader opened(fileName, "jpeg");
@@ -557,6 +576,22 @@ QImage LoadGraphAtLeast(const QString& fileName, bool exifRotate, const std::fun
   QImage image = bytes.size() >= 10 ? DecodeTurbo(bytes, 1, r, atLeastFor, angle == 90 || angle == 270) : QImage();
   if (image.isNull()) return r == JPEG_FORMATNOTSUPPORTED || r == JPEG_BADFILE ? LoadGraph(fileName, exifRotate, true) : QImage();
   RotateExif(image, exif);
+  return image;
+}
+
+QImage LoadPhotoAtWidth(const QString& fileName, int width) {
+  if (width < 1) return QImage();
+  QImage image;
+  if (DetectGraphFormat(fileName) == gfGif) {
+    image = LoadGifMiddleFrame(fileName);
+  } else {
+    image = LoadGraphAtLeast(fileName, true, [width](QSize shown) {
+      if (shown.width() < 1) return QSize();
+      return QSize(width, int((qint64(width) * shown.height() + shown.width() - 1) / shown.width()));
+    });
+  }
+  if (image.isNull()) return image;
+  if (image.width() != width) ResizeToWidth(image, width);
   return image;
 }
 

@@ -22,6 +22,11 @@ QImage LoadGraphAtLeast(const QString& fileName, bool exifRotate, const std::fun
 // The size (as shown) LoadGraphAtLeast gives a JPEG shown at `shown` when asked for at least
 // `atLeast`: `shown` itself when atLeast is invalid.
 QSize JpegDecodedSize(QSize shown, QSize atLeast);
+// A photo `width` pixels wide, upright, its aspect kept: a JPEG reduced in the decoder first,
+// an animation's middle frame. Null when it cannot be read.
+QImage LoadPhotoAtWidth(const QString& fileName, int width);
+// The middle frame of an animated GIF (the only one of a still GIF).
+QImage LoadGifMiddleFrame(const QString& fileName);
 // The general decoder: any format Qt's readers know; bounded in memory, no size window.
 QImage LoadGraphWic(const QString& fileName);
 QImage LoadBmpFile(const QString& fileName);

@@ -82,6 +82,18 @@ bool TMonFrame::LoadWallpaperExtended(PWallpaper aWallpaper, QImage& masterBMP) 
   return Paste(aWallpaper, masterBMP, masterBMP.width(), masterBMP.height(), false);
 }
 
+int TMonFrame::ApplyPhotoPile(const RPhotoPileParams& pileParams, QImage& masterBMP, int curPos) {
+  KX_ASSERT(PileBuilder() != nullptr, QStringLiteral("No photo pile builder installed"));
+  KX_ASSERT(Playlist != nullptr, QStringLiteral("Playlist not set!"));
+  QImage bitmap = CreateBitmap(rWidth, rHeight);
+  const int placed = PileBuilder()(bitmap, pileParams, *Playlist, curPos);
+  if (placed < 0) bitmap.fill(Qt::black);
+  DrawIntoMaster(bitmap, masterBMP);
+  PreviewWallpaper(bitmap);
+  PileCount = qMax(0, placed);
+  return PileCount;
+}
+
 void TMonFrame::DrawIntoMaster(const QImage& curMonBitmap, QImage& masterBMP) const {
   KX_ASSERT(!curMonBitmap.isNull() && curMonBitmap.width() >= 1, QStringLiteral("CurMonBitmap is empty in DrawIntoMaster"));
   KX_ASSERT(vLeft != NotSet && vTop != NotSet, QStringLiteral("vLeft/vTop not set in DrawIntoMaster"));

@@ -6,6 +6,7 @@
 
 #include "library/KxPlayList.h"
 #include "render/rdEffects.h"
+#include "render/rdPhotoPile.h"
 #include "render/rdRenderWallpaper.h"
 
 #include <QColor>
@@ -71,6 +72,10 @@ public:
   // Cuts this monitor's part out of a whole-desktop rendering into the master bitmap.
   void CropRegion(const QImage& inpBMP, QImage& masterBMP) const;
   void InformAnimatedWallpaper(PWallpaper aWallpaper);
+  // A pile on a new bitmap of this monitor (black when it cannot be built), drawn into the
+  // master; the photos placed.
+  int ApplyPhotoPile(const RPhotoPileParams& pileParams, QImage& masterBMP, int curPos);
+  int PileCount = 0;  // photos of the last pile
   // Removes the shown wallpaper from the playlist, and from the disk when physically.
   void Delete(bool physically);
 

@@ -444,6 +444,30 @@ bool TMonitorsPnlEx::ExpandWallpaper(PWallpaper wallpaper) {
   return SaveAndSetWallpaper(a);
 }
 
+bool TMonitorsPnlEx::ApplyPhotoPile() {
+  KX_ASSERT(Playlist() != nullptr, QStringLiteral("Playlist not set!"));
+  const int count = Playlist()->Wallpapers().Count();
+  if (count == 0) KX_INTERNAL_ERROR(QStringLiteral("Cannot build PhotoPile. The playlist contains zero images!"));
+  if (!IsExistingFile(PileParams.BackgroundFile)) {
+    AppLogError(QStringLiteral("PhotoPile background image not found. Open the Wallpaper Options tab and choose a valid "
+                               "image. \r\n") +
+                PileParams.BackgroundFile);
+    return false;
+  }
+  TBusyCursor busy;
+  QImage master = NewMasterBitmap();
+  FireBeforeChange();
+  int curPos = Playlist()->CursorPosition();
+  for (int i = 0; i < FrameCount(); ++i) {
+    if (!IsVisible(*Frame(i))) continue;
+    curPos += Frame(i)->ApplyPhotoPile(PileParams, master, curPos) + 1;
+    // Position 1 past the end, as always; a one-item playlist has no position 1.
+    if (curPos >= count) curPos = count > 1 ? 1 : 0;
+  }
+  Playlist()->SetCursorPosition(curPos);
+  return SaveAndSetWallpaper(Finished(master));
+}
+
 bool TMonitorsPnlEx::ApplyNextWallpaper() {
   if (StartupInProgress()) return true;
   KX_ASSERT(Playlist() != nullptr, QStringLiteral("Playlist not set!"));

@@ -118,6 +118,10 @@ public:
   bool ApplyNextWallpaper();
   bool ApplyFile(const QString& aFile);
   bool ApplyPanicWallpaper();
+  // A photo pile on every visible monitor, each continuing in the playlist where the one
+  // before stopped; the cursor is left after the last.
+  bool ApplyPhotoPile();
+  RPhotoPileParams PileParams;
   // Renders one picture of the whole desktop without writing or setting anything.
   QImage ComposeFile(const QString& aFile);
 

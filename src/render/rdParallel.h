@@ -4,6 +4,7 @@
 
 #include <QThread>
 #include <algorithm>
+#include <atomic>
 #include <exception>
 #include <mutex>
 #include <thread>
@@ -37,4 +38,16 @@ void ParallelRanges(int count, int minPerThread, F&& work) {
   guarded(0, std::min(count, step));
   for (auto& th : pool) th.join();
   if (first) std::rethrow_exception(first);
+}
+
+// Runs work(i) for every i in [0, count) on every core, each thread taking the next index
+// as it finishes one: for jobs of uneven size.
+template <typename F>
+void ParallelEach(int count, F&& work) {
+  const int threads = std::clamp(count, 1, std::max(1, QThread::idealThreadCount()));
+  std::atomic<int> next{0};
+  ParallelRanges(threads, 1, [&](int begin, int end) {
+    for (int t = begin; t < end; ++t)
+      for (int i = next++; i < count; i = next++) work(i);
+  });
 }

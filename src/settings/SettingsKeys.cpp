@@ -1,6 +1,7 @@
 #include "settings/SettingsKeys.h"
 
 #include "common/ccAppData.h"
+#include "common/ccColors.h"
 
 namespace {
 constexpr bool C = true;   // control value
@@ -147,6 +148,9 @@ const TSettingKey kKeys[] = {
   {"frmPlstModifiers", "spnSunsetH", skInteger, "20", C, 0, 23},
   {"frmPlstModifiers", "spnSunsetM", skInteger, "0", C, 0, 59},
   {"frmPlstModifiers", "chkTimedIgnoreMin", skCheckState, "1", C},
+  {"frmPlstModifiers", "chkSunFromLocation", skCheckState, "0", C},
+  {"frmPlstModifiers", "edtLatitude", skText, "", C},
+  {"frmPlstModifiers", "edtLongitude", skText, "", C},
   {"frmPlstModifiers", "mnuRecentFolders", skBoolean, "0", C},
   {"frmPhotoPile", "spnFuzzy", skCheckState, "1", C},
   {"frmPhotoPile", "PathBkgFile", skPath, "", C},
@@ -254,4 +258,43 @@ QVector<TSettingKey> SettingsKeysOf(const QString& section) {
   for (const TSettingKey& k : SettingsKeys())
     if (SettingsSectionName(k.Section).compare(section, Qt::CaseInsensitive) == 0) result << k;
   return result;
+}
+
+const TSettingKey* FindSettingKey(const QString& section, const QString& key) {
+  for (const TSettingKey& k : SettingsKeys())
+    if (QLatin1String(k.Section).compare(section, Qt::CaseInsensitive) == 0 &&
+        QLatin1String(k.Key).compare(key, Qt::CaseInsensitive) == 0)
+      return &k;
+  return nullptr;
+}
+
+QString CheckSettingValue(const TSettingKey& key, const QString& value) {
+  bool ok = true;
+  const QString v = value.trimmed();
+  switch (key.Kind) {
+    case skBoolean:
+      ok = v == QLatin1String("0") || v == QLatin1String("1");
+      break;
+    case skCheckState:
+      ok = v == QLatin1String("0") || v == QLatin1String("1") || v == QLatin1String("2");
+      break;
+    case skInteger:
+    case skPageIndex: {
+      const int n = v.toInt(&ok);
+      if (ok && key.HasRange() && (n < key.Min || n > key.Max))
+        return QStringLiteral("%1 is outside %2..%3").arg(v).arg(key.Min).arg(key.Max);
+      break;
+    }
+    case skFloat:
+      v.toDouble(&ok);
+      break;
+    case skColor: {
+      TColor color = 0;
+      ok = StringToColor(v, color);
+      break;
+    }
+    default:
+      break;
+  }
+  return ok ? QString() : QStringLiteral("%1 is not a valid value for %2").arg(value, QLatin1String(key.Key));
 }

@@ -42,3 +42,9 @@ const QVector<TSettingKey>& SettingsKeys();
 QVector<TSettingKey> SettingsKeysOf(const QString& section);
 // The section's name in the file ("@App" becomes the application name).
 QString SettingsSectionName(const char* section);
+
+// The key of that section (a name of the table: "@App", "@Monitor", a window) and name,
+// compared without regard to case; none when the table has no such key.
+const TSettingKey* FindSettingKey(const QString& section, const QString& key);
+// Why the text cannot be the key's value (its kind, its range); empty when it can.
+QString CheckSettingValue(const TSettingKey& key, const QString& value);

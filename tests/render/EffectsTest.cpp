@@ -334,3 +334,39 @@ TEST(Background, APictureCoveringTheMonitorIsTheResultWhateverTheFill) {
     }
   EXPECT_EQ(PictureOnBackground(plain, plain.size(), BkgClrRec()).constBits(), plain.constBits());  // no copy
 }
+
+// Worked out by hand: in place from the top, so row 0 reads its own left neighbour already
+// blurred, and the bottom row takes its lower neighbours from row 1.
+TEST(Effects, DiagonalBlurInPlace) {
+  const int before[3][4] = {{0, 40, 80, 120}, {40, 80, 120, 160}, {80, 120, 160, 200}};
+  const int after[3][4] = {{40, 70, 107, 94}, {77, 96, 121, 114}, {86, 99, 105, 108}};
+  QImage grid(4, 3, QImage::Format_RGB32);
+  for (int y = 0; y < 3; ++y)
+    for (int x = 0; x < 4; ++x) grid.setPixel(x, y, qRgb(before[y][x], before[y][x], before[y][x]));
+  DiagonalBlur(grid);
+  for (int y = 0; y < 3; ++y)
+    for (int x = 0; x < 4; ++x) {
+      const QRgb p = grid.pixel(x, y);
+      EXPECT_EQ(qRed(p), after[y][x]) << x << "," << y;
+      EXPECT_EQ(qGreen(p), after[y][x]) << x << "," << y;
+      EXPECT_EQ(qBlue(p), after[y][x]) << x << "," << y;
+    }
+
+  // One pixel high: the row below would be row 1, outside; the own row stands in. Channels
+  // stay apart.
+  QImage line(3, 1, QImage::Format_RGB32);
+  const int red[] = {10, 20, 40}, green[] = {200, 100, 0};
+  for (int x = 0; x < 3; ++x) line.setPixel(x, 0, qRgb(red[x], green[x], 255));
+  DiagonalBlur(line);
+  const int redAfter[] = {15, 27, 27}, greenAfter[] = {150, 75, 75};
+  for (int x = 0; x < 3; ++x) {
+    EXPECT_EQ(qRed(line.pixel(x, 0)), redAfter[x]) << x;
+    EXPECT_EQ(qGreen(line.pixel(x, 0)), greenAfter[x]) << x;
+    EXPECT_EQ(qBlue(line.pixel(x, 0)), 255) << x;
+  }
+  // One pixel wide, the same numbers down the column.
+  QImage column(1, 3, QImage::Format_RGB32);
+  for (int y = 0; y < 3; ++y) column.setPixel(0, y, qRgb(red[y], red[y], red[y]));
+  DiagonalBlur(column);
+  for (int y = 0; y < 3; ++y) EXPECT_EQ(qRed(column.pixel(0, y)), redAfter[y]) << y;
+}

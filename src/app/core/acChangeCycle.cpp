@@ -71,6 +71,18 @@ QString TChangeCycle::ApplyNextWallpaper() {
       if (chosen) failure = ApplyToAllMonitors(chosen);
       break;
     }
+    case wtPhotoPile: {
+      Notice(QStringLiteral("Creating Photo Pile. This may take a while..."));
+      // The next round counts from the finished pile, however long it took.
+      FTimer.StopCountDown();
+      try {
+        if (!FPanel.ApplyPhotoPile()) failure = QStringLiteral("the photo pile was not built");
+      } catch (const EKorvexError& e) {
+        failure = e.Message();
+      }
+      Notice(QStringLiteral("Photo Pile"));
+      break;
+    }
     default:
       // Modes that are not part of this program yet cannot be chosen.
       return QStringLiteral("this play mode is not available");

@@ -1,4 +1,4 @@
-#include "app/core/acSettingsView.h"
+#include "settings/SettingsView.h"
 
 #include "common/ccAppData.h"
 #include "common/ccErrors.h"
