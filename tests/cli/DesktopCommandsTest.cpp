@@ -8,6 +8,7 @@
 #include "support/XvfbSupport.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QProcess>
 #include <gtest/gtest.h>
@@ -289,4 +290,144 @@ TEST_F(KorvexctlDesktop, ProgramsWeStartSeeTheUsersEnvironmentNotOurs) {
     }
     EXPECT_EQ(seen.contains(QStringLiteral("GLIBC_TUNABLES=")), row.UserTunables != nullptr);
   }
+}
+
+namespace {
+QString SavedPlaylist(const QString& file, QStringList images) {
+  const qsizetype count = images.size();
+  TWallpaperListIO io;
+  io.RememberAsLast = false;
+  io.NewPlaylist(file);
+  io.FileThreshSmall = 0;
+  io.AppendFiles(images, false);
+  return io.Count() == count && io.Save(0) ? file : QString();
+}
+
+int SavedCursor(const QString& file) {
+  TWallpaperListIO io;
+  int cursor = -1;
+  return io.Load(file, cursor) ? cursor : -1;
+}
+}  // namespace
+
+TEST_F(KorvexctlDesktop, TheTimedModeMovesTheCursorTheDayNightModeLeavesIt) {
+  TXvfb x({640, 400});
+  ASSERT_TRUE(x.Started());
+  ASSERT_EQ(x.SetMonitors({QStringLiteral("*A 640x400+0+0")}), QString());
+  QStringList images;
+  const char* const names[] = {"breakfast 08-00.png", "lunch 12-30.png", "night sky.png"};
+  for (int i = 0; i < 3; ++i) {
+    images << Dir.Path(QString::fromLatin1(names[i]));
+    ASSERT_TRUE(Pattern(640, 400, i * 60).save(images.last()));
+  }
+  const QString list = SavedPlaylist(Dir.Path(QStringLiteral("modes.Korvex")), images);
+  ASSERT_FALSE(list.isEmpty());
+  const QString home = Dir.Path(QStringLiteral("home"));
+  QProcessEnvironment env = x.Environment();
+  env.insert(QStringLiteral("TZ"), QStringLiteral("Atlantic/Reykjavik"));
+  auto next = [&](const QStringList& extra) {
+    return Korvexctl(QStringList{QStringLiteral("next"), list, QStringLiteral("--folder"), Dir.Path(QStringLiteral("out")),
+                                 QStringLiteral("--mode")} +
+                         extra,
+                     env, home);
+  };
+
+  TRun run = next({QStringLiteral("timed"), QStringLiteral("--at"), QStringLiteral("2026-06-01T12:30")});
+  ASSERT_EQ(run.Code, 0) << run.Err.toStdString();
+  EXPECT_EQ(run.Out.trimmed(), images[1]);
+  EXPECT_TRUE(x.ReadRoot() == FrameRendering(images[1], {640, 400}));
+  EXPECT_EQ(SavedCursor(list), 1);
+
+  // By the stored hours 23:59 is night; by Reykjavík's sun on 21 June it is still day, and
+  // ten past midnight, after the sun went down at 00:04, it is night.
+  const struct {
+    const char* At;
+    bool FollowSun;
+    int Shown;
+  } decisions[] = {
+      {"2026-06-01T23:59", false, 2},
+      {"2026-06-21T23:59", true, 0},
+      {"2026-06-22T00:10", true, 2},
+  };
+  for (const auto& d : decisions) {
+    SCOPED_TRACE(d.At);
+    QStringList extra{QStringLiteral("daynight"), QStringLiteral("--at"), QString::fromLatin1(d.At)};
+    if (d.FollowSun) extra << QStringLiteral("--location") << QStringLiteral("64.1466,-21.9426");
+    run = next(extra);
+    ASSERT_EQ(run.Code, 0) << run.Err.toStdString();
+    EXPECT_EQ(run.Out.trimmed(), images[d.Shown]);
+    EXPECT_TRUE(x.ReadRoot() == FrameRendering(images[d.Shown], {640, 400}));
+    EXPECT_EQ(SavedCursor(list), 1);
+  }
+
+  // Nothing suits: the list says why, nothing changes.
+  const QString dayOnly = SavedPlaylist(Dir.Path(QStringLiteral("day.Korvex")), images.mid(0, 2));
+  ASSERT_FALSE(dayOnly.isEmpty());
+  run = Korvexctl({QStringLiteral("next"), dayOnly, QStringLiteral("--mode"), QStringLiteral("daynight"), QStringLiteral("--at"),
+                   QStringLiteral("2026-06-01T23:00")},
+                  env, home);
+  EXPECT_EQ(run.Code, 1);
+  EXPECT_TRUE(run.Err.contains(QStringLiteral("No 'night' wallpapers found in playlist."))) << run.Err.toStdString();
+  EXPECT_TRUE(run.Out.isEmpty());
+}
+
+TEST_F(KorvexctlDesktop, RenderAPileTwiceWithOneSeedGivesTheSameFile) {
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+  env.remove(QStringLiteral("DISPLAY"));
+  QStringList images;
+  for (int i = 0; i < 6; ++i) {
+    images << Dir.Path(QStringLiteral("pile%1.png").arg(i));
+    ASSERT_TRUE(Pattern(600, 400, i * 40).save(images.last()));
+  }
+  const QString list = SavedPlaylist(Dir.Path(QStringLiteral("pile.Korvex")), images);
+  ASSERT_FALSE(list.isEmpty());
+  const QString home = Dir.Path(QStringLiteral("home"));
+  auto render = [&](const QString& out, const QString& seed, const QStringList& extra = {}) {
+    return Korvexctl(QStringList{QStringLiteral("render"), list, QStringLiteral("--mode"), QStringLiteral("pile"),
+                                 QStringLiteral("--screens"), QStringLiteral("1280x720+0+0"), QStringLiteral("--out"), out,
+                                 QStringLiteral("--seed"), seed, QStringLiteral("--setting"),
+                                 QStringLiteral("frmPhotoPile/radUseExternal=1"), QStringLiteral("--setting"),
+                                 QStringLiteral("frmPhotoPile/PathBkgFile=") + Image} +
+                         extra,
+                     env, home);
+  };
+  const QString a = Dir.Path(QStringLiteral("a.bmp")), b = Dir.Path(QStringLiteral("b.bmp")), c = Dir.Path(QStringLiteral("c.bmp"));
+  TRun run = render(a, QStringLiteral("7"));
+  ASSERT_EQ(run.Code, 0) << run.Err.toStdString();
+  // 1280 / 306 = 4 columns, 720 / 184 = 3 rows: every cell holds a photo.
+  EXPECT_EQ(run.Out.trimmed(), QStringLiteral("12 photos"));
+  ASSERT_EQ(render(b, QStringLiteral("7")).Code, 0);
+  ASSERT_EQ(render(c, QStringLiteral("8")).Code, 0);
+  const QByteArray first = ReadWholeFile(a);
+  EXPECT_EQ(first.size(), 54 + 1280 * 720 * 3);
+  EXPECT_TRUE(first == ReadWholeFile(b));
+  EXPECT_FALSE(first == ReadWholeFile(c));
+  // A setting of the run only: bigger photos, fewer cells (two columns of 606, one row of 364).
+  run = render(c, QStringLiteral("7"), {QStringLiteral("--setting"), QStringLiteral("frmPhotoPile/spnPhotoSize=600")});
+  ASSERT_EQ(run.Code, 0) << run.Err.toStdString();
+  EXPECT_EQ(run.Out.trimmed(), QStringLiteral("2 photos"));
+
+  // Settings the table does not know or cannot hold are refused before anything is done.
+  const struct {
+    const char* Setting;
+    const char* Says;
+  } refused[] = {
+      {"frmPhotoPile/spnRotRand=91", "outside 0..90"},
+      {"frmPhotoPile/NoSuchKey=1", "no such setting"},
+      {"NoSection/spnRotRand=1", "no such setting"},
+      {"frmPhotoPile/spnFuzzy=yes", "not a valid value"},
+      {"frmPhotoPile-spnFuzzy=1", "SECTION/KEY=VALUE"},
+  };
+  for (const auto& r : refused) {
+    SCOPED_TRACE(r.Setting);
+    const QString out = Dir.Path(QStringLiteral("refused.bmp"));
+    run = render(out, QStringLiteral("7"), {QStringLiteral("--setting"), QString::fromLatin1(r.Setting)});
+    EXPECT_EQ(run.Code, 2);
+    EXPECT_TRUE(run.Err.contains(QLatin1String(r.Says))) << run.Err.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(out));
+  }
+  // Nothing of the runs was saved among the user's settings.
+  QDirIterator files(home, QDir::Files, QDirIterator::Subdirectories);
+  while (files.hasNext()) EXPECT_FALSE(ReadWholeFile(files.next()).contains("PathBkgFile")) << files.filePath().toStdString();
 }
