@@ -29,6 +29,9 @@ bool UseHugePagesForLargeAllocations(size_t reserve) {
   std::getline(std::ifstream("/sys/kernel/mm/transparent_hugepage/enabled"), mode);
   if (mode.find("[madvise]") == std::string::npos) return false;
   mallopt(M_MMAP_MAX, 0);  // no block of its own in fresh 4 KB pages: all from the heap
+  // Freed blocks stay for the next picture instead of going back and faulting in again page by
+  // page (ReleaseFreeMemory returns them once a change is done).
+  mallopt(M_TRIM_THRESHOLD, 64 << 20);
   void* block = nullptr;
   for (; reserve >= (64u << 20) && !block; reserve /= 2) block = std::malloc(reserve);
   // A block above it keeps it from being given back to the kernel when freed.
