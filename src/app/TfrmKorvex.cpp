@@ -20,7 +20,8 @@
 #include "info/inMemory.h"
 #include "info/ui/TfrmAboutKx.h"
 #include "library/ui/TfrmPlaylist.h"
-#include "modes/mdPhotoPile.h"
+#include "modes/ui/TfrmPhotoPile.h"
+#include "modes/ui/TfrmPlstModifiers.h"
 #include "platform/DesktopNotification.h"
 #include "platform/DesktopShell.h"
 #include "platform/DesktopWallpaper.h"
@@ -183,6 +184,15 @@ void TfrmKorvex::CreateWindows() {
   FReminder = new TfrmReminder(this);
   FReminder->setObjectName(QStringLiteral("frmReminder"));
   FReminder->hide();
+  // The modes' panels: hidden windows whose controls show in the "Wallpaper mode" page.
+  FPlstModifiers = new TfrmPlstModifiers(this);
+  FPlstModifiers->hide();
+  FPlstModifiers->DayNightChanged = [this] { FCycle->DayNight = FPlstModifiers->DayNight(); };
+  FPlstModifiers->TimedRuleChanged = [this] { WallpaperOptionsChanged(); };
+  FPhotoPile = new TfrmPhotoPile(this);
+  FPhotoPile->hide();
+  FPhotoPile->ShowNotice = [this](const QString& t) { ShowNotice(t); };
+  for (QWidget* panel : {FPlstModifiers->Container(), FPhotoPile->Container()}) FUi->layWallMode->addWidget(panel);
   connect(FReminder, &TfrmReminder::Advanced, this, [this](int left) {
     SetCaption(QStringLiteral("Reminder"));
     if (left == 10) RestoreApp();
@@ -274,6 +284,8 @@ void TfrmKorvex::StartupSequence() {
   FSettingsPlst->SetWallpaperList(&FPlaylist.List);
   FSettingsPlst->Initialize(FSettingsWnd->InternalPath(), FSettingsWnd->PlaylistPage());
   FPower->Initialize(FSettingsWnd->PowerPage());
+  FPlstModifiers->Initialize(&FPlaylist.List);
+  FPhotoPile->Initialize(&FPanel);
   FReminder->Initialize();
   FPlaylistWnd->Initialize(FSettings.Ini(), FSettingsWnd->InternalPath(), FUi->actLockOnFolder);
   connect(FSettingsPlst, &TfrmSettingsPlst::GridSettingsChanged, FPlaylistWnd,
@@ -420,7 +432,13 @@ TPlaylistWindowHost TfrmKorvex::PlaylistWindowHost() {
   h.SaveFile = [this] { return FPlaylist.Save(); };
   h.AutoSave = [this] { return FSettingsPlst && FSettingsPlst->AutoSavePlaylist(); };
   h.ClearHistory = [this] { FPanel.RecentStack().Clear(); };
-  h.ListReplaced = [this] { FPlaylist.Detach(); };
+  h.ListReplaced = [this] {
+    FPlaylist.Detach();
+    // The pile's background under the cursor is the new playlist's, once the load is done.
+    QTimer::singleShot(0, this, [this] {
+      if (FPhotoPile) FPhotoPile->Apply();
+    });
+  };
   h.ClearPreview = [this] { ShowPreview(nullptr); };
   h.StopCountdown = [this] { FTimer->Core().StopCountDown(); };
   h.StartCountdown = [this] {
@@ -478,16 +496,10 @@ void TfrmKorvex::WallpaperOptionsChanged() {
   if (StartupInProgress()) return;
   TTimerCore& timer = FTimer->Core();
   const TWallType before = timer.WallType;
-  // The modes' settings are the stored ones (their window is not part of the program yet).
-  const TAppSettingsView view;
+  // The panels have given the list its hours and minute rule.
   TWallpaperList& list = FPlaylist.List;
-  FCycle->DayNight = DayNightSettingsFrom(view);
-  list.SunriseTime = FCycle->DayNight.Sunrise;
-  list.SunsetTime = FCycle->DayNight.Sunset;
-  list.IgnoreMinute = view.Bool("frmPlstModifiers", "chkTimedIgnoreMin");
-  // The pile's background is fixed here, as its panel's "Apply" does.
-  PWallpaper cursor = list.IsEmpty() ? nullptr : FPlaylist.Playlist.CurrentWallpaper();
-  FPanel.PileParams = ApplyPileSettings(PileSettingsFrom(view.Ini()), cursor ? cursor->LocalFile : QString(), list.IsEmpty()).Params;
+  FCycle->DayNight = FPlstModifiers->DayNight();
+  FPhotoPile->Apply();
   FTimer->ChoosePlayMode(FUi->actDayNight->isChecked()     ? wtDayNight
                          : FUi->actTimedWall->isChecked()  ? wtTimeInFName
                          : FUi->actPhotoPile->isChecked()  ? wtPhotoPile
@@ -497,6 +509,7 @@ void TfrmKorvex::WallpaperOptionsChanged() {
                          list.IgnoreMinute);
   // Choosing a mode stops the countdown; start-up decides on its own.
   if (sender() && before != timer.WallType) timer.StopCountDown();
+  ShowModePanel(timer.WallType);
 }
 
 void TfrmKorvex::DisplayChanged() {
@@ -993,7 +1006,17 @@ void TfrmKorvex::CleanUp() {
   if (FPlaylistWnd) FPlaylistWnd->Finish();
   if (FSettingsPlst) FSettingsPlst->Finish();
   if (FPower) FPower->Finish();
+  if (FPlstModifiers) FPlstModifiers->Finish();
+  if (FPhotoPile) FPhotoPile->Finish();
   if (FReminder) FReminder->Finish();
   if (FLog) SaveFormState(FLog);
   if (FTray) FTray->PutIconsInTaskBar();
+}
+
+void TfrmKorvex::ShowModePanel(int wallType) {
+  FPlstModifiers->ShowGroups(wallType == wtDayNight, wallType == wtTimeInFName);
+  FPhotoPile->Container()->setVisible(wallType == wtPhotoPile);
+  FUi->lblWallMode->setText(wallType == wtSlideShow ? QStringLiteral("Slideshow: the playlist's wallpapers one after another. "
+                                                                     "Choose another mode in the \"Mode\" menu.")
+                                                    : QString());
 }

@@ -27,6 +27,8 @@ class TFrmRemote;
 class THotKeys;
 class TfrmTimer;
 class TfrmPower;
+class TfrmPlstModifiers;
+class TfrmPhotoPile;
 class TfrmReminder;
 class TInstanceServer;
 class TTrayIcons;
@@ -82,6 +84,8 @@ private:
   void ApplyToMonitor(int index);
   void DisplayChanged();
   void WallpaperOptionsChanged();
+  // The settings of the chosen play mode in the "Wallpaper mode" page.
+  void ShowModePanel(int wallType);
   void ShowTimerState();
   void ShowNotice(const QString& text);
   void ShowPreview(PWallpaper wallpaper);
@@ -104,6 +108,8 @@ private:
   TfrmLog* FLog = nullptr;
   TfrmTimer* FTimer = nullptr;
   TfrmPower* FPower = nullptr;
+  TfrmPlstModifiers* FPlstModifiers = nullptr;
+  TfrmPhotoPile* FPhotoPile = nullptr;
   TfrmReminder* FReminder = nullptr;
   TfrmSettings* FSettingsWnd = nullptr;
   TfrmSettingsPlst* FSettingsPlst = nullptr;

@@ -1,0 +1,49 @@
+#pragma once
+// The photo pile's settings panel: the background, the photos' size, spacing, frame and turn,
+// the blur; "Apply" hands them to the monitors, "Build new pile" lays one at once. The
+// controls live in the main window's "Wallpaper mode" page; the window itself never appears.
+
+#include "modes/mdPhotoPile.h"
+
+#include <QWidget>
+#include <functional>
+#include <memory>
+
+namespace Ui {
+class frmPhotoPile;
+}
+class TMonitorsPnlEx;
+class TColorDialogHolder;
+
+class TfrmPhotoPile : public QWidget {
+  Q_OBJECT
+public:
+  explicit TfrmPhotoPile(QWidget* parent = nullptr);
+  ~TfrmPhotoPile() override;
+
+  Ui::frmPhotoPile* Controls() const { return FUi.get(); }
+  QWidget* Container() const;
+  TColorDialogHolder* ColorDialog() const { return FColorDialog; }
+
+  // Remembers the monitors, loads the stored controls and applies them. Called again after
+  // each playlist load, so the background under the cursor is the new playlist's.
+  void Initialize(TMonitorsPnlEx* panel);
+  void Finish();
+
+  TPileSettings Settings() const;
+  // Copies the panel into the monitors' pile parameters.
+  void Apply();
+  // "Build new pile": empty; else why not (already said in a box).
+  QString BuildNewPile();
+
+  std::function<void(const QString&)> ShowNotice;  // the main window's notice line
+
+private:
+  void ChooseColor();
+  bool PlaylistIsEmpty() const;
+
+  std::unique_ptr<Ui::frmPhotoPile> FUi;
+  TColorDialogHolder* FColorDialog;
+  TMonitorsPnlEx* FPanel = nullptr;
+  bool FFinished = false;
+};
