@@ -192,7 +192,6 @@ void TfrmKorvex::CreateWindows() {
   FPhotoPile = new TfrmPhotoPile(this);
   FPhotoPile->hide();
   FPhotoPile->ShowNotice = [this](const QString& t) { ShowNotice(t); };
-  for (QWidget* panel : {FPlstModifiers->Container(), FPhotoPile->Container()}) FUi->layWallMode->addWidget(panel);
   connect(FReminder, &TfrmReminder::Advanced, this, [this](int left) {
     SetCaption(QStringLiteral("Reminder"));
     if (left == 10) RestoreApp();
@@ -284,8 +283,9 @@ void TfrmKorvex::StartupSequence() {
   FSettingsPlst->SetWallpaperList(&FPlaylist.List);
   FSettingsPlst->Initialize(FSettingsWnd->InternalPath(), FSettingsWnd->PlaylistPage());
   FPower->Initialize(FSettingsWnd->PowerPage());
-  FPlstModifiers->Initialize(&FPlaylist.List);
-  FPhotoPile->Initialize(&FPanel);
+  FPlstModifiers->Initialize(&FPlaylist.List, FUi->tabWallMode);
+  FPhotoPile->Initialize(&FPanel, FUi->tabWallMode);
+  ShowModePanel(FTimer->Core().WallType);
   FReminder->Initialize();
   FPlaylistWnd->Initialize(FSettings.Ini(), FSettingsWnd->InternalPath(), FUi->actLockOnFolder);
   connect(FSettingsPlst, &TfrmSettingsPlst::GridSettingsChanged, FPlaylistWnd,

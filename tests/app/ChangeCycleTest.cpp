@@ -4,6 +4,7 @@
 #include "common/ccAppData.h"
 #include "common/ccLog.h"
 #include "common/ccMessages.h"
+#include "modes/mdPhotoPile.h"
 #include "render/PanelTestSupport.h"
 
 #include <QImage>
@@ -93,4 +94,28 @@ TEST_F(ChangeCycleModes, DayAndNightFollowTheListsHoursAndLeaveTheCursor) {
   LibraryEnv().Now = [] { return QDateTime(QDate(2026, 12, 21), QTime(12, 0), QTimeZone("Europe/Oslo")); };
   EXPECT_EQ(Cycle.ApplyNextWallpaper(), QString());
   EXPECT_EQ(Shown(), (QStringList{QStringLiteral("Night sky.png"), QStringLiteral("Night sky.png")}));
+}
+
+TEST_F(ChangeCycleModes, APileIsBuiltBehindTheNoticeAndTheCountdownGoesOn) {
+  UsePhotoPileBuilder();
+  Timer.WallType = wtPhotoPile;
+  QStringList notices;
+  Cycle.ShowNotice = [&](const QString& t) { notices << t; };
+  Timer.SetIntervalSecs(600);
+  Timer.StartCountDown();
+  ASSERT_TRUE(Timer.CntDown.Enabled());
+  Panel.PileParams.BackgroundFile = List.Items(0)->LocalFile;
+  Panel.PileParams.PhotoWidth = 100;
+  EXPECT_EQ(Cycle.ApplyNextWallpaper(), QString());
+  EXPECT_EQ(notices, (QStringList{QStringLiteral("Creating Photo Pile. This may take a while..."), QStringLiteral("Photo Pile")}));
+  EXPECT_EQ(Sets, 1);
+  EXPECT_GT(Panel.GetMonitor(0)->PileCount, 0);
+  EXPECT_TRUE(Timer.CntDown.Enabled());
+
+  // No background: nothing reaches the desktop, the reason is returned, the countdown goes on.
+  Panel.PileParams.BackgroundFile = Dir.Path(QStringLiteral("gone.png"));
+  EXPECT_FALSE(Cycle.ApplyNextWallpaper().isEmpty());
+  EXPECT_EQ(Sets, 1);
+  EXPECT_TRUE(Timer.CntDown.Enabled());
+  SetPileBuilder(nullptr);
 }

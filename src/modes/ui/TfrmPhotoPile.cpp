@@ -11,6 +11,8 @@
 #include "settings/ui/ZenloIniFileEx.h"
 #include "ui_frmPhotoPile.h"
 
+#include <QVBoxLayout>
+
 namespace {
 const char* const kFilter =
     "All supported images (*.jpg *.jpeg *.jpe *.jp *.jfif *.J2K *JPC *.JP2 *.BMP *.PNG *.GIF)";
@@ -19,6 +21,7 @@ const char* const kFilter =
 TfrmPhotoPile::TfrmPhotoPile(QWidget* parent)
     : QWidget(parent), FUi(std::make_unique<Ui::frmPhotoPile>()), FColorDialog(new TColorDialogHolder(this)) {
   FUi->setupUi(this);
+  FContainer = FUi->Container;
   FColorDialog->setObjectName(QStringLiteral("PhotoPileClrDlg"));
   FColorDialog->Color = 0x009D9D9D;
   connect(FUi->btnColor, &QPushButton::clicked, this, &TfrmPhotoPile::ChooseColor);
@@ -31,10 +34,14 @@ TfrmPhotoPile::~TfrmPhotoPile() { Finish(); }
 
 QWidget* TfrmPhotoPile::Container() const { return FUi->Container; }
 
-void TfrmPhotoPile::Initialize(TMonitorsPnlEx* panel) {
+void TfrmPhotoPile::Initialize(TMonitorsPnlEx* panel, QWidget* page) {
   FPanel = panel;
   FUi->PathBkgFile->SetFileFilter(QString::fromLatin1(kFilter));
   LoadFormState(this);
+  if (page) {
+    if (!page->layout()) new QVBoxLayout(page);
+    page->layout()->addWidget(FUi->Container);
+  }
   FUi->spnPileFuzzy->setEnabled(FUi->spnFuzzy->isChecked());
   Apply();
 }
@@ -42,7 +49,8 @@ void TfrmPhotoPile::Initialize(TMonitorsPnlEx* panel) {
 void TfrmPhotoPile::Finish() {
   if (FFinished) return;
   FFinished = true;
-  if (FUi->Container->parentWidget() != this) layout()->addWidget(FUi->Container);
+  if (!FContainer) return;
+  if (FContainer->parentWidget() != this) layout()->addWidget(FContainer);
   if (!StartupInProgress()) SaveFormState(this);
 }
 

@@ -5,6 +5,7 @@
 
 #include "modes/mdPhotoPile.h"
 
+#include <QPointer>
 #include <QWidget>
 #include <functional>
 #include <memory>
@@ -25,9 +26,10 @@ public:
   QWidget* Container() const;
   TColorDialogHolder* ColorDialog() const { return FColorDialog; }
 
-  // Remembers the monitors, loads the stored controls and applies them. Called again after
-  // each playlist load, so the background under the cursor is the new playlist's.
-  void Initialize(TMonitorsPnlEx* panel);
+  // Remembers the monitors, loads the stored controls and applies them; the controls move
+  // into `page` (when given). After each playlist load "Apply" runs again, so the background
+  // under the cursor is the new playlist's.
+  void Initialize(TMonitorsPnlEx* panel, QWidget* page = nullptr);
   void Finish();
 
   TPileSettings Settings() const;
@@ -46,4 +48,5 @@ private:
   TColorDialogHolder* FColorDialog;
   TMonitorsPnlEx* FPanel = nullptr;
   bool FFinished = false;
+  QPointer<QWidget> FContainer;  // gone when a page it was moved into went first
 };

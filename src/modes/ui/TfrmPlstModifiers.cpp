@@ -24,6 +24,7 @@ std::optional<double> Degrees(const QString& text, double limit) {
 
 TfrmPlstModifiers::TfrmPlstModifiers(QWidget* parent) : QWidget(parent), FUi(std::make_unique<Ui::frmPlstModifiers>()) {
   FUi->setupUi(this);
+  FContainer = FUi->Container;
   for (TZenloSpinEdit* s : {FUi->spnSunriseH, FUi->spnSunriseM, FUi->spnSunsetH, FUi->spnSunsetM})
     connect(s, &TZenloSpinEdit::Change, this, &TfrmPlstModifiers::HoursChanged);
   connect(FUi->chkTimedIgnoreMin, &QCheckBox::clicked, this, &TfrmPlstModifiers::IgnoreMinuteChanged);
@@ -43,9 +44,13 @@ void TfrmPlstModifiers::ShowGroups(bool dayNight, bool timed) {
   FUi->Container->setVisible(dayNight || timed);
 }
 
-void TfrmPlstModifiers::Initialize(TWallpaperList* list) {
+void TfrmPlstModifiers::Initialize(TWallpaperList* list, QWidget* page) {
   FList = list;
   LoadFormState(this);
+  if (page) {
+    if (!page->layout()) new QVBoxLayout(page);
+    page->layout()->addWidget(FUi->Container);
+  }
   if (FUi->edtLatitude->text().trimmed().isEmpty() && FUi->edtLongitude->text().trimmed().isEmpty())
     if (const std::optional<TGeoLocation> zone = ZoneLocation(QString::fromUtf8(QTimeZone::systemTimeZoneId()))) {
       FUi->edtLatitude->setText(QString::number(zone->Latitude, 'f', 4));
@@ -61,7 +66,8 @@ void TfrmPlstModifiers::Initialize(TWallpaperList* list) {
 void TfrmPlstModifiers::Finish() {
   if (FFinished) return;
   FFinished = true;
-  if (FUi->Container->parentWidget() != this) layout()->addWidget(FUi->Container);
+  if (!FContainer) return;
+  if (FContainer->parentWidget() != this) layout()->addWidget(FContainer);
   if (FShowingSun) {
     FUi->spnSunriseH->setValue(FOwnSunrise.hour());
     FUi->spnSunriseM->setValue(FOwnSunrise.minute());

@@ -6,6 +6,7 @@
 #include "modes/mdDayNight.h"
 
 #include <QDate>
+#include <QPointer>
 #include <QWidget>
 #include <functional>
 #include <memory>
@@ -27,9 +28,9 @@ public:
   // The groups of the modes chosen; the container shows only with one of them.
   void ShowGroups(bool dayNight, bool timed);
 
-  // Loads the stored controls and gives the list their hours and minute rule. A place not yet
-  // chosen is proposed from the system's time zone.
-  void Initialize(TWallpaperList* list);
+  // Loads the stored controls and gives the list their hours and minute rule; the controls
+  // move into `page` (when given). A place not yet chosen is proposed from the system's zone.
+  void Initialize(TWallpaperList* list, QWidget* page = nullptr);
   // Stores the controls (not during start-up); the hours stored are the user's own, also
   // while the fields show the sun's.
   void Finish();
@@ -55,4 +56,5 @@ private:
   bool FShowingSun = false;
   QDate FSunDate;
   bool FFinished = false;
+  QPointer<QWidget> FContainer;  // gone when a page it was moved into went first
 };
