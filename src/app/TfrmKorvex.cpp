@@ -192,6 +192,9 @@ void TfrmKorvex::CreateWindows() {
   FPhotoPile = new TfrmPhotoPile(this);
   FPhotoPile->hide();
   FPhotoPile->ShowNotice = [this](const QString& t) { ShowNotice(t); };
+  connect(FPhotoPile, &TfrmPhotoPile::PileDone, this, [this](const QString& failure) { Report(failure); });
+  FCycle->BuildPile = [this](std::function<void(const QString&)> done) { return FPhotoPile->Runner().Start(FPanel, std::move(done)); };
+  FCycle->Failed = [this](const QString& failure) { Report(failure); };
   connect(FReminder, &TfrmReminder::Advanced, this, [this](int left) {
     SetCaption(QStringLiteral("Reminder"));
     if (left == 10) RestoreApp();

@@ -80,25 +80,25 @@ void DrawTurnedPhoto(QImage& destination, const QImage& photo, QPoint at, int an
   p.drawImage(QPointF(-photo.width() / 2.0, -photo.height() / 2.0), photo);
 }
 
-bool TPhotoPile::BuildPile(QImage& destination, const RPhotoPileParams& pileParams, TPlayList& playlist, int curPos) {
-  KX_ASSERT(!destination.isNull(), QStringLiteral("BuildPile: no destination bitmap"));
+TPilePlan PlanPile(QSize size, const RPhotoPileParams& p, TPlayList& playlist, int curPos) {
   TWallpaperList& list = playlist.Wallpapers();
   KX_ASSERT(!list.IsEmpty(), QStringLiteral("BuildPile: the playlist is empty"));
-  FPileParams = pileParams;
-  const RPhotoPileParams& p = FPileParams;
+  TPilePlan plan;
+  plan.Size = size;
+  plan.Params = p;
   if (IsVideo(p.BackgroundFile)) {
     ShowInfoBox(QStringLiteral("Video files not supported as Photopile background! Please choose a different file."));
-    return false;
+    plan.Refused = true;
+    return plan;
   }
-  const TPileGrid grid = PileGrid(destination.size(), p.PhotoWidth, p.PhotoSpacing);
+  const TPileGrid grid = PileGrid(size, p.PhotoWidth, p.PhotoSpacing);
   if (grid.StepX <= 0)
     AppLogWarn(QStringLiteral("Photo size plus spacing leaves no room for photos; the pile shows only its background."));
 
-  // Every cell's item is known before anything is placed (the position moves once per cell,
-  // used or not), so the photos can be decoded at once, each file once.
+  // The position moves once per cell, used or not, so every cell's item is known before
+  // anything is decoded; each file is decoded once.
   const int cells = grid.Rows * grid.Columns;
-  std::vector<int> cellPhoto(size_t(cells), -1);
-  QStringList files;
+  plan.CellPhoto.assign(size_t(cells), -1);
   QHash<QString, int> fileIndex;
   int position = curPos;
   for (int cell = 0; cell < cells; ++cell) {
@@ -107,25 +107,42 @@ bool TPhotoPile::BuildPile(QImage& destination, const RPhotoPileParams& pilePara
       KX_INTERNAL_ERROR(
           QStringLiteral("The wallpaper under cursor is invalid. Please report this problem and we will fix it within 2-3 days!"));
     position = list.NextPos(position);
-    const QString& file = w->LocalFile;
+    const QString file = w->LocalFile;
     if (file == p.BackgroundFile || !IsImage(file) || !IsExistingFile(file)) continue;
     auto found = fileIndex.constFind(file);
     if (found == fileIndex.constEnd()) {
-      found = fileIndex.insert(file, int(files.size()));
-      files << file;
+      found = fileIndex.insert(file, int(plan.Files.size()));
+      plan.Files << file;
     }
-    cellPhoto[size_t(cell)] = *found;
+    plan.CellPhoto[size_t(cell)] = *found;
   }
+  // Every turn and step drawn now, in reading order, so one seed gives one pile.
+  for (int row = 0; row < grid.Rows; ++row) {
+    for (int column = 0; column < grid.Columns; ++column) {
+      plan.CellAngle.push_back(Jitter(p.RotationRnd));
+      plan.CellJitter.push_back(Jitter(p.SpacingRand));
+    }
+    plan.RowJitter.push_back(Jitter(p.SpacingRand));
+  }
+  return plan;
+}
+
+int LayPile(const TPilePlan& plan, QImage& destination) {
+  if (plan.Refused) return -1;
+  const RPhotoPileParams& p = plan.Params;
+  const TPileGrid grid = PileGrid(destination.size(), p.PhotoWidth, p.PhotoSpacing);
+  if (size_t(grid.Rows * grid.Columns) != plan.CellPhoto.size() || size_t(grid.Rows) != plan.RowJitter.size())
+    return -1;  // planned for another size
 
   // Task 0 is the background; the rest are the photos.
   QImage background;
-  std::vector<QImage> photos(size_t(files.size()));
-  ParallelEach(int(files.size()) + 1, [&](int task) {
+  std::vector<QImage> photos(size_t(plan.Files.size()));
+  ParallelEach(int(plan.Files.size()) + 1, [&](int task) {
     try {
       if (task == 0) {
         background = PileBackground(p.BackgroundFile, destination.size(), p.Fuzzyness);
       } else {
-        QImage photo = LoadPhotoAtWidth(files[task - 1], p.PhotoWidth);
+        QImage photo = LoadPhotoAtWidth(plan.Files[task - 1], p.PhotoWidth);
         if (!photo.isNull()) DrawPhotoFrame(photo, p.FrameSize, p.FrameColor);
         photos[size_t(task - 1)] = std::move(photo);
       }
@@ -133,7 +150,7 @@ bool TPhotoPile::BuildPile(QImage& destination, const RPhotoPileParams& pilePara
       // A photo that cannot be read is skipped; a background that cannot be read fails below.
     }
   });
-  if (background.isNull()) return false;
+  if (background.isNull()) return -1;
 
   destination.fill(Qt::black);
   {
@@ -142,32 +159,37 @@ bool TPhotoPile::BuildPile(QImage& destination, const RPhotoPileParams& pilePara
                       background);
   }
   background = QImage();
-  OutputBMP = &destination;
-  Count = 0;
-
+  int placed = 0;
   int y = grid.Y0;
   for (int row = 0; row < grid.Rows; ++row) {
     int x = grid.X0;
     for (int column = 0; column < grid.Columns; ++column) {
-      const int index = cellPhoto[size_t(row * grid.Columns + column)];
+      const size_t cell = size_t(row * grid.Columns + column);
+      const int index = plan.CellPhoto[cell];
       if (index < 0 || photos[size_t(index)].isNull()) continue;  // the next photo takes this place
-      ++Count;
-      const int angle = Jitter(p.RotationRnd);
-      DrawTurnedPhoto(destination, photos[size_t(index)], QPoint(x, y), angle);
-      x += grid.StepX + Jitter(p.SpacingRand);
+      ++placed;
+      DrawTurnedPhoto(destination, photos[size_t(index)], QPoint(x, y), plan.CellAngle[cell]);
+      x += grid.StepX + plan.CellJitter[cell];
     }
-    y += grid.StepY + Jitter(p.SpacingRand);
+    y += grid.StepY + plan.RowJitter[size_t(row)];
   }
+  return placed;
+}
+
+bool TPhotoPile::BuildPile(QImage& destination, const RPhotoPileParams& pileParams, TPlayList& playlist, int curPos) {
+  KX_ASSERT(!destination.isNull(), QStringLiteral("BuildPile: no destination bitmap"));
+  FPileParams = pileParams;
+  OutputBMP = &destination;
+  Count = LayPile(PlanPile(destination.size(), FPileParams, playlist, curPos), destination);
   OutputBMP = nullptr;
+  if (Count < 0) {
+    Count = 0;
+    return false;
+  }
   return true;
 }
 
-void UsePhotoPileBuilder() {
-  SetPileBuilder([](QImage& destination, const RPhotoPileParams& params, TPlayList& playlist, int position) {
-    TPhotoPile pile;
-    return pile.BuildPile(destination, params, playlist, position) ? pile.Count : -1;
-  });
-}
+void UsePhotoPileBuilder() { SetPileBuilder(TPileBuilder{PlanPile, LayPile}); }
 
 TPileSettings PileSettingsFrom(const TIniFile* ini) {
   TPileSettings s;

@@ -32,6 +32,11 @@ public:
   bool BuildPile(QImage& destination, const RPhotoPileParams& pileParams, TPlayList& playlist, int curPos);
 };
 
+// The two steps of a pile: the choice of photos and random numbers (on the playlist's
+// thread) and the laying over a bitmap of the plan's size (anywhere; the photos laid, or −1).
+TPilePlan PlanPile(QSize size, const RPhotoPileParams& params, TPlayList& playlist, int curPos);
+int LayPile(const TPilePlan& plan, QImage& destination);
+
 // Installs the pile builder for the monitors of this process.
 void UsePhotoPileBuilder();
 

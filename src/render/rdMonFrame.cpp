@@ -83,14 +83,19 @@ bool TMonFrame::LoadWallpaperExtended(PWallpaper aWallpaper, QImage& masterBMP) 
 }
 
 int TMonFrame::ApplyPhotoPile(const RPhotoPileParams& pileParams, QImage& masterBMP, int curPos) {
-  KX_ASSERT(PileBuilder() != nullptr, QStringLiteral("No photo pile builder installed"));
+  return ShowPhotoPile(LayPhotoPile(PlanPhotoPile(pileParams, curPos)), masterBMP);
+}
+
+TPilePlan TMonFrame::PlanPhotoPile(const RPhotoPileParams& pileParams, int curPos) const {
+  KX_ASSERT(bool(PileBuilder()), QStringLiteral("No photo pile builder installed"));
   KX_ASSERT(Playlist != nullptr, QStringLiteral("Playlist not set!"));
-  QImage bitmap = CreateBitmap(rWidth, rHeight);
-  const int placed = PileBuilder()(bitmap, pileParams, *Playlist, curPos);
-  if (placed < 0) bitmap.fill(Qt::black);
-  DrawIntoMaster(bitmap, masterBMP);
-  PreviewWallpaper(bitmap);
-  PileCount = qMax(0, placed);
+  return PileBuilder().Plan(QSize(rWidth, rHeight), pileParams, *Playlist, curPos);
+}
+
+int TMonFrame::ShowPhotoPile(const TPileResult& pile, QImage& masterBMP) {
+  DrawIntoMaster(pile.Bitmap, masterBMP);
+  PreviewWallpaper(pile.Bitmap);
+  PileCount = pile.Placed;
   return PileCount;
 }
 

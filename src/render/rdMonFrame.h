@@ -73,8 +73,11 @@ public:
   void CropRegion(const QImage& inpBMP, QImage& masterBMP) const;
   void InformAnimatedWallpaper(PWallpaper aWallpaper);
   // A pile on a new bitmap of this monitor (black when it cannot be built), drawn into the
-  // master; the photos placed.
+  // master; the photos placed. In steps: the plan (playlist's thread), the laying
+  // (LayPhotoPile, any thread), the showing.
   int ApplyPhotoPile(const RPhotoPileParams& pileParams, QImage& masterBMP, int curPos);
+  TPilePlan PlanPhotoPile(const RPhotoPileParams& pileParams, int curPos) const;
+  int ShowPhotoPile(const TPileResult& pile, QImage& masterBMP);
   int PileCount = 0;  // photos of the last pile
   // Removes the shown wallpaper from the playlist, and from the disk when physically.
   void Delete(bool physically);

@@ -186,6 +186,7 @@ void TMonitorsPnl::ForgetWallpaper(PWallpaper wallpaper) {
 }
 
 void TMonitorsPnl::UpdateMonitors(const std::vector<TScreenInfo>& screens) {
+  ++FGeneration;
   KX_ASSERT(!StartupInProgress(), QStringLiteral("Don't call UpdateMonitors until the application is fully loaded!"));
   KX_ASSERT(AppLog() != nullptr, QStringLiteral("AppLog not assigned!"));
   KX_ASSERT(FPlaylist != nullptr, QStringLiteral("Playlist not set!"));
@@ -445,27 +446,52 @@ bool TMonitorsPnlEx::ExpandWallpaper(PWallpaper wallpaper) {
 }
 
 bool TMonitorsPnlEx::ApplyPhotoPile() {
+  std::optional<TPileJob> job = BeginPhotoPile();
+  if (!job) return false;
+  TBusyCursor busy;
+  while (TMonFrame* frame = NextPileFrame(*job))
+    PileFrameDone(*job, frame, LayPhotoPile(frame->PlanPhotoPile(PileParams, job->CurPos)));
+  return EndPhotoPile(*job);
+}
+
+std::optional<TPileJob> TMonitorsPnlEx::BeginPhotoPile() {
   KX_ASSERT(Playlist() != nullptr, QStringLiteral("Playlist not set!"));
-  const int count = Playlist()->Wallpapers().Count();
-  if (count == 0) KX_INTERNAL_ERROR(QStringLiteral("Cannot build PhotoPile. The playlist contains zero images!"));
+  if (Playlist()->Wallpapers().IsEmpty()) KX_INTERNAL_ERROR(QStringLiteral("Cannot build PhotoPile. The playlist contains zero images!"));
   if (!IsExistingFile(PileParams.BackgroundFile)) {
     AppLogError(QStringLiteral("PhotoPile background image not found. Open the Wallpaper Options tab and choose a valid "
                                "image. \r\n") +
                 PileParams.BackgroundFile);
-    return false;
+    return std::nullopt;
   }
-  TBusyCursor busy;
-  QImage master = NewMasterBitmap();
+  TPileJob job;
+  job.Master = NewMasterBitmap();
+  job.Generation = FramesGeneration();
   FireBeforeChange();
-  int curPos = Playlist()->CursorPosition();
-  for (int i = 0; i < FrameCount(); ++i) {
-    if (!IsVisible(*Frame(i))) continue;
-    curPos += Frame(i)->ApplyPhotoPile(PileParams, master, curPos) + 1;
-    // Position 1 past the end, as always; a one-item playlist has no position 1.
-    if (curPos >= count) curPos = count > 1 ? 1 : 0;
+  job.CurPos = Playlist()->CursorPosition();
+  return job;
+}
+
+TMonFrame* TMonitorsPnlEx::NextPileFrame(TPileJob& job) const {
+  if (job.Generation != FramesGeneration()) return nullptr;
+  while (job.NextFrame < FrameCount()) {
+    TMonFrame* frame = Frame(job.NextFrame++);
+    if (IsVisible(*frame)) return frame;
   }
-  Playlist()->SetCursorPosition(curPos);
-  return SaveAndSetWallpaper(Finished(master));
+  return nullptr;
+}
+
+void TMonitorsPnlEx::PileFrameDone(TPileJob& job, TMonFrame* frame, const TPileResult& pile) {
+  if (job.Generation != FramesGeneration()) return;
+  const int count = Playlist()->Wallpapers().Count();
+  job.CurPos += frame->ShowPhotoPile(pile, job.Master) + 1;
+  // Position 1 past the end, as always; a one-item playlist has no position 1.
+  if (job.CurPos >= count) job.CurPos = count > 1 ? 1 : 0;
+}
+
+bool TMonitorsPnlEx::EndPhotoPile(TPileJob& job) {
+  if (job.Generation != FramesGeneration() || Playlist()->Wallpapers().IsEmpty()) return false;
+  Playlist()->SetCursorPosition(qMin(job.CurPos, Playlist()->Wallpapers().Count() - 1));
+  return SaveAndSetWallpaper(Finished(job.Master));
 }
 
 bool TMonitorsPnlEx::ApplyNextWallpaper() {

@@ -10,6 +10,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 enum TDStyle { dsExpand, dsClone, dsIndiv };
@@ -70,6 +71,8 @@ public:
   QRect Desktop() const { return FDesktop; }
   const std::vector<TScreenInfo>& Screens() const { return FScreens; }
   QString AsText() const;
+  // Counts the rebuilds of the frames: a frame pointer kept across one is gone.
+  int FramesGeneration() const { return FGeneration; }
   // What a preview can be made for, the primary monitor first: each monitor, or the whole
   // desktop when one picture spans it.
   std::vector<TPreviewMonitor> PreviewMonitors() const;
@@ -86,6 +89,15 @@ private:
   std::vector<std::unique_ptr<TMonFrame>> FFrames;
   std::vector<TScreenInfo> FScreens;
   QRect FDesktop;
+  int FGeneration = 0;
+};
+
+// A photo pile under way.
+struct TPileJob {
+  QImage Master;
+  int CurPos = 0;
+  int NextFrame = 0;
+  int Generation = 0;
 };
 
 class TMonitorsPnlEx : public TMonitorsPnl {
@@ -122,6 +134,14 @@ public:
   // before stopped; the cursor is left after the last.
   bool ApplyPhotoPile();
   RPhotoPileParams PileParams;
+  // The same in steps, so the laying can run off the playlist's thread: begin (none when the
+  // background is missing, which is logged), then for each frame NextPileFrame gives, its
+  // plan, its laying (LayPhotoPile) and PileFrameDone; then EndPhotoPile. A job begun before
+  // the monitors changed (FramesGeneration) is dropped, not finished.
+  std::optional<TPileJob> BeginPhotoPile();
+  TMonFrame* NextPileFrame(TPileJob& job) const;
+  void PileFrameDone(TPileJob& job, TMonFrame* frame, const TPileResult& pile);
+  bool EndPhotoPile(TPileJob& job);
   // Renders one picture of the whole desktop without writing or setting anything.
   QImage ComposeFile(const QString& aFile);
 

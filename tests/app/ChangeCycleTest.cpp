@@ -117,5 +117,5 @@ TEST_F(ChangeCycleModes, APileIsBuiltBehindTheNoticeAndTheCountdownGoesOn) {
   EXPECT_FALSE(Cycle.ApplyNextWallpaper().isEmpty());
   EXPECT_EQ(Sets, 1);
   EXPECT_TRUE(Timer.CntDown.Enabled());
-  SetPileBuilder(nullptr);
+  SetPileBuilder({});
 }

@@ -17,6 +17,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSignalSpy>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -157,7 +158,7 @@ protected:
   }
   void TearDown() override {
     LibraryEnv() = TLibraryEnv();
-    SetPileBuilder(nullptr);
+    SetPileBuilder({});
   }
   void AddPhotos(int count) {
     QStringList files;
@@ -215,11 +216,40 @@ TEST_F(PilePanel, ApplyAndBuildNewPile) {
   SolidImage(800, 500, QColor(10, 20, 30)).save(background);
   Named<TZenloPathEdit>(pile, "PathBkgFile").SetPath(background);
   Boxes->Clear();
+  QSignalSpy done(&pile, &TfrmPhotoPile::PileDone);
   EXPECT_EQ(pile.BuildNewPile(), QString());
+  // Laid on a worker: the button waits, a second request is refused, the window goes on.
+  EXPECT_FALSE(Named<QPushButton>(pile, "bntBuildPile").isEnabled());
+  EXPECT_FALSE(pile.Runner().Start(Panel, [](const QString&) {}).isEmpty());
+  ASSERT_TRUE(done.wait(30000));
+  EXPECT_EQ(done.first().first().toString(), QString());
+  EXPECT_TRUE(Named<QPushButton>(pile, "bntBuildPile").isEnabled());
   EXPECT_TRUE(Boxes->Shown().isEmpty());
   EXPECT_EQ(Panel.PileParams.BackgroundFile, background);
   ASSERT_FALSE(Shown.isNull());
   EXPECT_EQ(Shown.pixel(1, 1), qRgb(10, 20, 30));
   EXPECT_GT(Panel.GetMonitor(0)->PileCount, 0);
   EXPECT_EQ(notices, (QStringList{QStringLiteral("Creating Photo Pile. This may take a while..."), QStringLiteral("Photo Pile")}));
+}
+
+TEST_F(PilePanel, APileBegunBeforeTheMonitorsChangedIsDropped) {
+  TStoredSettings settings("");
+  AddPhotos(3);
+  TPileRunner runner;
+  Panel.PileParams.BackgroundFile = List.Items(0)->LocalFile;
+  QString outcome = QStringLiteral("(none)");
+  ASSERT_EQ(runner.Start(Panel, [&](const QString& failure) { outcome = failure; }), QString());
+  EXPECT_TRUE(runner.Busy());
+  QString why;
+  Panel.UpdateMonitors(ParseScreensText(QStringLiteral("800x600+0+0"), &why));
+  QTRY_VERIFY_WITH_TIMEOUT(!runner.Busy(), 30000);
+  EXPECT_FALSE(outcome.isEmpty());
+  EXPECT_NE(outcome, QStringLiteral("(none)"));
+  EXPECT_TRUE(Shown.isNull());
+  EXPECT_EQ(Playlist.CursorPosition(), 0);
+
+  // Missing background: refused at once.
+  Panel.PileParams.BackgroundFile = Dir.Path(QStringLiteral("gone.png"));
+  EXPECT_FALSE(runner.Start(Panel, [](const QString&) {}).isEmpty());
+  EXPECT_FALSE(runner.Busy());
 }

@@ -150,7 +150,7 @@ protected:
   }
   void TearDown() override {
     LibraryEnv() = TLibraryEnv();
-    SetPileBuilder(nullptr);
+    SetPileBuilder({});
   }
   void UseScreens(const char* text) {
     QString why;

@@ -75,6 +75,20 @@ QString TChangeCycle::ApplyNextWallpaper() {
       Notice(QStringLiteral("Creating Photo Pile. This may take a while..."));
       // The next round counts from the finished pile, however long it took.
       FTimer.StopCountDown();
+      if (BuildPile) {
+        failure = BuildPile([this](const QString& outcome) {
+          Notice(QStringLiteral("Photo Pile"));
+          if (MakeSound) MakeSound();
+          FTimer.Resume();
+          AfterChange();
+          if (!outcome.isEmpty() && Failed) Failed(outcome);
+        });
+        if (!failure.isEmpty()) {
+          Notice(failure);
+          FTimer.Resume();
+        }
+        return failure;
+      }
       try {
         if (!FPanel.ApplyPhotoPile()) failure = QStringLiteral("the photo pile was not built");
       } catch (const EKorvexError& e) {

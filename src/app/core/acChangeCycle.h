@@ -32,6 +32,10 @@ public:
   std::function<void(int total)> Milestone;     // after each change, with the change counter
   // The day/night mode's choice of the sun; the hours themselves are the list's.
   TDayNightSettings DayNight;
+  // Lays a photo pile without waiting: empty when under way (`done` gets the outcome), else
+  // why not. Unset: the pile is laid before ApplyNextWallpaper returns.
+  std::function<QString(std::function<void(const QString&)> done)> BuildPile;
+  std::function<void(const QString&)> Failed;  // a change that ended later failed
 
 private:
   void Notice(const QString& text) {

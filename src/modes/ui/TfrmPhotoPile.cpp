@@ -2,7 +2,6 @@
 
 #include "common/ccAppData.h"
 #include "common/ccColors.h"
-#include "common/ccCursor.h"
 #include "common/ccErrors.h"
 #include "common/ccFileNames.h"
 #include "common/ccMessages.h"
@@ -96,16 +95,17 @@ QString TfrmPhotoPile::BuildNewPile() {
   }
   Apply();
   if (ShowNotice) ShowNotice(QStringLiteral("Creating Photo Pile. This may take a while..."));
-  FUi->Container->setEnabled(false);
-  QString failure;
-  try {
-    if (!FPanel->ApplyPhotoPile()) failure = QStringLiteral("the photo pile was not built");
-  } catch (const EKorvexError& e) {
-    failure = e.Message();
+  const QString failure = FRunner.Start(*FPanel, [this](const QString& outcome) {
+    FUi->bntBuildPile->setEnabled(true);
+    if (ShowNotice) ShowNotice(QStringLiteral("Photo Pile"));
+    emit PileDone(outcome);
+  });
+  if (!failure.isEmpty()) {
+    if (ShowNotice) ShowNotice(failure);
+    return failure;
   }
-  FUi->Container->setEnabled(true);
-  if (ShowNotice) ShowNotice(QStringLiteral("Photo Pile"));
-  return failure;
+  FUi->bntBuildPile->setEnabled(false);
+  return QString();
 }
 
 void TfrmPhotoPile::ChooseColor() { FColorDialog->Execute(this); }

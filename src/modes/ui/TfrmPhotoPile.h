@@ -4,6 +4,7 @@
 // controls live in the main window's "Wallpaper mode" page; the window itself never appears.
 
 #include "modes/mdPhotoPile.h"
+#include "modes/ui/TPileRunner.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -35,10 +36,16 @@ public:
   TPileSettings Settings() const;
   // Copies the panel into the monitors' pile parameters.
   void Apply();
-  // "Build new pile": empty; else why not (already said in a box).
+  // "Build new pile": empty when it is under way (PileDone follows); else why not (said in a
+  // box when it is the user's to mend).
   QString BuildNewPile();
+  // Lays the piles of this panel and of the change cycle, one at a time.
+  TPileRunner& Runner() { return FRunner; }
 
   std::function<void(const QString&)> ShowNotice;  // the main window's notice line
+
+Q_SIGNALS:
+  void PileDone(const QString& failure);
 
 private:
   void ChooseColor();
@@ -47,6 +54,7 @@ private:
   std::unique_ptr<Ui::frmPhotoPile> FUi;
   TColorDialogHolder* FColorDialog;
   TMonitorsPnlEx* FPanel = nullptr;
+  TPileRunner FRunner;
   bool FFinished = false;
   QPointer<QWidget> FContainer;  // gone when a page it was moved into went first
 };
