@@ -371,7 +371,7 @@ TEST_F(KorvexctlDesktop, TheTimedModeMovesTheCursorTheDayNightModeLeavesIt) {
   EXPECT_TRUE(run.Out.isEmpty());
 }
 
-TEST_F(KorvexctlDesktop, RenderAPileTwiceWithOneSeedGivesTheSameFile) {
+TEST_F(KorvexctlDesktop, RenderAPileTwiceWithOneSeedGivesTheSameFileAndRunSettingsApply) {
   QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
   env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
   env.remove(QStringLiteral("DISPLAY"));
@@ -426,6 +426,27 @@ TEST_F(KorvexctlDesktop, RenderAPileTwiceWithOneSeedGivesTheSameFile) {
     EXPECT_EQ(run.Code, 2);
     EXPECT_TRUE(run.Err.contains(QLatin1String(r.Says))) << run.Err.toStdString();
     EXPECT_FALSE(QFileInfo::exists(out));
+  }
+  // @Monitor: every monitor's section, here the colour around a tall picture.
+  const QString tall = Dir.Path(QStringLiteral("tall.png"));
+  ASSERT_TRUE(SolidImage(600, 1000, Qt::blue).save(tall));
+  const QString framed = Dir.Path(QStringLiteral("framed.bmp"));
+  for (const bool red : {false, true}) {
+    QStringList args{QStringLiteral("render"), tall, QStringLiteral("--screens"), QStringLiteral("1280x720+0+0"), QStringLiteral("--out"), framed};
+    if (red)
+      args << QStringLiteral("--setting") << QStringLiteral("@Monitor/Border.EffectColor=2") << QStringLiteral("--setting")
+           << QStringLiteral("@Monitor/Border.Color=255");
+    run = Korvexctl(args, env, home);
+    ASSERT_EQ(run.Code, 0) << run.Err.toStdString();
+    const QImage picture = Rgb32(QImage(framed));
+    EXPECT_EQ(picture.pixel(5, 300), red ? qRgb(255, 0, 0) : qRgb(0, 0, 255));
+    EXPECT_EQ(picture.pixel(640, 300), qRgb(0, 0, 255));
+  }
+  // set checks its settings the same way, and shows one picture, in no mode.
+  for (const QStringList& bad : {QStringList{QStringLiteral("--setting"), QStringLiteral("frmPhotoPile/spnRotRand=91")},
+                                 QStringList{QStringLiteral("--mode"), QStringLiteral("pile")}}) {
+    run = Korvexctl(QStringList{QStringLiteral("set"), Image} + bad, env, home);
+    EXPECT_EQ(run.Code, 2) << bad.join(QLatin1Char(' ')).toStdString();
   }
   // Nothing of the runs was saved among the user's settings.
   QDirIterator files(home, QDir::Files, QDirIterator::Subdirectories);
