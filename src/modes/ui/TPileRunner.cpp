@@ -2,15 +2,11 @@
 
 #include "common/ccErrors.h"
 
-#include <QtConcurrent/QtConcurrentRun>
-
-TPileRunner::TPileRunner(QObject* parent) : QObject(parent) {
-  connect(&FWatcher, &QFutureWatcher<TPileResult>::finished, this, &TPileRunner::Laid);
-}
+TPileRunner::TPileRunner(QObject* parent) : QObject(parent) {}
 
 TPileRunner::~TPileRunner() {
-  FWatcher.disconnect(this);
-  FWatcher.waitForFinished();
+  // Its hand-over, posted to us, goes with us.
+  if (FWorker.joinable()) FWorker.join();
 }
 
 QString TPileRunner::Start(TMonitorsPnlEx& panel, std::function<void(const QString& failure)> done) {
@@ -41,20 +37,32 @@ void TPileRunner::PlanNext() {
     Finish(e.Message());
     return;
   }
-  FWatcher.setFuture(QtConcurrent::run([plan = std::move(plan)] {
+  if (FWorker.joinable()) FWorker.join();
+  FWorker = std::thread([this, plan = std::move(plan)]() mutable {
+    TPileResult laid;
     try {
-      return LayPhotoPile(plan);
+      laid = LayPhotoPile(plan);
     } catch (const EKorvexError&) {
-      TPilePlan refused = plan;
-      refused.Refused = true;  // shown black, as a pile that cannot be built
-      return LayPhotoPile(refused);
+      plan.Refused = true;  // shown black, as a pile that cannot be built
+      laid = LayPhotoPile(plan);
     }
-  }));
+    {
+      std::lock_guard<std::mutex> hold(FLock);
+      FLaid = std::move(laid);
+    }
+    QMetaObject::invokeMethod(this, "Laid", Qt::QueuedConnection);
+  });
 }
 
 void TPileRunner::Laid() {
-  if (!FJob) return;
-  FPanel->PileFrameDone(*FJob, FFrame, FWatcher.result());
+  std::optional<TPileResult> laid;
+  {
+    std::lock_guard<std::mutex> hold(FLock);
+    laid.swap(FLaid);
+  }
+  if (FWorker.joinable()) FWorker.join();
+  if (!FJob || !laid) return;
+  FPanel->PileFrameDone(*FJob, FFrame, *laid);
   PlanNext();
 }
 

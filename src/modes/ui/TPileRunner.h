@@ -5,10 +5,11 @@
 
 #include "render/rdMonitorsPnl.h"
 
-#include <QFutureWatcher>
 #include <QObject>
 #include <functional>
+#include <mutex>
 #include <optional>
+#include <thread>
 
 class TPileRunner : public QObject {
   Q_OBJECT
@@ -23,12 +24,14 @@ public:
 
 private:
   void PlanNext();
-  void Laid();
+  Q_INVOKABLE void Laid();
   void Finish(const QString& failure);
 
   TMonitorsPnlEx* FPanel = nullptr;
   std::optional<TPileJob> FJob;
   TMonFrame* FFrame = nullptr;
-  QFutureWatcher<TPileResult> FWatcher;
   std::function<void(const QString&)> FDone;
+  std::thread FWorker;
+  std::mutex FLock;                    // guards FLaid
+  std::optional<TPileResult> FLaid;    // handed over by the worker
 };
