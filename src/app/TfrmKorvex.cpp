@@ -3,6 +3,8 @@
 #include "app/TDesktopCommands.h"
 #include "app/TFrmRemote.h"
 #include "app/TTrayIcons.h"
+#include "app/TSplash.h"
+#include "app/TfrmIntro.h"
 #include "app/core/acDrops.h"
 #include "app/core/acMenus.h"
 #include "common/ccAppData.h"
@@ -28,6 +30,7 @@
 #include "platform/HotKeys.h"
 #include "platform/InstanceChannel.h"
 #include "platform/Shortcuts.h"
+#include "platform/Sound.h"
 #include "platform/SystemStore.h"
 #include "render/ui/TPreviewImage.h"
 #include "render/ui/TfrmWallProp.h"
@@ -160,7 +163,12 @@ void TfrmKorvex::CreateWindows() {
   connect(FPlaylistWnd, &TfrmPlaylist::NoticeText, this, &TfrmKorvex::ShowNotice);
   connect(FPlaylistWnd, &TfrmPlaylist::CaptionSuffix, this, &TfrmKorvex::SetCaption);
   FCycle->MakeSound = [this] {
-    if (FSettingsWnd->MakeSound()) QApplication::beep();
+    if (!FSettingsWnd->MakeSound()) return;
+    // The chosen sound, else the plain beep.
+    QString why;
+    if (PlaySoundFile(FSettingsWnd->SoundFile(), &why)) return;
+    AppLogVerb(why);
+    QApplication::beep();
   };
   FCycle->Minimize = [this] { PutIconsInTray(); };
   FCycle->Milestone = [this](int total) { AskMilestone(total); };
@@ -275,6 +283,7 @@ void TfrmKorvex::CreateWindows() {
 }
 
 void TfrmKorvex::StartupSequence() {
+  ShowSplash(SystemFolder(), FFirstRun, this);
   CreateWindows();
 
   // Stored state.
@@ -396,6 +405,16 @@ void TfrmKorvex::FirstRun() {
     TfrmLanguage languages(*FTranslator, this);
     languages.exec();
   }
+  TfrmIntro intro(this);
+  FTranslator->TranslateWindow(&intro);
+  const QString onlineImages = SystemFolder() + QStringLiteral("Online images/Default online images.txt");
+  intro.SetOnlineImagesAvailable(IsExistingFile(onlineImages));
+  intro.FillPlaylist = [this](bool myPictures) { FPlaylist.List.LoadDefaultPlaylist(myPictures); };
+  intro.ChooseLayout = [this](TGUIType type) { SwitchGUI(type); };
+  intro.AddOnlineImages = [this, onlineImages] { FPlaylist.List.BuildPredefinedPlaylist(onlineImages); };
+  intro.exec();
+  // No welcome page of ours exists to open; the skins come next.
+  FUi->actSkins->trigger();
   FTimer->SetIntervalSecs(50);
   SetStartupInProgress(false);
   // A file given on the very first start is still what the user asked for.
@@ -491,6 +510,10 @@ void TfrmKorvex::StartChangeCycle() {
   if (timer.WallType == wtSlideShow || timer.WallType == wtPhotoPile) {
     timer.StartCountDown();
     if (action == sbChangeInstant) Report(FCycle->ApplyNextWallpaper());
+  } else if (timer.WallType == wtDayNight || timer.WallType == wtTimeInFName) {
+    // The hour's picture at once; the countdown then looks again every half minute or minute.
+    timer.StartCountDown();
+    Report(FCycle->ApplyNextWallpaper());
   }
   timer.ChangeOnce = action == sbChangeAndClose;
 }
@@ -513,6 +536,8 @@ void TfrmKorvex::WallpaperOptionsChanged() {
   // Choosing a mode stops the countdown; start-up decides on its own.
   if (sender() && before != timer.WallType) timer.StopCountDown();
   ShowModePanel(timer.WallType);
+  // A mode chosen by the user shows its settings.
+  if (qobject_cast<QAction*>(sender()) && timer.WallType != wtSlideShow) FUi->MainPage->setCurrentWidget(FUi->tabWallMode);
 }
 
 void TfrmKorvex::DisplayChanged() {
@@ -943,6 +968,7 @@ bool TfrmKorvex::WriteTranslation(const QString& out, const QString& language, Q
   CreateWindows();
   // The windows made on demand, so the file holds every text.
   FSkins = new TfrmSkins(this);
+  new TfrmIntro(this);
   FRemote = new TFrmRemote(FUi->actNexWallp, FTimer->StartAction(), FTimer->StopAction(), this);
   FTranslator = new TTranslator(this);
   FTranslator->RemembersChoice = false;

@@ -7,6 +7,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QImage>
+#include <QMap>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QStandardPaths>
@@ -282,7 +283,7 @@ TEST_F(RunningProgram, AMonitorAddedLaterGetsItsPartOfTheDesktop) {
 }
 
 TEST_F(RunningProgram, TheFirstRunRegistersTheProgramAndKeepsTheWallpaperFromBefore) {
-  for (const char* tool : {"desktop-file-validate", "gio", "xdg-mime", "gsettings", "update-mime-database"})
+  for (const char* tool : {"desktop-file-validate", "gio", "xdg-mime", "gsettings", "update-mime-database", "xdotool"})
     if (QStandardPaths::findExecutable(QString::fromLatin1(tool)).isEmpty())
       GTEST_SKIP() << "skipped: " << tool << " not installed";
   struct Row {
@@ -315,6 +316,22 @@ TEST_F(RunningProgram, TheFirstRunRegistersTheProgramAndKeepsTheWallpaperFromBef
     program.start(QStringLiteral(KORVEX), {});
     QElapsedTimer clock;
     clock.start();
+    // "Preparation" asks two questions; Return takes each page's default button (Next, then OK)
+    // until the dialog is gone.
+    bool asked = false, answered = false;
+    while (!answered && clock.elapsed() < 60000) {
+      const QString window = run(QStringLiteral("xdotool"), {QStringLiteral("search"), QStringLiteral("--name"), QStringLiteral("^Preparation$")})
+                                 .second.split(QLatin1Char('\n'), Qt::SkipEmptyParts)
+                                 .value(0)
+                                 .trimmed();
+      const bool shown = !window.isEmpty() && window.front().isDigit();
+      answered = asked && !shown;
+      asked = asked || shown;
+      if (shown)
+        run(QStringLiteral("xdotool"), {QStringLiteral("windowfocus"), QStringLiteral("--sync"), window, QStringLiteral("key"), QStringLiteral("Return")});
+      QThread::msleep(shown ? 1000 : 200);
+    }
+    EXPECT_TRUE(answered);
     while (run(QStringLiteral(KORVEX), {QStringLiteral("--quit")}).first != 0 && clock.elapsed() < 60000) QThread::msleep(100);
     ASSERT_TRUE(program.waitForFinished(30000));
 
@@ -585,4 +602,30 @@ TEST_F(RunningProgram, StartedAgainWithoutAFileItReopensTheLastPlaylist) {
   EXPECT_EQ(RootColour(), QStringLiteral("magenta"));
   ASSERT_EQ(Korvex({QStringLiteral("--quit")}).Code, 0);
   ASSERT_TRUE(second->waitForFinished(30000));
+}
+
+TEST_F(RunningProgram, InThePileModeTheCountdownLaysAPileOfThePlaylist) {
+  Settings(QStringLiteral("[frmTimer]\nspnSec=2\n[frmSettings]\nradStartCntdwn=1\n"
+                          "[frmKorvex]\nactSlideShow=0\nactPhotoPile=1\n"
+                          "[frmPhotoPile]\nspnFuzzy=0\nspnRotRand=0\nspnFrameSize=0\n"));
+  Start({Playlist});
+  // The cursor's picture (red) is the background; the others are the photos on it.
+  QElapsedTimer clock;
+  clock.start();
+  QMap<QString, int> counts;
+  while (clock.elapsed() < 60000) {
+    const QImage root = Xvfb->ReadRoot();
+    counts.clear();
+    for (int y = 0; y < root.height(); y += 8)
+      for (int x = 0; x < root.width(); x += 8) ++counts[ColourName(root.pixel(x, y))];
+    if (!root.isNull() && ColourName(root.pixel(5, 5)) == QLatin1String("red") && counts.value(QStringLiteral("green")) > 100 &&
+        counts.value(QStringLiteral("blue")) > 100)
+      break;
+    QThread::msleep(200);
+  }
+  EXPECT_GT(counts.value(QStringLiteral("green")), 100);
+  EXPECT_GT(counts.value(QStringLiteral("blue")), 100);
+  EXPECT_GT(counts.value(QStringLiteral("red")), 100);
+  ASSERT_TRUE(WaitUntilAnswering(true));
+  EXPECT_EQ(Korvex({QStringLiteral("--quit")}).Code, 0);
 }
