@@ -328,6 +328,7 @@ void TfrmKorvex::StartupSequence() {
   connect(FUi->actLanguages, &QAction::triggered, this, [this] {
     TfrmLanguage languages(*FTranslator, this);
     languages.exec();
+    if (FCleaned) return;
   });
 
   LoadSkinAtStart(FFirstRun ? FirstRunSkinName() : QString());
@@ -413,6 +414,7 @@ void TfrmKorvex::FirstRun() {
   intro.ChooseLayout = [this](TGUIType type) { SwitchGUI(type); };
   intro.AddOnlineImages = [this, onlineImages] { FPlaylist.List.BuildPredefinedPlaylist(onlineImages); };
   intro.exec();
+  if (FCleaned) return;  // the session ended while it asked
   // No welcome page of ours exists to open; the skins come next.
   FUi->actSkins->trigger();
   FTimer->SetIntervalSecs(50);
@@ -906,6 +908,11 @@ void TfrmKorvex::changeEvent(QEvent* event) {
 
 void TfrmKorvex::EndSession() {
   SetForcedExit(true);
+  // A question still open (the first run asks some) is dismissed, so start-up can end too.
+  while (QWidget* modal = QApplication::activeModalWidget()) {
+    modal->close();
+    if (modal->isVisible()) break;
+  }
   close();
 }
 

@@ -1,5 +1,6 @@
 #include "schedule/ui/TfrmTimer.h"
 
+#include "platform/TaskbarProgress.h"
 #include "settings/ui/ZenloIniFileEx.h"
 #include "ui_frmTimer.h"
 
@@ -73,5 +74,12 @@ void TfrmTimer::ShowCore() {
   FUi->proTimeLeft->setValue(qMin(d.ProgressPos, d.ProgressMax));
   FUi->actStartTimer->setEnabled(!d.Running);
   FUi->actStopTimer->setEnabled(d.Running);
+  // The taskbar entry follows, a percent at a time.
+  const int percent = d.Running ? int(qBound(qint64(0), qint64(100) * d.ProgressPos / qMax(1, d.ProgressMax), qint64(100))) : 0;
+  if (percent != FTaskbarPercent || d.Running != FTaskbarShown) {
+    FTaskbarPercent = percent;
+    FTaskbarShown = d.Running;
+    SetTaskbarProgress(percent / 100.0, d.Running);
+  }
   Q_EMIT DisplayChanged();
 }

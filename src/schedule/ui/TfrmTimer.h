@@ -45,4 +45,6 @@ private:
   std::unique_ptr<Ui::frmTimer> FUi;
   TTimerCore FCore;
   bool FFinished = false;
+  int FTaskbarPercent = -1;  // what the taskbar entry was last told
+  bool FTaskbarShown = false;
 };

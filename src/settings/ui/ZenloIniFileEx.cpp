@@ -336,7 +336,8 @@ void TZenloIniFileEx::Read(QObject* comp) {
 
 void SaveFormState(QWidget* form, bool posOnly) {
   if (StartupInProgress()) {
-    if (IsDeveloperMachine()) ShowErrorBox(QStringLiteral("Closing application while still initializing!"));
+    // An ended session (a signal, a logout, --quit-after) asks nothing on its way out.
+    if (IsDeveloperMachine() && !ForcedExit()) ShowErrorBox(QStringLiteral("Closing application while still initializing!"));
     return;
   }
   QString file;
