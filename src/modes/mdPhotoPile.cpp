@@ -176,19 +176,6 @@ int LayPile(const TPilePlan& plan, QImage& destination) {
   return placed;
 }
 
-bool TPhotoPile::BuildPile(QImage& destination, const RPhotoPileParams& pileParams, TPlayList& playlist, int curPos) {
-  KX_ASSERT(!destination.isNull(), QStringLiteral("BuildPile: no destination bitmap"));
-  FPileParams = pileParams;
-  OutputBMP = &destination;
-  Count = LayPile(PlanPile(destination.size(), FPileParams, playlist, curPos), destination);
-  OutputBMP = nullptr;
-  if (Count < 0) {
-    Count = 0;
-    return false;
-  }
-  return true;
-}
-
 void UsePhotoPileBuilder() { SetPileBuilder(TPileBuilder{PlanPile, LayPile}); }
 
 TPileSettings PileSettingsFrom(const TIniFile* ini) {

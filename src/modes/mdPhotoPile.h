@@ -22,16 +22,6 @@ void DrawPhotoFrame(QImage& photo, int frameSize, const QColor& color);
 // bounding box has its top-left corner at `at`; its corners leave the pile below visible.
 void DrawTurnedPhoto(QImage& destination, const QImage& photo, QPoint at, int angle);
 
-class TPhotoPile {
-public:
-  RPhotoPileParams FPileParams;
-  int Count = 0;
-  QImage* OutputBMP = nullptr;
-
-  // False when the background is a video or cannot be loaded.
-  bool BuildPile(QImage& destination, const RPhotoPileParams& pileParams, TPlayList& playlist, int curPos);
-};
-
 // The two steps of a pile: the choice of photos and random numbers (on the playlist's
 // thread) and the laying over a bitmap of the plan's size (anywhere; the photos laid, or −1).
 TPilePlan PlanPile(QSize size, const RPhotoPileParams& params, TPlayList& playlist, int curPos);

@@ -82,10 +82,6 @@ bool TMonFrame::LoadWallpaperExtended(PWallpaper aWallpaper, QImage& masterBMP) 
   return Paste(aWallpaper, masterBMP, masterBMP.width(), masterBMP.height(), false);
 }
 
-int TMonFrame::ApplyPhotoPile(const RPhotoPileParams& pileParams, QImage& masterBMP, int curPos) {
-  return ShowPhotoPile(LayPhotoPile(PlanPhotoPile(pileParams, curPos)), masterBMP);
-}
-
 TPilePlan TMonFrame::PlanPhotoPile(const RPhotoPileParams& pileParams, int curPos) const {
   KX_ASSERT(bool(PileBuilder()), QStringLiteral("No photo pile builder installed"));
   KX_ASSERT(Playlist != nullptr, QStringLiteral("Playlist not set!"));

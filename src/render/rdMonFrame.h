@@ -72,10 +72,8 @@ public:
   // Cuts this monitor's part out of a whole-desktop rendering into the master bitmap.
   void CropRegion(const QImage& inpBMP, QImage& masterBMP) const;
   void InformAnimatedWallpaper(PWallpaper aWallpaper);
-  // A pile on a new bitmap of this monitor (black when it cannot be built), drawn into the
-  // master; the photos placed. In steps: the plan (playlist's thread), the laying
-  // (LayPhotoPile, any thread), the showing.
-  int ApplyPhotoPile(const RPhotoPileParams& pileParams, QImage& masterBMP, int curPos);
+  // A pile on this monitor, in steps: the plan (playlist's thread), the laying on a new bitmap
+  // of this monitor (LayPhotoPile, any thread), the showing in the master; the photos placed.
   TPilePlan PlanPhotoPile(const RPhotoPileParams& pileParams, int curPos) const;
   int ShowPhotoPile(const TPileResult& pile, QImage& masterBMP);
   int PileCount = 0;  // photos of the last pile

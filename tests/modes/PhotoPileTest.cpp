@@ -125,14 +125,18 @@ TEST(PhotoPile, ApplyTakesThePanelsChoices) {
 namespace {
 QRgb ItemColor(int i) { return qRgb((i * 53) % 200 + 40, (i * 97) % 200 + 40, (i * 31) % 200 + 40); }
 
+void SeedRandom(unsigned seed) {
+  auto engine = std::make_shared<std::mt19937>(seed);
+  LibraryEnv().Random = [engine](quint32 n) { return quint32((*engine)() % n); };
+}
+
 class PileOnPanel : public ::testing::Test {
 protected:
   void SetUp() override {
     PreparePanel(Panel, Playlist, List, Dir);
     UsePhotoPileBuilder();
     LibraryEnv().ThumbFolder = Dir.Path(QStringLiteral("Thumbs"));
-    auto engine = std::make_shared<std::mt19937>(1);
-    LibraryEnv().Random = [engine](quint32 n) { return quint32((*engine)() % n); };
+    SeedRandom(1);
     List.AcquireImageRes = false;
     Panel.SetWallpaperBroadcast = [this](const TWallpaperTarget& t, QString*) {
       Shown = t.Image.convertToFormat(QImage::Format_RGB32);
@@ -269,18 +273,14 @@ TEST_F(PileOnPanel, TheSameRandomNumbersBuildTheSamePile) {
   Params.RotationRnd = 15;
   Params.SpacingRand = 30;
   Params.Fuzzyness = 2;
-  auto seeded = [](unsigned seed) {
-    auto engine = std::make_shared<std::mt19937>(seed);
-    LibraryEnv().Random = [engine](quint32 n) { return quint32((*engine)() % n); };
-  };
-  seeded(5);
+  SeedRandom(5);
   ASSERT_TRUE(Build());
   const QImage first = Shown;
-  seeded(5);
+  SeedRandom(5);
   Playlist.SetCursorPosition(0);
   ASSERT_TRUE(Build());
   EXPECT_TRUE(Shown == first);
-  seeded(6);
+  SeedRandom(6);
   Playlist.SetCursorPosition(0);
   ASSERT_TRUE(Build());
   EXPECT_FALSE(Shown == first);

@@ -69,10 +69,7 @@ void TfrmPlstModifiers::Finish() {
   if (!FContainer) return;
   if (FContainer->parentWidget() != this) layout()->addWidget(FContainer);
   if (FShowingSun) {
-    FUi->spnSunriseH->setValue(FOwnSunrise.hour());
-    FUi->spnSunriseM->setValue(FOwnSunrise.minute());
-    FUi->spnSunsetH->setValue(FOwnSunset.hour());
-    FUi->spnSunsetM->setValue(FOwnSunset.minute());
+    ShowHours(FOwnSunrise, FOwnSunset);
   }
   if (!StartupInProgress()) SaveFormState(this);
 }
@@ -92,6 +89,13 @@ TDayNightSettings TfrmPlstModifiers::DayNight() const {
     s.Location = *Place();
   }
   return s;
+}
+
+void TfrmPlstModifiers::ShowHours(QTime sunrise, QTime sunset) {
+  FUi->spnSunriseH->setValue(sunrise.hour());
+  FUi->spnSunriseM->setValue(sunrise.minute());
+  FUi->spnSunsetH->setValue(sunset.hour());
+  FUi->spnSunsetM->setValue(sunset.minute());
 }
 
 void TfrmPlstModifiers::SetSunDate(QDate date) {
@@ -131,10 +135,7 @@ void TfrmPlstModifiers::FollowSunChanged() {
       case sdRiseAndSet: {
         // Shown to the minute, as almanacs do; the sunrise field cannot hold hours after noon.
         const QTime rise = sun.Sunrise.addSecs(30).time(), set = sun.Sunset.addSecs(30).time();
-        FUi->spnSunriseH->setValue(qMin(rise.hour(), 12));
-        FUi->spnSunriseM->setValue(rise.minute());
-        FUi->spnSunsetH->setValue(set.hour());
-        FUi->spnSunsetM->setValue(set.minute());
+        ShowHours(QTime(qMin(rise.hour(), 12), rise.minute()), set);
         FUi->lblSunToday->setText(QStringLiteral("Sunrise %1, sunset %2 (%3)")
                                       .arg(sun.Sunrise.addSecs(30).toString(QStringLiteral("HH:mm")), sun.Sunset.addSecs(30).toString(QStringLiteral("HH:mm")),
                                            QLocale().toString(day, QLocale::ShortFormat)));
@@ -144,10 +145,7 @@ void TfrmPlstModifiers::FollowSunChanged() {
       case sdDownAllDay: FUi->lblSunToday->setText(QStringLiteral("The sun stays down all day today.")); break;
     }
   } else if (FShowingSun) {
-    FUi->spnSunriseH->setValue(FOwnSunrise.hour());
-    FUi->spnSunriseM->setValue(FOwnSunrise.minute());
-    FUi->spnSunsetH->setValue(FOwnSunset.hour());
-    FUi->spnSunsetM->setValue(FOwnSunset.minute());
+    ShowHours(FOwnSunrise, FOwnSunset);
   }
   const bool changed = follow != FShowingSun;
   FShowingSun = follow;

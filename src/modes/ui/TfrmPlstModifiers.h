@@ -45,6 +45,7 @@ public:
 
 private:
   void HoursChanged();
+  void ShowHours(QTime sunrise, QTime sunset);
   void IgnoreMinuteChanged();
   void FollowSunChanged();
   void ShowHelp();
