@@ -9,6 +9,7 @@
 #include "common/ccIniFile.h"
 #include "common/ui/cuMessageBoxes.h"
 #include "platform/InstanceChannel.h"
+#include "modes/mdOverlays.h"
 #include "modes/mdPhotoPile.h"
 #include "render/rdImageServices.h"
 
@@ -144,6 +145,7 @@ int main(int argc, char* argv[]) {
   SetMessageBoxes(&boxes);
   UseRenderImageServices();
   UsePhotoPileBuilder();
+  UseMonitorOverlays();
   int rc = 0;
   {
     TfrmKorvex window(&server, command->File);

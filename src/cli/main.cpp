@@ -12,6 +12,7 @@
 #include "common/ccAppData.h"
 #include "common/ccHugePages.h"
 #include "common/ccLog.h"
+#include "modes/mdOverlays.h"
 #include "modes/mdPhotoPile.h"
 #include "render/rdImageServices.h"
 
@@ -90,6 +91,7 @@ int main(int argc, char* argv[]) {
 
   UseRenderImageServices();
   UsePhotoPileBuilder();
+  UseMonitorOverlays();
   const QStringList args = parser.positionalArguments();
   if (args.isEmpty()) parser.showHelp(0);
   if (args.first() == QLatin1String("playlist")) return RunPlaylistCommand(args.mid(1));

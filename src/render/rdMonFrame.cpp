@@ -19,16 +19,29 @@ const QString kReport = QStringLiteral("\r\nPlease report the steps that led to 
 QString Bool(bool b) { return b ? QStringLiteral("True") : QStringLiteral("False"); }
 }  // namespace
 
-TMonFrame::TMonFrame() { BkgColorSettings.Reset(); }
+TMonFrame::TMonFrame() : Overlays(NewMonitorOverlays()) { BkgColorSettings.Reset(); }
 
 void TMonFrame::Load(const TIniFile& settings) {
   if (ShowMonitorID)
     AppLogVerb(QStringLiteral("Loading INI file for monitor %1. %2. ID:%3").arg(MonitorNum).arg(FriendlyName, ID));
   KX_ASSERT(!ID.isEmpty(), QStringLiteral("Monitor ID is empty!"));
-  if (settings.SectionExists(ID)) BkgColorSettings.Load(settings, ID);
+  if (!settings.SectionExists(ID)) return;
+  if (Overlays) Overlays->Load(settings, ID);
+  BkgColorSettings.Load(settings, ID);
 }
 
-void TMonFrame::Save(TIniFile& settings) const { BkgColorSettings.Save(settings, ID); }
+void TMonFrame::Save(TIniFile& settings) const {
+  // One rewrite of the file for all the keys.
+  settings.BeginUpdate();
+  try {
+    if (Overlays) Overlays->Save(settings, ID);
+    BkgColorSettings.Save(settings, ID);
+  } catch (...) {
+    settings.EndUpdate();
+    throw;
+  }
+  settings.EndUpdate();
+}
 
 QImage TMonFrame::loadWallpaper(int W, int H) {
   KX_ASSERT(AppLog() != nullptr, QStringLiteral("AppLog not assigned!"));
@@ -41,7 +54,10 @@ QImage TMonFrame::loadWallpaper(int W, int H) {
   if (Wallpaper->InheritProp) Wallpaper->GraphProp = Playlist->Wallpapers().DefaultWallpaper()->GraphProp;
   QImage R = RenderWallpaper(Wallpaper->LocalFile, Wallpaper->GraphProp, QSize(W, H), QSize(rWidth, rHeight), BkgColorSettings,
                              DecodeCache);
-  if (!R.isNull()) return R;
+  if (!R.isNull()) {
+    if (Overlays) Overlays->Draw(R, Wallpaper->LocalFile, LibraryEnv().CurrentTime());
+    return R;
+  }
   const QString text = QStringLiteral("Cannot load wallpaper ") + QFileInfo(Wallpaper->LocalFile).fileName();
   R = CreateBitmap(rWidth, rHeight);
   R.fill(Qt::black);

@@ -6,6 +6,7 @@
 
 #include "library/KxPlayList.h"
 #include "render/rdEffects.h"
+#include "render/rdOverlays.h"
 #include "render/rdPhotoPile.h"
 #include "render/rdRenderWallpaper.h"
 
@@ -13,6 +14,7 @@
 #include <QImage>
 #include <QRect>
 #include <functional>
+#include <memory>
 
 class TIniFile;
 
@@ -32,6 +34,8 @@ public:
 
   bool Primary = false;
   BkgClrRec BkgColorSettings;
+  // Calendar, text lines and system facts, when the program has installed them.
+  TOwnedOverlays Overlays;
   PWallpaper Wallpaper = nullptr;
   QString ID = QStringLiteral("?");
   QString FriendlyName = QStringLiteral("?");

@@ -83,22 +83,26 @@ void TZenloIniFile::Write(const QString& ident, const QFont& font, TColor color)
   EndUpdate();
 }
 
-void TZenloIniFile::Read(const QString& ident, FontStruct& font) const {
-  if (!ValueExists(ident + QStringLiteral("Name"))) return;
-  font.Name = Read(ident + QStringLiteral("Name"), QStringLiteral("Arial"));
-  font.Color = TColor(Read(ident + QStringLiteral("Color"), 0));
-  font.Size = Read(ident + QStringLiteral("Size"), 8);
-  font.Style = Read(ident + QStringLiteral("Style"), 0) & 0xF;
+void TZenloIniFile::Read(const QString& ident, FontStruct& font) const { ReadFontStruct(*this, FSection, ident, font); }
+
+void TZenloIniFile::Write(const QString& ident, const FontStruct& font) { WriteFontStruct(*this, FSection, ident, font); }
+
+void ReadFontStruct(const TIniFile& ini, const QString& section, const QString& ident, FontStruct& font) {
+  if (!ini.ValueExists(section, ident + QStringLiteral("Name"))) return;
+  font.Name = ini.ReadString(section, ident + QStringLiteral("Name"), QStringLiteral("Arial"));
+  font.Color = TColor(ini.ReadInteger(section, ident + QStringLiteral("Color"), 0));
+  font.Size = ini.ReadInteger(section, ident + QStringLiteral("Size"), 8);
+  font.Style = ini.ReadInteger(section, ident + QStringLiteral("Style"), 0) & 0xF;
 }
 
-void TZenloIniFile::Write(const QString& ident, const FontStruct& font) {
-  BeginUpdate();
-  Write(ident, QString());
-  Write(ident + QStringLiteral("Name"), font.Name);
-  Write(ident + QStringLiteral("Color"), int(font.Color));
-  Write(ident + QStringLiteral("Size"), font.Size);
-  Write(ident + QStringLiteral("Style"), font.Style);
-  EndUpdate();
+void WriteFontStruct(TIniFile& ini, const QString& section, const QString& ident, const FontStruct& font) {
+  ini.BeginUpdate();
+  ini.WriteString(section, ident, QString());
+  ini.WriteString(section, ident + QStringLiteral("Name"), font.Name);
+  ini.WriteInteger(section, ident + QStringLiteral("Color"), int(font.Color));
+  ini.WriteInteger(section, ident + QStringLiteral("Size"), font.Size);
+  ini.WriteInteger(section, ident + QStringLiteral("Style"), font.Style);
+  ini.EndUpdate();
 }
 
 void WriteAppString(const QString& key, const QString& value) { TZenloIniFile(AppName()).Write(key, value); }

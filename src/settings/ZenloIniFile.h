@@ -68,5 +68,9 @@ bool ReadAppBool(const QString& key, bool def);
 void WriteAppDate(const QString& key, const QDate& value);
 QDate ReadAppDate(const QString& key, const QDate& def);
 
+// The FontStruct keys of `ident` in any section of any settings file.
+void ReadFontStruct(const TIniFile& ini, const QString& section, const QString& ident, FontStruct& font);
+void WriteFontStruct(TIniFile& ini, const QString& section, const QString& ident, const FontStruct& font);
+
 int FontStyleBits(const QFont& font);
 void ApplyFontStyleBits(QFont& font, int bits);
