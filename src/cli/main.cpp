@@ -6,6 +6,7 @@
 #include "cli/ImageCommands.h"
 #include "cli/InfoCommands.h"
 #include "cli/LockCommand.h"
+#include "cli/OverlayCommands.h"
 #include "cli/PlaylistCommands.h"
 #include "cli/PowerCommands.h"
 #include "cli/SunCommand.h"
@@ -41,7 +42,10 @@ const char* const kCommands =
     "  power check [--power-supply DIR]            may the countdown change the wallpaper now\n"
     "  info memory                                 the computer's and this program's memory figures\n"
     "  info report [--screens WxH+X+Y[,...]]       the system report of the information window\n"
-    "  sun --location LAT,LON [--date YYYY-MM-DD]  the day's sunrise and sunset, local time\n";
+    "  sun --location LAT,LON [--date YYYY-MM-DD]  the day's sunrise and sunset, local time\n"
+    "  calendar [--at DATE] [--weeks] [--week-start monday|sunday] [--short]\n"
+    "                                              the month as the calendar overlay shows it\n"
+    "  sysinfo [--corporate] [--height PIXELS]     the lines of the hardware overlay\n";
 }
 
 int main(int argc, char* argv[]) {
@@ -99,6 +103,8 @@ int main(int argc, char* argv[]) {
   if (args.first() == QLatin1String("power")) return RunPowerCommand(args.mid(1));
   if (args.first() == QLatin1String("info")) return RunInfoCommand(args.mid(1));
   if (args.first() == QLatin1String("sun")) return RunSunCommand(args.mid(1));
+  if (args.first() == QLatin1String("calendar")) return RunCalendarCommand(args.mid(1));
+  if (args.first() == QLatin1String("sysinfo")) return RunSysinfoCommand(args.mid(1));
 #ifndef _WIN32
   if (args.first() == QLatin1String("lock")) return RunLockCommand(args.mid(1));
 #endif

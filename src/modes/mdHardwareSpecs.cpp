@@ -74,9 +74,13 @@ TCorporateSources ReadCorporateSources() {
 
 bool CorporateColumn() { return QFileInfo(SystemFolder() + QStringLiteral("Corporate")).exists(); }
 
+int HardwareLineCount(int height) {
+  return height <= kFirstLineY ? 0 : (height - kFirstLineY + kLineStep - 1) / kLineStep;
+}
+
 QStringList HardwareLines(int height) {
   // Lines below the bitmap's bottom never show, so they are not read.
-  const int fit = height <= kFirstLineY ? 0 : (height - kFirstLineY + kLineStep - 1) / kLineStep;
+  const int fit = HardwareLineCount(height);
   const TSystemFacts facts = ReadSystemFacts();
   if (CorporateColumn()) return CorporateLines(facts, ReadCorporateSources(), fit);
   return StandardLines(facts).mid(0, fit);

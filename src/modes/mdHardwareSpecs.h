@@ -37,5 +37,7 @@ QStringList StandardLines(const TSystemFacts& facts);
 QStringList CorporateLines(const TSystemFacts& facts, const TCorporateSources& sources, int maxLines);
 // The corporate column is chosen by a file "Corporate" in the program's system folder.
 bool CorporateColumn();
+// How many lines show on a bitmap `height` pixels high.
+int HardwareLineCount(int height);
 // The column's lines for a bitmap `height` pixels high (no more than can show).
 QStringList HardwareLines(int height);
