@@ -33,6 +33,8 @@
 #include "platform/Sound.h"
 #include "platform/SystemStore.h"
 #include "render/ui/TPreviewImage.h"
+#include "render/ui/TMonitorsView.h"
+#include "app/TMonitorCommands.h"
 #include "render/ui/TfrmWallProp.h"
 #include "schedule/ui/TfrmPower.h"
 #include "schedule/ui/TfrmReminder.h"
@@ -321,6 +323,15 @@ void TfrmKorvex::StartupSequence() {
                                                                          : dsIndiv);
   FPanel.RecentStack().OnChange = [this] { FUi->actPrevWallp->setEnabled(FPanel.RecentStack().Count() > 0); };
   FUi->actPrevWallp->setEnabled(false);
+  FMonitorCommands = new TMonitorCommands(
+      this, FPanel, FSettings.Ini(), [this] { FUi->actApplyCurWal->trigger(); },
+      [this] {
+        const TWallType t = FTimer->Core().WallType;
+        return t == wtSlideShow || t == wtDayNight || t == wtTimeInFName;
+      });
+  FUi->menuBar->insertMenu(FUi->mnuSettings->menuAction(), FMonitorCommands->Menu());
+  FUi->layMonitors->insertWidget(0, FMonitorCommands->View(), 1);
+  connect(FMonitorCommands->View(), &TMonitorsView::MenuRequested, FMonitorCommands, &TMonitorCommands::ShowFrameMenu);
 
   // Every permanent window exists now; the ones made later get the texts when first shown.
   FTranslator = new TTranslator(this);

@@ -24,6 +24,7 @@ class TfrmSettingsPlst;
 class TfrmSkins;
 class TTranslator;
 class TFrmRemote;
+class TMonitorCommands;
 class THotKeys;
 class TfrmTimer;
 class TfrmPower;
@@ -117,6 +118,7 @@ private:
   TfrmSkins* FSkins = nullptr;
   TTranslator* FTranslator = nullptr;
   TFrmRemote* FRemote = nullptr;
+  TMonitorCommands* FMonitorCommands = nullptr;
   std::unique_ptr<THotKeys> FHotKeys;
   TAppSettingsView FSettings;
   TPlaylistHolder FPlaylist;

@@ -397,6 +397,37 @@ bool TMonitorsPnlEx::ApplyWallpaperToAllMonitors(PWallpaper wallpaper) {
   return SaveAndSetWallpaper(Finished(master));
 }
 
+bool TMonitorsPnlEx::RefreshDatedMonitors() {
+  if (StartupInProgress()) return false;
+  std::vector<TMonFrame*> dated;
+  bool othersShowSomething = false;
+  for (int i = 0; i < FrameCount(); ++i) {
+    TMonFrame* f = Frame(i);
+    if (!IsVisible(*f) || !f->Wallpaper) continue;
+    const bool shown = IsExistingFile(f->Wallpaper->LocalFile) && !f->Wallpaper->IsAnimated();
+    if (shown && f->Overlays && f->Overlays->DependsOnDate()) dated.push_back(f);
+    else othersShowSomething = true;
+  }
+  if (dated.empty()) return false;
+  QImage master;
+  const QString file = WallpaperFileName();
+  if (othersShowSomething && IsExistingFile(file)) {
+    // The other monitors keep what they show: the file on disk is their picture.
+    master = LoadGraph(file, false, true);
+    if (!master.isNull() && master.size() == Desktop().size()) master = master.convertToFormat(WorkingFormat);
+    else master = QImage();
+  }
+  if (master.isNull()) master = CreateMasterBitmap();
+  FireBeforeChange();
+  for (TMonFrame* f : dated) {
+    const QImage R = f->Expanded ? f->loadWallpaper(master.width(), master.height()) : f->loadWallpaper(f->rWidth, f->rHeight);
+    if (R.isNull()) continue;
+    f->DrawIntoMaster(R, master);
+    f->PreviewWallpaper(R);
+  }
+  return SaveAndSetWallpaper(master);
+}
+
 bool TMonitorsPnlEx::ApplyWallpaperToMonitor(PWallpaper wallpaper, int monNumber) {
   if (StartupInProgress()) return false;
   KX_ASSERT(monNumber >= 0, QStringLiteral("MonNumber: %1").arg(monNumber) + kReport);

@@ -142,6 +142,9 @@ public:
   TMonFrame* NextPileFrame(TPileJob& job) const;
   void PileFrameDone(TPileJob& job, TMonFrame* frame, const TPileResult& pile);
   bool EndPhotoPile(TPileJob& job);
+  // Renders again the monitors whose overlays change with the date (a calendar), each with the
+  // wallpaper it shows; the others keep theirs. False when none does, or nothing was set.
+  bool RefreshDatedMonitors();
   // Renders one picture of the whole desktop without writing or setting anything.
   QImage ComposeFile(const QString& aFile);
 

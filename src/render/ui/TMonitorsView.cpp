@@ -95,6 +95,7 @@ void TMonitorsView::Rebuild() {
     auto* v = new TMonFrameView(*FPanel.Frame(i), this);
     v->SetHintVisible(FPanel.HintRightClick);
     connect(v, &TMonFrameView::HintDismissed, this, [this] { FPanel.HintRightClick = false; });
+    connect(v, &TMonFrameView::MenuRequested, this, &TMonitorsView::MenuRequested);
     connect(v, &TMonFrameView::WallpaperDropped, this, [this](TMonFrame* frame) {
       // The drop names the playlist's current wallpaper, as the grid's drag does.
       if (PWallpaper w = FPanel.Playlist() ? FPanel.Playlist()->CurrentWallpaper() : nullptr) {

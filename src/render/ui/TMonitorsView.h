@@ -52,6 +52,10 @@ public:
   // Shows the frames the span style uses and places them.
   void Rebuild();
 
+Q_SIGNALS:
+  // A monitor's context menu, asked for on its picture.
+  void MenuRequested(TMonFrame* frame, QPoint globalPos);
+
 protected:
   void resizeEvent(QResizeEvent* event) override;
 
