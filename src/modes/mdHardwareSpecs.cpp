@@ -98,7 +98,7 @@ void THardwareSpecs::DrawHardwareSpecs(QImage& bmp) const {
   for (int i = 0; i < lines.size(); ++i) {
     const int y = kFirstLineY + kLineStep * i;
     if (DropShadow) {
-      ShadowTextOut(p, lines[i], x, y, 2, Qt::gray, Qt::white);
+      ShadowTextOut(p, lines[i], x, y, 2, OverlayGray, Qt::white);
     } else {
       p.setPen(TColorToQColor(Font.Color));  // no box behind: nothing of the wallpaper is hidden
       p.drawText(x, y + ascent, lines[i]);

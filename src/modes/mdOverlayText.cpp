@@ -15,10 +15,10 @@ const QColor kDateColor(240, 168, 128);
 
 // One line in the chosen style at the line offset; returns the height the line took.
 int DrawLine(QImage& bmp, bool shadow, const QFont& font, const QColor& color, const QString& text, int x, int y) {
-  if (!shadow) return DrawTextOnBand(bmp, font, color, text, true, 2, 20, Qt::gray, y);
+  if (!shadow) return DrawTextOnBand(bmp, font, color, text, true, 2, 20, OverlayGray, y);
   QPainter p(&bmp);
   p.setFont(font);
-  ShadowTextOut(p, text, x, y, 2, Qt::gray, Qt::white);
+  ShadowTextOut(p, text, x, y, 2, OverlayGray, Qt::white);
   return p.fontMetrics().height();
 }
 }  // namespace

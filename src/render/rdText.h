@@ -9,6 +9,9 @@
 
 class QPainter;
 
+// The shadows' and glows' gray (128, 128, 128; Qt's own gray is lighter).
+inline const QColor OverlayGray{128, 128, 128};
+
 // Point sizes as the overlays give them become pixels at 96 DPI (8 → 11, 10 → 13, 12 → 16),
 // so a wallpaper looks the same whatever the screen's DPI setting.
 int PointsToPixels(int points);
