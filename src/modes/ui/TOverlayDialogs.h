@@ -27,7 +27,6 @@ public:
   void SetSettings(ROverlayText* settings);
   ROverlayText* Settings() const { return FSettings; }
   void btnOkClick();
-  Ui::frmTextOverlay& Form() const { return *ui; }
 
 private:
   void ShadowClicked();
@@ -44,7 +43,6 @@ public:
   void SetSettings(RCalendarSettings* settings);
   RCalendarSettings* Settings() const { return FSettings; }
   void btnSaveClick();
-  Ui::frmCalendarEdt& Form() const { return *ui; }
 
 private:
   void ShowValues();
@@ -62,7 +60,6 @@ public:
   void btnSaveClick();
   // A font confirmed in the font dialog goes into the record at once.
   void ChooseFont(const FontStruct& font);
-  Ui::frmHardwSpec& Form() const { return *ui; }
 
 private:
   std::unique_ptr<Ui::frmHardwSpec> ui;
