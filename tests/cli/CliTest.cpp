@@ -412,3 +412,53 @@ TEST(KorvexctlSun, TheDaysSunriseAndSunsetInTheLocalZone) {
     EXPECT_TRUE(run.Err.contains(QStringLiteral("usage: korvexctl sun"))) << run.Err.toStdString();
   }
 }
+
+TEST(KorvexctlOverlays, TheCalendarAsTheOverlayHoldsItAndTheHardwareLines) {
+  TTestDir dir;
+  const TRun january = Korvexctl({QStringLiteral("calendar"), QStringLiteral("--at"), QStringLiteral("2021-01-01"),
+                                  QStringLiteral("--weeks"), QStringLiteral("--week-start"), QStringLiteral("monday")},
+                                 dir.Path(QStringLiteral("home")));
+  ASSERT_EQ(january.Code, 0) << january.Err.toStdString();
+  const QStringList lines = january.Out.split(QLatin1Char('\n'));
+  ASSERT_GE(lines.size(), 9);
+  EXPECT_EQ(lines[0], QStringLiteral("01 January 2021"));
+  EXPECT_EQ(lines[1], QStringLiteral("KW\tMo\tTu\tWe\tTh\tFr\tSa\tSu"));
+  EXPECT_EQ(lines[2], QStringLiteral("53\t-28\t-29\t-30\t-31\t+1\t+2\t+3"));
+  EXPECT_EQ(lines[3], QStringLiteral("1\t+4\t+5\t+6\t+7\t+8\t+9\t+10"));
+  EXPECT_EQ(lines[7], QStringLiteral("\t\t\t\t\t\t\t"));
+  EXPECT_EQ(lines[8], QStringLiteral("today\t5"));
+
+  // The locale names the month and the days, and its first day starts the week.
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+  env.insert(QStringLiteral("LC_ALL"), QStringLiteral("de_DE.UTF-8"));
+  const TRun german = RunProgram(QStringLiteral(KORVEXCTL), {QStringLiteral("calendar"), QStringLiteral("--at"), QStringLiteral("2024-03-05T10:00")},
+                                 dir.Path(QStringLiteral("home")), env);
+  ASSERT_EQ(german.Code, 0) << german.Err.toStdString();
+  EXPECT_TRUE(german.Out.startsWith(QStringLiteral("05 März 2024\nMo\tDi\tMi\tDo\tFr\tSa\tSo\n\t\t\t\t+1\t+2\t+3\n"))) << german.Out.toStdString();
+  env.insert(QStringLiteral("LC_ALL"), QStringLiteral("en_US.UTF-8"));
+  const TRun american = RunProgram(QStringLiteral(KORVEXCTL), {QStringLiteral("calendar"), QStringLiteral("--at"), QStringLiteral("2024-03-05"), QStringLiteral("--short")},
+                                   dir.Path(QStringLiteral("home")), env);
+  EXPECT_TRUE(american.Out.startsWith(QStringLiteral("05 Mar 2024\nSu\tMo\tTu\tWe\tTh\tFr\tSa\n\t\t\t\t\t+1\t+2\n"))) << american.Out.toStdString();
+
+  for (const QStringList& bad : {QStringList{QStringLiteral("calendar"), QStringLiteral("--at"), QStringLiteral("2024-13-01")},
+                                 QStringList{QStringLiteral("calendar"), QStringLiteral("--week-start"), QStringLiteral("friday")},
+                                 QStringList{QStringLiteral("sysinfo"), QStringLiteral("--height"), QStringLiteral("0")},
+                                 QStringList{QStringLiteral("sysinfo"), QStringLiteral("extra")}})
+    EXPECT_EQ(Korvexctl(bad, dir.Path(QStringLiteral("home"))).Code, 2) << bad.join(' ').toStdString();
+
+  const TRun facts = Korvexctl({QStringLiteral("sysinfo")}, dir.Path(QStringLiteral("home")));
+  ASSERT_EQ(facts.Code, 0) << facts.Err.toStdString();
+  const QStringList column = facts.Out.trimmed().split(QLatin1Char('\n'));
+  ASSERT_EQ(column.size(), 9);
+  EXPECT_TRUE(column[0].startsWith(QStringLiteral("Local IP: ")));
+  EXPECT_TRUE(column[1].startsWith(QStringLiteral("/ free space: ")));
+  QProcess id;
+  id.start(QStringLiteral("id"), {QStringLiteral("-un")});
+  id.waitForFinished();
+  EXPECT_EQ(column[7], QStringLiteral("Logon name: ") + QString::fromUtf8(id.readAllStandardOutput()).trimmed());
+  const TRun corporate = Korvexctl({QStringLiteral("sysinfo"), QStringLiteral("--corporate"), QStringLiteral("--height"), QStringLiteral("200")},
+                                   dir.Path(QStringLiteral("home")));
+  EXPECT_EQ(corporate.Out.split(QLatin1Char('\n'), Qt::SkipEmptyParts).first().left(6), QStringLiteral("Host N")) << corporate.Out.toStdString();
+  EXPECT_EQ(corporate.Out.count(QLatin1Char('\n')), 6);  // lines at 80 … 180 show on 200 pixels
+}

@@ -452,3 +452,31 @@ TEST_F(KorvexctlDesktop, RenderAPileTwiceWithOneSeedGivesTheSameFileAndRunSettin
   QDirIterator files(home, QDir::Files, QDirIterator::Subdirectories);
   while (files.hasNext()) EXPECT_FALSE(ReadWholeFile(files.next()).contains("PathBkgFile")) << files.filePath().toStdString();
 }
+
+TEST_F(KorvexctlDesktop, EachMonitorDrawsItsOwnCalendarAndHardwareColumn) {
+  TXvfb x({3840, 1080});
+  ASSERT_TRUE(x.Started());
+  ASSERT_EQ(x.SetMonitors({QStringLiteral("*LEFT 1920x1080+0+0"), QStringLiteral("RIGHT 1920x1080+1920+0")}), QString());
+  QStringList args{QStringLiteral("set"), Image, QStringLiteral("--folder"), Dir.Path(QStringLiteral("out")), QStringLiteral("--at"),
+                   QStringLiteral("2024-03-05T10:00")};
+  for (const char* s : {"Calendar.Show=1", "Calendar.X=3", "Calendar.Y=3", "Calendar.Width=350", "Calendar.DateInHeader=1",
+                        "HardwSpecs.Show=1"})
+    args << QStringLiteral("--setting") << QStringLiteral("@Monitor/") + QString::fromLatin1(s);
+  const TRun run = Korvexctl(args, x.Environment(), Dir.Path(QStringLiteral("home")));
+  ASSERT_EQ(run.Code, 0) << run.Err.toStdString();
+  const QImage root = x.ReadRoot();
+  const QImage plain = FrameRendering(Image, {1920, 1080});
+  for (int left : {0, 1920}) {
+    SCOPED_TRACE(left);
+    const QImage part = root.copy(left, 0, 1920, 1080);
+    // The calendar's title lines on rows 146 and 147 from x 61; the wallpaper just below them.
+    EXPECT_NE(part.pixel(61, 146), plain.pixel(61, 146));
+    EXPECT_NE(part.pixel(200, 147), plain.pixel(200, 147));
+    EXPECT_EQ(part.pixel(200, 148), plain.pixel(200, 148));
+    EXPECT_EQ(part.pixel(40, 300), plain.pixel(40, 300));
+    // The column from x 1570, its first line at y 80: nothing of it above.
+    EXPECT_EQ(part.copy(1500, 0, 420, 78), plain.copy(1500, 0, 420, 78));
+    EXPECT_NE(part.copy(1568, 80, 200, 20), plain.copy(1568, 80, 200, 20));
+    EXPECT_EQ(part.copy(1500, 80, 66, 200), plain.copy(1500, 80, 66, 200));
+  }
+}

@@ -1,11 +1,14 @@
 #include "support/TestSupport.h"
 
+#include "platform/ResumeWatch.h"
 #include "platform/SessionPower.h"
 #include "support/SystemBusMock.h"
 
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
 #include <QDBusMessage>
+#include <QSignalSpy>
+#include <QTest>
 #include <gtest/gtest.h>
 
 namespace {
@@ -74,4 +77,23 @@ TEST_F(LogindTest, ARefusedShutDownNamesWhatBlocksIt) {
   EXPECT_TRUE(why.startsWith(QStringLiteral("Shut down was refused: Operation inhibited by \"Text editor\""))) << why.toStdString();
   // Only what blocks: a delay is no refusal.
   EXPECT_TRUE(why.endsWith(QStringLiteral("\nBlocked by: Text editor (Unsaved changes)"))) << why.toStdString();
+}
+
+TEST_F(LogindTest, WakingFromSleepIsToldOnceAndGoingToSleepIsNot) {
+  if (!StartLogind()) GTEST_SKIP() << "skipped: python3-dbusmock not installed";
+  TResumeWatch watch;
+  EXPECT_TRUE(watch.Available());
+  QSignalSpy resumed(&watch, &TResumeWatch::Resumed);
+  auto emitSleep = [](bool start) {
+    QDBusMessage m = QDBusMessage::createMethodCall(QStringLiteral("org.freedesktop.login1"), QStringLiteral("/org/freedesktop/login1"),
+                                                    QStringLiteral("org.freedesktop.DBus.Mock"), QStringLiteral("EmitSignal"));
+    m << QStringLiteral("org.freedesktop.login1.Manager") << QStringLiteral("PrepareForSleep") << QStringLiteral("b")
+      << QVariant::fromValue(QVariantList{start});
+    return QDBusConnection::systemBus().call(m).type() == QDBusMessage::ReplyMessage;
+  };
+  ASSERT_TRUE(emitSleep(true));
+  ASSERT_TRUE(emitSleep(false));
+  EXPECT_TRUE(resumed.wait(5000));
+  QTest::qWait(200);
+  EXPECT_EQ(resumed.count(), 1);
 }

@@ -3,8 +3,8 @@
 #include <QTimeZone>
 
 qint64 MsToNextMidnight(const QDateTime& now) {
-  // Where a midnight does not exist (a clock change at 0:00), Qt gives the hour after it.
-  const QDateTime midnight(now.date().addDays(1), QTime(0, 0), now.timeZone());
+  // Where midnight does not exist (clocks going on at 0:00), the day starts when it starts.
+  const QDateTime midnight = now.date().addDays(1).startOfDay(now.timeZone());
   return qMax<qint64>(1000, now.msecsTo(midnight) + 1000);
 }
 
