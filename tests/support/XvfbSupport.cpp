@@ -128,6 +128,10 @@ bool TXvfb::RequestClose(quint32 window) const {
   event.type = atom("WM_PROTOCOLS");
   event.data.data32[0] = atom("WM_DELETE_WINDOW");
   event.data.data32[1] = XCB_CURRENT_TIME;
-  xcb_send_event(c.C, 0, window, XCB_EVENT_MASK_NO_EVENT, reinterpret_cast<const char*>(&event));
-  return xcb_flush(c.C) > 0;
+  const xcb_void_cookie_t sent = xcb_send_event_checked(c.C, 0, window, XCB_EVENT_MASK_NO_EVENT, reinterpret_cast<const char*>(&event));
+  // A round trip before we hang up: the server drops requests it has not yet carried out
+  // from a client that is gone, and under load a plain flush-and-close loses the event.
+  xcb_generic_error_t* error = xcb_request_check(c.C, sent);
+  std::free(error);
+  return error == nullptr;
 }
