@@ -119,58 +119,62 @@ TEST(Calendar, Layout) {
 TEST(Calendar, PaintingStaysInItsBoxes) {
   // Fonts as the desktop has them: "Arial" is Liberation Sans.
   EXPECT_EQ(QFontInfo(QFont(QStringLiteral("Arial"))).family(), QStringLiteral("Liberation Sans"));
-  const QRgb wall = qRgb(10, 60, 10);
-  QImage bmp(1920, 1080, QImage::Format_RGB32);
-  bmp.fill(wall);
-  RCalendarSettings s;
-  s.Reset();
-  s.Show = true;
-  s.ShowWeeks = true;
-  s.SolidBkg = true;
-  s.WkStartMonday = true;
-  const QDate today(2024, 3, 5);
-  TCalendarCanvas c = CalendarFor(bmp.size(), s, today, QLocale(QLocale::English, QLocale::UnitedKingdom));
-  DrawCalendarOverlay(bmp, s, today, QLocale(QLocale::English, QLocale::UnitedKingdom));
+  for (const int width : {350, 130}) {
+    SCOPED_TRACE(width);
+    const QRgb wall = qRgb(10, 60, 10);
+    QImage bmp(1920, 1080, QImage::Format_RGB32);
+    bmp.fill(wall);
+    RCalendarSettings s;
+    s.Reset();
+    s.Show = true;
+    s.ShowWeeks = true;
+    s.SolidBkg = true;
+    s.WkStartMonday = true;
+    s.Width = width;
+    const QDate today(2024, 3, 5);
+    TCalendarCanvas c = CalendarFor(bmp.size(), s, today, QLocale(QLocale::English, QLocale::UnitedKingdom));
+    DrawCalendarOverlay(bmp, s, today, QLocale(QLocale::English, QLocale::UnitedKingdom));
 
-  // Nothing outside the heading and the grid (the numbers' shadow may reach one pixel further).
-  const QRect area = QRect(QPoint(c.HeadingRect.left(), c.HeadingRect.top()), QPoint(c.HeadingRect.right(), c.CalendarRect.bottom()));
-  for (int y = 0; y < bmp.height(); y += 1)
-    for (int x = 0; x < bmp.width(); x += (y > 600 ? 7 : 1)) {
-      if (!area.contains(x, y)) {
-        ASSERT_EQ(bmp.pixel(x, y), wall) << x << "," << y;
+    // Nothing outside the heading and the grid.
+    const QRect area = QRect(QPoint(c.HeadingRect.left(), c.HeadingRect.top()), QPoint(c.HeadingRect.right(), c.CalendarRect.bottom()));
+    for (int y = 0; y < bmp.height(); y += 1)
+      for (int x = 0; x < bmp.width(); x += (y > 600 ? 7 : 1)) {
+        if (!area.contains(x, y)) {
+          ASSERT_EQ(bmp.pixel(x, y), wall) << x << "," << y;
+        }
       }
+
+    // The lines under the titles, four pixels above the grid; the grid filled with the button face.
+    const int lineY = c.CalendarRect.top() - 4;
+    EXPECT_EQ(bmp.pixel(c.HeadingRect.left() + 2, lineY), c.Colors.Highlight.rgb());
+    EXPECT_EQ(bmp.pixel(c.HeadingRect.left() + 2, lineY + 1), c.Colors.Shadow.rgb());
+    EXPECT_EQ(bmp.pixel(c.HeadingRect.left() + 2, lineY + 2), wall);
+    // The week column has no background; the grid has, in a corner of an empty cell too.
+    EXPECT_EQ(bmp.pixel(c.HeadingRect.left() + 1, c.CalendarRect.top() + 1), wall);
+    const QRect lastCell = c.CellRect(5, 6);
+    EXPECT_EQ(bmp.pixel(lastCell.left() + 2, lastCell.top() + 2), c.Colors.ButtonFace.rgb());
+
+    // Ink in each cell that has a number, none in the empty ones; today framed as sunken.
+    auto inked = [&](const QRect& r) {
+      for (int y = r.top() + 1; y < r.bottom(); ++y)
+        for (int x = r.left() + 1; x < r.right(); ++x)
+          if (bmp.pixel(x, y) != c.Colors.ButtonFace.rgb()) return true;
+      return false;
+    };
+    for (int i = 0; i < 42; ++i) {
+      const QRect r = c.CellRect(i / 7, i % 7);
+      EXPECT_EQ(inked(r), !c.Cells()[i].trimmed().isEmpty()) << "cell " << i + 1;
     }
-
-  // The lines under the titles, four pixels above the grid; the grid filled with the button face.
-  const int lineY = c.CalendarRect.top() - 4;
-  EXPECT_EQ(bmp.pixel(c.HeadingRect.left() + 2, lineY), c.Colors.Highlight.rgb());
-  EXPECT_EQ(bmp.pixel(c.HeadingRect.left() + 2, lineY + 1), c.Colors.Shadow.rgb());
-  EXPECT_EQ(bmp.pixel(c.HeadingRect.left() + 2, lineY + 2), wall);
-  // The week column has no background; the grid has, in a corner of an empty cell too.
-  EXPECT_EQ(bmp.pixel(c.HeadingRect.left() + 1, c.CalendarRect.top() + 1), wall);
-  const QRect lastCell = c.CellRect(5, 6);
-  EXPECT_EQ(bmp.pixel(lastCell.left() + 2, lastCell.top() + 2), c.Colors.ButtonFace.rgb());
-
-  // Ink in each cell that has a number, none in the empty ones; today framed as sunken.
-  auto inked = [&](const QRect& r) {
-    for (int y = r.top() + 1; y < r.bottom(); ++y)
-      for (int x = r.left() + 1; x < r.right(); ++x)
-        if (bmp.pixel(x, y) != c.Colors.ButtonFace.rgb()) return true;
-    return false;
-  };
-  for (int i = 0; i < 42; ++i) {
-    const QRect r = c.CellRect(i / 7, i % 7);
-    EXPECT_EQ(inked(r), !c.Cells()[i].trimmed().isEmpty()) << "cell " << i + 1;
+    const QRect todayCell = c.CellRect((c.CurrDateIndex() - 1) / 7, (c.CurrDateIndex() - 1) % 7);
+    EXPECT_EQ(bmp.pixel(todayCell.left(), todayCell.top() + 5), c.Colors.Shadow.rgb());
+    EXPECT_EQ(bmp.pixel(todayCell.right() - 1, todayCell.top() + 5), c.Colors.Highlight.rgb());
+    // Week numbers in teal, left of the grid, one per week of the month.
+    int teal = 0;
+    for (int y = c.CalendarRect.top(); y < c.CalendarRect.bottom(); ++y)
+      for (int x = c.HeadingRect.left(); x < c.CalendarRect.left(); ++x)
+        if (qGreen(bmp.pixel(x, y)) > 100 && qBlue(bmp.pixel(x, y)) > 100 && qRed(bmp.pixel(x, y)) < 40) ++teal;
+    EXPECT_GT(teal, 20);
   }
-  const QRect todayCell = c.CellRect((c.CurrDateIndex() - 1) / 7, (c.CurrDateIndex() - 1) % 7);
-  EXPECT_EQ(bmp.pixel(todayCell.left(), todayCell.top() + 5), c.Colors.Shadow.rgb());
-  EXPECT_EQ(bmp.pixel(todayCell.right() - 1, todayCell.top() + 5), c.Colors.Highlight.rgb());
-  // Week numbers in teal, left of the grid, one per week of the month.
-  int teal = 0;
-  for (int y = c.CalendarRect.top(); y < c.CalendarRect.bottom(); ++y)
-    for (int x = c.HeadingRect.left(); x < c.CalendarRect.left(); ++x)
-      if (qGreen(bmp.pixel(x, y)) > 100 && qBlue(bmp.pixel(x, y)) > 100 && qRed(bmp.pixel(x, y)) < 40) ++teal;
-  EXPECT_GT(teal, 20);
 }
 
 TEST(Calendar, SettingsResetLoadAndSave) {
