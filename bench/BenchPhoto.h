@@ -1,6 +1,6 @@
 #pragma once
-// The benchmarks' 24-megapixel photo: grain over broad gradients, so it compresses and
-// decodes like a camera's JPEG.
+// The benchmarks' pictures: a 24-megapixel photo (grain over broad gradients, so it
+// compresses and decodes like a camera's JPEG) and a patterned bitmap.
 
 #include "render/rdBitmap.h"
 
@@ -19,4 +19,14 @@ inline void MakePhoto(const QString& path) {
     }
   }
   SaveBitmapAsJpeg(image, path, 90);
+}
+
+// A patterned bitmap, for the kernels that work on a finished picture.
+inline QImage PatternImage(int w, int h) {
+  QImage image(w, h, QImage::Format_RGB32);
+  for (int y = 0; y < h; ++y) {
+    auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
+    for (int x = 0; x < w; ++x) line[x] = qRgb((x * 7 + y) & 255, (x ^ y) & 255, (y * 3) & 255);
+  }
+  return image;
 }

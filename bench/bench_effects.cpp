@@ -2,6 +2,7 @@
 // same run: the tone effects, smoothing, the fade of all four bands, and fitting a
 // 6000 x 4000 photo to the monitor.
 
+#include "BenchPhoto.h"
 #include "render/rdEffects.h"
 #include "render/rdFit.h"
 
@@ -11,14 +12,7 @@
 #include <cstring>
 
 namespace {
-QImage Photo(int w, int h) {
-  QImage image(w, h, QImage::Format_RGB32);
-  for (int y = 0; y < h; ++y) {
-    auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
-    for (int x = 0; x < w; ++x) line[x] = qRgb((x * 7 + y) & 255, (x ^ y) & 255, (y * 3) & 255);
-  }
-  return image;
-}
+QImage Photo(int w, int h) { return PatternImage(w, h); }
 
 const QImage& Uhd() {
   static const QImage image = Photo(3840, 2160);

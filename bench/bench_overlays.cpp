@@ -1,6 +1,7 @@
 // The three overlays on a 3840 x 2160 wallpaper, the computer's facts read each time as the
 // monitor does, against one plain copy of the same bitmap in the same run.
 
+#include "BenchPhoto.h"
 #include "modes/mdOverlays.h"
 
 #include <QGuiApplication>
@@ -11,14 +12,7 @@
 
 namespace {
 const QImage& Uhd() {
-  static const QImage image = [] {
-    QImage i(3840, 2160, QImage::Format_RGB32);
-    for (int y = 0; y < i.height(); ++y) {
-      auto* line = reinterpret_cast<QRgb*>(i.scanLine(y));
-      for (int x = 0; x < i.width(); ++x) line[x] = qRgb((x * 7 + y) & 255, (x ^ y) & 255, (y * 3) & 255);
-    }
-    return i;
-  }();
+  static const QImage image = PatternImage(3840, 2160);
   return image;
 }
 

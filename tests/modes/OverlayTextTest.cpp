@@ -12,17 +12,9 @@
 namespace {
 class OverlayTextTest : public ::testing::Test {
 protected:
-  static void SetUpTestSuite() {
-    fixtures = new TTestDir;
-    QString output;
-    ASSERT_TRUE(RunPython({SourcePath(QStringLiteral("tests/fixtures/make_images.py")), fixtures->Path()}, &output))
-        << output.toStdString();
-  }
-  static void TearDownTestSuite() { delete fixtures; }
-  static QString F(const char* name) { return fixtures->Path(QString::fromLatin1(name)); }
-  static TTestDir* fixtures;
+  static QString F(const char* name) { return ImageFixture(name); }
+  TTestDir dir;
 };
-TTestDir* OverlayTextTest::fixtures = nullptr;
 
 const QRgb kWall = qRgb(30, 90, 140);
 
@@ -126,7 +118,7 @@ TEST_F(OverlayTextTest, OnlyJpegPhotosWithADateGetTheDateLine) {
   };
   for (const auto& c : cases) EXPECT_EQ(ExifDateLine(F(c.File)), c.Line) << c.File;
   // A PNG copy of the dated photo's bytes under a PNG name is not read for EXIF.
-  const QString renamed = fixtures->Path(QStringLiteral("taken.png"));
+  const QString renamed = dir.Path(QStringLiteral("taken.png"));
   QFile::copy(F("taken20190704.jpg"), renamed);
   EXPECT_EQ(ExifDateLine(renamed), QString());
 

@@ -37,20 +37,11 @@ std::array<TColour, 4> Quarters(const QImage& image) {
 
 class ImageLoadTest : public ::testing::Test {
 protected:
-  static void SetUpTestSuite() {
-    fixtures = new TTestDir;
-    QString output;
-    ASSERT_TRUE(RunPython({SourcePath(QStringLiteral("tests/fixtures/make_images.py")), fixtures->Path()}, &output))
-        << output.toStdString();
-  }
-  static void TearDownTestSuite() { delete fixtures; }
-  static QString F(const char* name) { return fixtures->Path(QString::fromLatin1(name)); }
-  static TTestDir* fixtures;
+  static QString F(const char* name) { return ImageFixture(name); }
   TScopedRecordingBoxes boxes;
   TRichLog log;
   TTestDir dir;
 };
-TTestDir* ImageLoadTest::fixtures = nullptr;
 const std::array<TColour, 4> kUpright{Red, Lime, Blue, White};
 }  // namespace
 

@@ -54,6 +54,17 @@ QString SourcePath(const QString& relative) {
 #endif
 }
 
+QString ImageFixture(const char* name) {
+  static const TTestDir* const folder = [] {
+    auto* dir = new TTestDir;  // lives as long as the program
+    QString output;
+    if (!RunPython({SourcePath(QStringLiteral("tests/fixtures/make_images.py")), dir->Path()}, &output))
+      throw std::runtime_error("make_images.py failed: " + output.toStdString());
+    return dir;
+  }();
+  return folder->Path(QString::fromLatin1(name));
+}
+
 bool RunPython(const QStringList& arguments, QString* output) {
   QProcess p;
   p.setProcessChannelMode(QProcess::MergedChannels);

@@ -28,6 +28,10 @@ QString SourcePath(const QString& relative);
 // Runs one of our Python helper scripts; false (with its output in *output) when it failed.
 bool RunPython(const QStringList& arguments, QString* output = nullptr);
 
+// One of the small pictures tests/fixtures/make_images.py makes, in a folder of this test
+// program's made at the first call; throws when the script fails.
+QString ImageFixture(const char* name);
+
 // A program run to its end: its exit code and what it printed.
 struct TRun {
   int Code;
