@@ -32,6 +32,7 @@ TMonitorCommands::TMonitorCommands(QWidget* window, TMonitorsPnlEx& panel, TIniF
   FMenu->addActions({actMonBkgClr, actOverlayCalendar, actOverlayFileName, actOverlayHardwInfo});
   FView = new TMonitorsView(panel, window);
   FView->setObjectName(QStringLiteral("pnlMonitors"));
+  FView->setMinimumHeight(150);  // room for the monitors' pictures above their report
   FDateRefresh.Arm();
 }
 
