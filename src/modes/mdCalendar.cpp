@@ -258,10 +258,12 @@ void TCalendarCanvas::Paint(QPainter& p) {
 
 TCalendarCanvas CalendarFor(QSize bitmap, const RCalendarSettings& s, const QDate& today, const QLocale& locale) {
   TCalendarCanvas c(today, locale);
-  c.Left = int(std::lround(bitmap.width() * s.Position.x() / 100.0));
-  c.Top = int(std::lround(bitmap.height() * s.Position.y() / 100.0));
+  // Values from a hand-edited file are drawn as computed (clipped), within bounds no
+  // arithmetic overflows in.
+  c.Left = int(std::lround(bitmap.width() * qBound(-10000, s.Position.x(), 10000) / 100.0));
+  c.Top = int(std::lround(bitmap.height() * qBound(-10000, s.Position.y(), 10000) / 100.0));
   // A width the file made too small (the −7 of a missing key) would give cells of no size.
-  c.Width = qMax(MinCalendarWidth, s.Width);
+  c.Width = qBound(MinCalendarWidth, s.Width, MaxCalendarWidth);
   c.Height = RoundHalfEven(c.Width / 0.75);
   c.DateInHeader = s.DateInHeader;
   c.UseLongDate = s.UseLongDate;

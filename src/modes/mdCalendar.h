@@ -34,6 +34,8 @@ struct RCalendarSettings {
 
 // The narrowest a calendar is drawn (a smaller width would give cells of no size).
 constexpr int MinCalendarWidth = 130;
+// The widest (a calendar wider than any bitmap only shows its corner).
+constexpr int MaxCalendarWidth = 32768;
 
 // Date arithmetic.
 bool IsLeapYear(int year);

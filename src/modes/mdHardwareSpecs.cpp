@@ -91,7 +91,7 @@ void THardwareSpecs::DrawHardwareSpecs(QImage& bmp) const {
   QFont font(Font.Name);
   font.setPixelSize(qMax(1, PointsToPixels(Font.Size)));
   ApplyFontStyleBits(font, Font.Style);
-  const int x = bmp.width() - Distance;
+  const int x = bmp.width() - qBound(-32768, Distance, 32768);  // a hand-edited file's value, clipped
   QPainter p(&bmp);
   p.setFont(font);
   const int ascent = p.fontMetrics().ascent();

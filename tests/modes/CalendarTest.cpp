@@ -7,6 +7,7 @@
 #include <QFontInfo>
 #include <QPainter>
 #include <gtest/gtest.h>
+#include <limits>
 
 namespace {
 QStringList Row(const TCalendarCanvas& c, int row) { return c.Cells().mid(row * 7, 7); }
@@ -114,6 +115,16 @@ TEST(Calendar, Layout) {
   EXPECT_EQ(CalendarFor({1920, 1080}, s, QDate(2024, 3, 5)).Width, MinCalendarWidth);
   s.Width = 352;  // 469.33
   EXPECT_EQ(CalendarFor({1920, 1080}, s, QDate(2024, 3, 5)).Height, 469);
+  // Extremes from a hand-edited file stay within bounds (the sanitizers would see an overflow).
+  s.Width = std::numeric_limits<int>::max();
+  s.Position = QPoint(std::numeric_limits<int>::min(), std::numeric_limits<int>::max());
+  const TCalendarCanvas huge = CalendarFor({1920, 1080}, s, QDate(2024, 3, 5));
+  EXPECT_EQ(huge.Width, MaxCalendarWidth);
+  EXPECT_LT(huge.Left, 0);
+  QImage small(64, 64, QImage::Format_RGB32);
+  small.fill(Qt::black);
+  s.Show = true;
+  DrawCalendarOverlay(small, s, QDate(2024, 3, 5));
 }
 
 TEST(Calendar, PaintingStaysInItsBoxes) {

@@ -1,11 +1,16 @@
 // The hardware column: its lines from known facts, the parsers of the system's texts, the
 // facts of this machine, and where the column is drawn.
+#include "common/ccAppData.h"
 #include "common/ccIniFile.h"
 #include "modes/mdHardwareSpecs.h"
+#include "platform/SystemStore.h"
 #include "support/TestSupport.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QProcess>
 #include <gtest/gtest.h>
+#include <limits>
 
 namespace {
 TSystemFacts KnownFacts() {
@@ -160,6 +165,11 @@ TEST(HardwareSpecs, TheColumnNearTheRightEdge) {
     }
   EXPECT_GT(red, 50);
   EXPECT_EQ(gray, 0);
+  // A distance no dialog gives, from a hand-edited file: drawn off the bitmap, no overflow.
+  specs.Distance = std::numeric_limits<int>::min();
+  bmp.fill(wall);
+  specs.DrawHardwareSpecs(bmp);
+  EXPECT_EQ(bmp.pixel(1600, 85), wall);
 }
 
 TEST(HardwareSpecs, SettingsWithTheFont) {
@@ -184,4 +194,19 @@ TEST(HardwareSpecs, SettingsWithTheFont) {
   EXPECT_EQ(fresh.Font, THardwareSpecs().Font);
   EXPECT_EQ(fresh.Distance, 350);
   EXPECT_TRUE(fresh.DropShadow);
+}
+
+TEST(HardwareSpecs, TheCorporateLinesComeFromTheStoreAndTheUsersMemo) {
+  SetAppName(QStringLiteral("Korvex Wallpaper Changer"));
+  ASSERT_TRUE(WriteSystemValue(QStringLiteral("Logon Scripts"), QStringLiteral("Support1"), QStringLiteral("Help desk: 555-0100")));
+  ASSERT_TRUE(WriteSystemValue(QStringLiteral("Logon Scripts"), QStringLiteral("Support3"), QStringLiteral("VPN: vpn.corp.example")));
+  const QString memo = QDir::homePath() + QStringLiteral("/login/KorvexBgMemo.txt");
+  ASSERT_TRUE(QDir().mkpath(QFileInfo(memo).path()));
+  ASSERT_TRUE(WriteWholeFile(memo, "Backups run at 22:00\r\nRoom 4.12\n"));
+  const TCorporateSources s = ReadCorporateSources();
+  EXPECT_EQ(s.Supports, QStringList({"Help desk: 555-0100", "VPN: vpn.corp.example"}));
+  EXPECT_EQ(s.MemoFile, memo);
+  const QStringList lines = CorporateLines(KnownFacts(), s, 50);
+  EXPECT_EQ(lines.mid(lines.indexOf(QStringLiteral("Reg keys:"))),
+            QStringList({"Reg keys:", "Help desk: 555-0100", "VPN: vpn.corp.example", "", "Backups run at 22:00", "Room 4.12"}));
 }
