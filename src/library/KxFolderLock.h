@@ -31,8 +31,9 @@ public:
   // With a trailing "/".
   QString Folder() const { return FFolder; }
 
-  int SettleMs = 100;     // quiet time that ends a burst
-  int BurstMaxMs = 500;   // a long burst is applied this often while it goes on
+  // A big copy is applied while it goes on, so its files join as fast as they are written.
+  int SettleMs = 20;      // quiet time that ends a burst
+  int BurstMaxMs = 100;   // a long burst is applied this often while it goes on
   int LinkWaitMs = 1000;  // an appeared name nobody writes joins after this
   int RescanMs = 10000;   // when changes may go unreported
 
