@@ -98,27 +98,24 @@ bool CreateDesktopShortcut(const QString& programPath, QString* why) {
 }
 #endif
 
+QString InstalledDesktopEntry(const QString& programPath) {
+  return QDir::cleanPath(QFileInfo(programPath).absolutePath() + QStringLiteral("/../share/applications/") + DesktopEntryName());
+}
+
 bool CreateProgramShortcuts(const QString& programPath, QString* why) {
-  if (!CreateStartMenuShortcut(programPath, why)) return false;
+  // An installation brings its own menu entry; one of the user's would shadow it.
+  const bool installed = QFileInfo(InstalledDesktopEntry(programPath)).isFile();
+  if (!installed && !CreateStartMenuShortcut(programPath, why)) return false;
   // The desktop copy is a courtesy: without a desktop folder the menu entry is enough.
   if (QFileInfo(QStandardPaths::writableLocation(QStandardPaths::DesktopLocation)).isDir())
     CreateDesktopShortcut(programPath, nullptr);
   return true;
 }
 #ifndef _WIN32
+#include "platform/MimePackage.h"
 
 bool AssociatePlaylistFiles(QString* why) {
-  const QByteArray package =
-      "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-      "<mime-info xmlns=\"http://www.freedesktop.org/standards/shared-mime-info\">\n"
-      "  <mime-type type=\"application/x-korvex-playlist\">\n"
-      "    <comment>Korvex Wallpaper Playlist</comment>\n"
-      "    <glob pattern=\"*.Korvex\"/>\n"
-      "    <magic priority=\"50\">\n"
-      "      <match type=\"string\" offset=\"0\" value=\"*KorvexPlaylist\"/>\n"
-      "    </magic>\n"
-      "  </mime-type>\n"
-      "</mime-info>\n";
+  const QByteArray package(kKorvexMimePackage);
   const QString mime = DataHome() + QStringLiteral("/mime");
   if (!Write(mime + QStringLiteral("/packages/korvex.xml"), package, why)) return false;
   if (!Run(QStringLiteral("update-mime-database"), {mime}, why)) return false;
