@@ -45,8 +45,11 @@ bool AutoStartWithWindows(const QString& programPath, bool on) {
   if (!QDir().mkpath(QFileInfo(entry).absolutePath())) return false;
   QString name = QFileInfo(programPath).completeBaseName();
   name.replace(QLatin1Char('\n'), QLatin1Char(' '));
+  // TryExec: once the program is gone, the session skips the entry instead of failing it.
+  QString tryExec = programPath;
+  tryExec.replace(QLatin1Char('\\'), QStringLiteral("\\\\")).replace(QLatin1Char('\n'), QStringLiteral("\\n"));
   const QString text = QStringLiteral("[Desktop Entry]\nType=Application\nName=") + name +
-                       QStringLiteral("\nExec=") + QuoteExec(programPath) +
+                       QStringLiteral("\nTryExec=") + tryExec + QStringLiteral("\nExec=") + QuoteExec(programPath) +
                        QStringLiteral("\nX-GNOME-Autostart-enabled=true\n");
   return WriteFileAtomically(entry, text.toUtf8());
 }

@@ -17,6 +17,10 @@ TEST(AutoStart, WritesAndRemovesTheLoginEntry) {
 Exec="/opt/My \\"Korvex\\" 100%%\\$HOME\\\\x/korvex"
 )")) << text.toStdString();
   EXPECT_TRUE(text.startsWith("[Desktop Entry]\n"));
+  // TryExec is a plain string: only its backslash is escaped.
+  EXPECT_TRUE(text.contains(R"(
+TryExec=/opt/My "Korvex" 100%$HOME\\x/korvex
+)")) << text.toStdString();
   ASSERT_TRUE(AutoStartWithWindows(program, false));
   EXPECT_FALSE(QFile::exists(entry));
   EXPECT_TRUE(AutoStartWithWindows(program, false));  // already off is not a failure
