@@ -7,6 +7,8 @@
 #include <QImage>
 #include <QRandomGenerator>
 #include <QString>
+#include <benchmark/benchmark.h>
+#include <cstring>
 
 inline void MakePhoto(const QString& path) {
   QImage image(6000, 4000, QImage::Format_RGB32);
@@ -29,4 +31,13 @@ inline QImage PatternImage(int w, int h) {
     for (int x = 0; x < w; ++x) line[x] = qRgb((x * 7 + y) & 255, (x ^ y) & 255, (y * 3) & 255);
   }
   return image;
+}
+
+// One plain copy of the bitmap per iteration: the baseline the kernels are held against.
+inline void CopyEachIteration(benchmark::State& state, const QImage& source) {
+  QImage target(source.size(), source.format());
+  for (auto _ : state) {
+    std::memcpy(target.bits(), source.constBits(), size_t(source.sizeInBytes()));
+    benchmark::DoNotOptimize(target.bits());
+  }
 }

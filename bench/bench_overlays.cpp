@@ -16,13 +16,7 @@ const QImage& Uhd() {
   return image;
 }
 
-void BM_PlainCopy(benchmark::State& state) {
-  QImage target(3840, 2160, QImage::Format_RGB32);
-  for (auto _ : state) {
-    std::memcpy(target.bits(), Uhd().constBits(), size_t(Uhd().sizeInBytes()));
-    benchmark::DoNotOptimize(target.bits());
-  }
-}
+void BM_PlainCopy(benchmark::State& state) { CopyEachIteration(state, Uhd()); }
 
 TMdOverlays AllThree(bool shadow) {
   TMdOverlays o;
