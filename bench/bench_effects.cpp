@@ -9,7 +9,6 @@
 #include <QGuiApplication>
 #include <QImage>
 #include <benchmark/benchmark.h>
-#include <cstring>
 
 namespace {
 QImage Photo(int w, int h) { return PatternImage(w, h); }

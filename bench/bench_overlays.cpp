@@ -8,7 +8,6 @@
 #include <QImage>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
-#include <cstring>
 
 namespace {
 const QImage& Uhd() {
