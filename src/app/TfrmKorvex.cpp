@@ -436,13 +436,7 @@ void TfrmKorvex::FirstRun() {
 }
 
 // The wallpaper from before us, so the uninstaller can put it back. Ours is not kept.
-void TfrmKorvex::KeepOriginalWallpaper() {
-  const TShownWallpaper shown = ReadDesktopWallpaper(DetectDesktop(), DataFolder());
-  if (shown.File.isEmpty() || IsOurWallpaperFile(shown.File)) return;
-  const QString key = QStringLiteral("Control Panel\\Desktop");
-  WriteSystemValue(key, QStringLiteral("OriginalWallpaper"), shown.File);
-  WriteSystemValue(key, QStringLiteral("OriginalWallpaperOptions"), shown.Options);
-}
+void TfrmKorvex::KeepOriginalWallpaper() { ::KeepOriginalWallpaper(DataFolder()); }
 
 void TfrmKorvex::NormalRun() {
   SetStartupInProgress(false);

@@ -296,6 +296,9 @@ int SetOrNext(const QString& command, const TOptions& o) {
   const std::vector<TScreenInfo> screens = ReadScreens();
   TSession s(o, screens);
   if (s.Panel.TotalMonitors() < 1) return 1;
+  // Before our first change of this desktop: what it showed, for "Restore wallpaper" and the
+  // uninstaller.
+  if (QDir().mkpath(DataFolder())) KeepOriginalWallpaper(DataFolder());
   if (command == QLatin1String("set")) {
     if (!QFileInfo(o.Target).isFile()) {
       Err(QStringLiteral("no such image: ") + o.Target);

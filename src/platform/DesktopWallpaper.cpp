@@ -2,6 +2,7 @@
 
 #include "common/ccAppData.h"
 #include "common/ccAtomicFile.h"
+#include "platform/SystemStore.h"
 
 #include <QDir>
 #include <QFile>
@@ -410,3 +411,13 @@ TShownWallpaper ReadDesktopWallpaper(TDesktopKind, const QString&) {
               desktop.value(QStringLiteral("TileWallpaper")).toString()};
 }
 #endif
+
+bool KeepOriginalWallpaper(const QString& saveFolder) {
+  const QString key = QStringLiteral("Control Panel\\Desktop");
+  // Later the desktop shows ours, and a picture of the X11 root would not tell.
+  if (!ReadSystemValue(key, QStringLiteral("OriginalWallpaper")).isEmpty()) return false;
+  const TShownWallpaper shown = ReadDesktopWallpaper(DetectDesktop(), saveFolder);
+  if (shown.File.isEmpty() || IsOurWallpaperFile(shown.File)) return false;
+  return WriteSystemValue(key, QStringLiteral("OriginalWallpaper"), shown.File) &&
+         WriteSystemValue(key, QStringLiteral("OriginalWallpaperOptions"), shown.Options);
+}

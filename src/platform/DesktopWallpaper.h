@@ -57,6 +57,11 @@ struct TShownWallpaper {
 TShownWallpaper ReadDesktopWallpaper(TDesktopKind kind, const QString& saveFolder);
 // Files we wrote as the wallpaper: the desktop file, its alternating aliases, monitor parts.
 bool IsOurWallpaperFile(const QString& file);
+// Keeps the wallpaper the desktop shows now as the one from before us ("OriginalWallpaper",
+// for "Restore wallpaper" and the uninstaller), unless it is ours or one is kept already: the
+// first of the program and korvexctl to change the desktop finds the user's. True when one is
+// kept now.
+bool KeepOriginalWallpaper(const QString& saveFolder);
 
 // The commands each desktop is given (they are what the backends run).
 std::vector<TCommand> GsettingsCommands(TDesktopKind kind, const QString& file);

@@ -1,5 +1,6 @@
 // korvexctl set, next and render against private X servers: what the root window shows is
 // read back and compared with the frame's own rendering of each monitor.
+#include "common/ccIniFile.h"
 #include "common/ccLog.h"
 #include "library/KxWallpaperListIO.h"
 #include "render/rdImageServices.h"
@@ -11,6 +12,7 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QProcess>
+#include <QStandardPaths>
 #include <gtest/gtest.h>
 #include <memory>
 #include <vector>
@@ -479,4 +481,33 @@ TEST_F(KorvexctlDesktop, EachMonitorDrawsItsOwnCalendarAndHardwareColumn) {
     EXPECT_NE(part.copy(1568, 80, 200, 20), plain.copy(1568, 80, 200, 20));
     EXPECT_EQ(part.copy(1500, 80, 66, 200), plain.copy(1500, 80, 66, 200));
   }
+}
+
+TEST_F(KorvexctlDesktop, TheFirstSetKeepsTheWallpaperFromBeforeAndLaterOnesLeaveIt) {
+  if (QStandardPaths::findExecutable(QStringLiteral("hsetroot")).isEmpty()) GTEST_SKIP() << "skipped: hsetroot not installed";
+  TXvfb x({640, 400});
+  ASSERT_TRUE(x.Started());
+  QProcess paint;
+  paint.setProcessEnvironment(x.Environment());
+  paint.start(QStringLiteral("hsetroot"), {QStringLiteral("-solid"), QStringLiteral("#123456")});
+  ASSERT_TRUE(paint.waitForFinished(10000));
+  const QString home = Dir.Path(QStringLiteral("home"));
+  const QString store = home + QStringLiteral("/Korvex Wallpaper Changer/system.ini");
+  auto kept = [&] {
+    TIniFile ini(store);
+    return ini.ReadString(QStringLiteral("Control Panel\\Desktop"), QStringLiteral("OriginalWallpaper"), QString());
+  };
+  ASSERT_EQ(Korvexctl({QStringLiteral("set"), Image}, x.Environment(), home).Code, 0);
+  const QString original = kept();
+  ASSERT_FALSE(original.isEmpty());
+  const QImage before(original);
+  ASSERT_EQ(before.size(), QSize(640, 400));
+  EXPECT_EQ(before.pixel(320, 200), qRgb(0x12, 0x34, 0x56));
+  // The next change finds our own picture on the desktop: what was kept stays.
+  const QString second = Dir.Path(QStringLiteral("second.png"));
+  ASSERT_TRUE(Pattern(800, 500, 9).save(second));
+  ASSERT_EQ(Korvexctl({QStringLiteral("set"), second}, x.Environment(), home).Code, 0);
+  ForgetIniCache();
+  EXPECT_EQ(kept(), original);
+  EXPECT_EQ(QImage(original).pixel(320, 200), qRgb(0x12, 0x34, 0x56));
 }
