@@ -2,7 +2,7 @@
 
 #include "cli/CliArgs.h"
 #include "modes/mdCalendar.h"
-#include "modes/mdHardwareSpecs.h"
+#include "modes/mdHardwareInfo.h"
 
 #include <cstdio>
 

@@ -3,7 +3,7 @@
 // lines, the system facts.
 
 #include "modes/mdCalendar.h"
-#include "modes/mdHardwareSpecs.h"
+#include "modes/mdHardwareInfo.h"
 #include "modes/mdOverlayText.h"
 #include "render/rdOverlays.h"
 

@@ -6,7 +6,7 @@
 #include "render/rdMonFrame.h"
 #include "settings/ui/ZenloIniFileEx.h"
 #include "ui_frmCalendarEdt.h"
-#include "ui_frmHardwSpec.h"
+#include "ui_frmHardwareInfo.h"
 #include "ui_frmTextOverlay.h"
 
 // --- Text over wallpaper ----------------------------------------------------------------------

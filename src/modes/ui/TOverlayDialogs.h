@@ -4,7 +4,7 @@
 // monitor saves the record however the dialog was closed. Changes show with the next wallpaper.
 
 #include "modes/mdCalendar.h"
-#include "modes/mdHardwareSpecs.h"
+#include "modes/mdHardwareInfo.h"
 #include "modes/mdOverlayText.h"
 
 #include <QDialog>

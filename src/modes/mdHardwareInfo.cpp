@@ -1,4 +1,4 @@
-#include "modes/mdHardwareSpecs.h"
+#include "modes/mdHardwareInfo.h"
 
 #include "common/ccAppData.h"
 #include "common/ccIniFile.h"

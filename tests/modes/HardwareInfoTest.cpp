@@ -2,7 +2,7 @@
 // facts of this machine, and where the column is drawn.
 #include "common/ccAppData.h"
 #include "common/ccIniFile.h"
-#include "modes/mdHardwareSpecs.h"
+#include "modes/mdHardwareInfo.h"
 #include "platform/SystemStore.h"
 #include "support/TestSupport.h"
 
@@ -39,7 +39,7 @@ QString Command(const QString& program, const QStringList& args) {
 }
 }  // namespace
 
-TEST(HardwareSpecs, TheStandardAndTheCorporateColumn) {
+TEST(HardwareInfo, TheStandardAndTheCorporateColumn) {
   TSystemFacts f = KnownFacts();
   EXPECT_EQ(StandardLines(f), QStringList({"Local IP: 192.168.1.20", "/ free space: 1.5 GB", "Up time: 3h:5m :7s",
                                            "OS version: Debian GNU/Linux 12 (bookworm), Linux 6.1.0-18-amd64",
@@ -80,7 +80,7 @@ TEST(HardwareSpecs, TheStandardAndTheCorporateColumn) {
   EXPECT_EQ(HardwareLineCount(81), 1);
 }
 
-TEST(HardwareSpecs, ParsersOfTheSystemsTexts) {
+TEST(HardwareInfo, ParsersOfTheSystemsTexts) {
   const QByteArray x86 =
       "processor\t: 0\nvendor_id\t: GenuineIntel\ncpu family\t: 6\nmodel name\t: Intel(R) Core(TM) i7-10510U CPU @ 1.80GHz\n"
       "cpu MHz\t\t: 2304.000\n\nprocessor\t: 1\nvendor_id\t: GenuineIntel\nmodel name\t: other\n";
@@ -112,7 +112,7 @@ TEST(HardwareSpecs, ParsersOfTheSystemsTexts) {
   EXPECT_EQ(MemTotalBytes("MemFree: 3 kB\n"), 0);
 }
 
-TEST(HardwareSpecs, TheFactsOfThisComputer) {
+TEST(HardwareInfo, TheFactsOfThisComputer) {
   const TSystemFacts f = ReadSystemFacts();
   EXPECT_EQ(f.UserName, Command(QStringLiteral("id"), {QStringLiteral("-un")}));
   EXPECT_EQ(f.ComputerName, Command(QStringLiteral("uname"), {QStringLiteral("-n")}));
@@ -126,13 +126,13 @@ TEST(HardwareSpecs, TheFactsOfThisComputer) {
   EXPECT_NE(f.LocalIP, QStringLiteral("127.0.1.1"));
 }
 
-TEST(HardwareSpecs, TheColumnNearTheRightEdge) {
+TEST(HardwareInfo, TheColumnNearTheRightEdge) {
   const QRgb wall = qRgb(20, 20, 70);
   QImage bmp(1920, 1080, QImage::Format_RGB32);
   bmp.fill(wall);
-  THardwareSpecs specs;
-  specs.Show = true;
-  specs.DrawHardwareSpecs(bmp);
+  THardwareSpecs column;
+  column.Show = true;
+  column.DrawHardwareSpecs(bmp);
   QRect ink;
   QList<int> rows;  // the first inked row of each line's band
   for (int y = 0; y < bmp.height(); ++y) {
@@ -154,9 +154,9 @@ TEST(HardwareSpecs, TheColumnNearTheRightEdge) {
 
   // Without the shadow the lines take the font's own colour.
   bmp.fill(wall);
-  specs.DropShadow = false;
-  specs.Font.Color = 0x0000FF;  // red
-  specs.DrawHardwareSpecs(bmp);
+  column.DropShadow = false;
+  column.Font.Color = 0x0000FF;  // red
+  column.DrawHardwareSpecs(bmp);
   int red = 0, gray = 0;
   for (int y = 80; y < 260; ++y)
     for (int x = 1560; x < 1920; ++x) {
@@ -166,13 +166,13 @@ TEST(HardwareSpecs, TheColumnNearTheRightEdge) {
   EXPECT_GT(red, 50);
   EXPECT_EQ(gray, 0);
   // A distance no dialog gives, from a hand-edited file: drawn off the bitmap, no overflow.
-  specs.Distance = std::numeric_limits<int>::min();
+  column.Distance = std::numeric_limits<int>::min();
   bmp.fill(wall);
-  specs.DrawHardwareSpecs(bmp);
+  column.DrawHardwareSpecs(bmp);
   EXPECT_EQ(bmp.pixel(1600, 85), wall);
 }
 
-TEST(HardwareSpecs, SettingsWithTheFont) {
+TEST(HardwareInfo, SettingsWithTheFont) {
   TTestDir dir;
   TIniFile ini(dir.Path(QStringLiteral("settings.ini")));
   THardwareSpecs s;
@@ -196,7 +196,7 @@ TEST(HardwareSpecs, SettingsWithTheFont) {
   EXPECT_TRUE(fresh.DropShadow);
 }
 
-TEST(HardwareSpecs, TheCorporateLinesComeFromTheStoreAndTheUsersMemo) {
+TEST(HardwareInfo, TheCorporateLinesComeFromTheStoreAndTheUsersMemo) {
   SetAppName(QStringLiteral("Korvex Wallpaper Changer"));
   ASSERT_TRUE(WriteSystemValue(QStringLiteral("Logon Scripts"), QStringLiteral("Support1"), QStringLiteral("Help desk: 555-0100")));
   ASSERT_TRUE(WriteSystemValue(QStringLiteral("Logon Scripts"), QStringLiteral("Support3"), QStringLiteral("VPN: vpn.corp.example")));
