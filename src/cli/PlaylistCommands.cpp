@@ -1,5 +1,7 @@
 #include "cli/PlaylistCommands.h"
 
+#include "cli/OnlineCommands.h"
+
 #include "common/ccErrors.h"
 #include "common/ccFileLock.h"
 #include "common/ccFileNames.h"
@@ -35,6 +37,7 @@ const char* const kUsage =
     "       korvexctl playlist list FILE\n"
     "       korvexctl playlist create FILE [FOLDER|IMAGE|URL ...]\n"
     "       korvexctl playlist add FILE PATH ...\n"
+    "       korvexctl playlist drop FILE URL\n"
     "       korvexctl playlist props FILE (INDEX|default) [KEY=VALUE ...]\n";
 
 constexpr int kLockWaitMs = 30000;
@@ -129,7 +132,7 @@ int RunPlaylistCommand(const QStringList& args) {
     // time by other processes (another korvexctl, the running program) are never lost.
     TFileLock lock(file);
     const bool changes =
-        verb == QLatin1String("create") || verb == QLatin1String("add") || (verb == QLatin1String("props") && rest.size() > 1);
+        verb == QLatin1String("create") || verb == QLatin1String("add") || verb == QLatin1String("drop") || (verb == QLatin1String("props") && rest.size() > 1);
     if (verb == QLatin1String("create")) QDir().mkpath(QFileInfo(file).absolutePath());  // the lock lives there too
     QString busy;
     if (changes && !lock.Acquire(kLockWaitMs, &busy)) {
@@ -153,6 +156,17 @@ int RunPlaylistCommand(const QStringList& args) {
       if (!list.Save(qMin(cursor, list.Count()))) return 1;
       Out(QStringLiteral("Added %1 items; %2 now holds %3").arg(added).arg(list.FileName).arg(list.Count()));
       return 0;
+    }
+    if (verb == QLatin1String("drop")) {
+      if (rest.size() != 1) {
+        std::fputs(kUsage, stderr);
+        return 2;
+      }
+      if (!LoadOrFail(list, file, cursor)) return 1;
+      bool changed = false;
+      const int code = RunDropLink(list, rest.first(), &changed);
+      if (changed && !list.Save(qMax(0, list.Count() - 1))) return 1;
+      return code;
     }
     if (verb == QLatin1String("props")) return PropsCommand(list, file, rest);
   } catch (const EKorvexError& e) {

@@ -6,6 +6,7 @@
 #include "cli/ImageCommands.h"
 #include "cli/InfoCommands.h"
 #include "cli/LockCommand.h"
+#include "cli/OnlineCommands.h"
 #include "cli/OverlayCommands.h"
 #include "cli/PlaylistCommands.h"
 #include "cli/PowerCommands.h"
@@ -29,6 +30,7 @@ const char* const kCommands =
     "  playlist list FILE                          one line per item\n"
     "  playlist create FILE [FOLDER|IMAGE|URL...]  a new playlist through the admission filters\n"
     "  playlist add FILE PATH...                   add files, folders or addresses\n"
+    "  playlist drop FILE URL                      a web link as if dropped on the main window\n"
     "  image info FILE                             format, header size, decoded size, frames\n"
     "  image thumb FILE --width N --out OUT.jpg    a thumbnail as the playlist makes it\n"
     "  image thumbs OUTDIR --width N FILE...       thumbnails of many files, on every core\n"
@@ -45,7 +47,14 @@ const char* const kCommands =
     "  sun --location LAT,LON [--date YYYY-MM-DD]  the day's sunrise and sunset, local time\n"
     "  calendar [--at DATE] [--weeks] [--week-start monday|sunday] [--short]\n"
     "                                              the month as the calendar overlay shows it\n"
-    "  sysinfo [--corporate] [--height PIXELS]     the lines of the hardware overlay\n";
+    "  sysinfo [--corporate] [--height PIXELS]     the lines of the hardware overlay\n"
+    "  news URL                                    the news file: counter, version, whether it is news\n"
+    "  links sanitize|extract-html|extract-text [FILE]\n"
+    "                                              clean a list of addresses, or find them in HTML or text\n"
+    "  mail --host H --port P --tls MODE --from A --to A[,B...] --subject S [...]\n"
+    "                                              send one e-mail (see korvexctl mail --help)\n"
+    "  mail-password set|clear --host H --port P --user U\n"
+    "                                              the mail password in the desktop's keyring\n";
 }
 
 int main(int argc, char* argv[]) {
@@ -105,6 +114,10 @@ int main(int argc, char* argv[]) {
   if (args.first() == QLatin1String("sun")) return RunSunCommand(args.mid(1));
   if (args.first() == QLatin1String("calendar")) return RunCalendarCommand(args.mid(1));
   if (args.first() == QLatin1String("sysinfo")) return RunSysinfoCommand(args.mid(1));
+  if (args.first() == QLatin1String("news")) return RunNewsCommand(args.mid(1));
+  if (args.first() == QLatin1String("links")) return RunLinksCommand(args.mid(1));
+  if (args.first() == QLatin1String("mail")) return RunMailCommand(args.mid(1));
+  if (args.first() == QLatin1String("mail-password")) return RunMailPasswordCommand(args.mid(1));
 #ifndef _WIN32
   if (args.first() == QLatin1String("lock")) return RunLockCommand(args.mid(1));
 #endif

@@ -87,3 +87,12 @@ bool IsVideoWide(const QString& file) {
             ".QT", ".MOV", ".RM", ".AMV", ".3GP", ".NSV", ".AVM", ".AVS", ".DAT", ".RP", ".OGM", ".RMVB", ".TS"});
   return ExtIn(file, exts);
 }
+
+bool IsWebAddress(const QString& address) {
+  if (address.startsWith(QLatin1Char('/'))) return false;  // an absolute local path, whatever its folders are called
+  if (address.startsWith(QLatin1String("http://"), Qt::CaseInsensitive) ||
+      address.startsWith(QLatin1String("https://"), Qt::CaseInsensitive))
+    return true;
+  const qsizetype www = address.indexOf(QLatin1String("www."), 0, Qt::CaseInsensitive);
+  return www >= 0 && www <= 8;
+}

@@ -19,3 +19,6 @@ bool IsVideo(const QString& file);
 bool IsVideoWide(const QString& file);
 // The extension with its dot, in upper case ("" when none).
 QString UpperExt(const QString& file);
+// An address on the web: "http://", "https://" at the start, or "www." within the first 9
+// characters (an absolute local path never is).
+bool IsWebAddress(const QString& address);

@@ -105,15 +105,6 @@ QString TLibraryEnv::Downloads() const {
   return DownloadFolder.isEmpty() ? DataFolder() + QStringLiteral("Downloaded wallpapers/") : WithTrailingSlash(DownloadFolder);
 }
 
-bool IsWebAddress(const QString& address) {
-  if (address.startsWith(QLatin1Char('/'))) return false;  // an absolute local path, whatever its folders are called
-  if (address.startsWith(QLatin1String("http://"), Qt::CaseInsensitive) ||
-      address.startsWith(QLatin1String("https://"), Qt::CaseInsensitive))
-    return true;
-  const qsizetype www = address.indexOf(QLatin1String("www."), 0, Qt::CaseInsensitive);
-  return www >= 0 && www <= 8;
-}
-
 bool HasInvalidPathChars(const QString& text) {
   for (QChar c : text) {
     const ushort u = c.unicode();

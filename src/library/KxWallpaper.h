@@ -2,6 +2,7 @@
 // One playlist entry: a local file, an online image or a webcam image, with what we learned
 // about it, its counters, its thumbnail and its rendering properties.
 
+#include "common/ccFileKinds.h"
 #include "online/HttpClient.h"
 
 #include <QDateTime>
@@ -63,8 +64,6 @@ struct TLibraryEnv {
 };
 TLibraryEnv& LibraryEnv();
 
-// "http://", "https://" at the start, or "www." within the first 9 characters.
-bool IsWebAddress(const QString& address);
 // Control characters and  " * / < > ? |  are invalid (colon and backslash are allowed).
 bool HasInvalidPathChars(const QString& text);
 // A plain file name directly inside the downloads folder (the only place a downloaded copy

@@ -8,6 +8,7 @@
 #include "common/ccLog.h"
 #include "common/ccMessages.h"
 #include "common/ccText.h"
+#include "online/Links.h"
 #include "settings/SystemValues.h"
 
 #include <QDir>
@@ -226,12 +227,6 @@ void TWallpaperListIO::LockOnFolder(const QString& folder, const QString& playli
 
 void TWallpaperListIO::BuildPredefinedPlaylist(const QString& txtFile) {
   if (!FileExistsMsg(txtFile)) return;
-  QStringList names;
-  for (QString line : StringFromFile(txtFile).split(QLatin1Char('\n'))) {
-    if (line.contains(QLatin1String("#*#"), Qt::CaseInsensitive)) continue;
-    line.removeIf([](QChar c) { return c.unicode() < 32; });
-    line = line.trimmed();
-    if (!line.isEmpty()) names << line;
-  }
+  QStringList names = ReadOnlineList(txtFile).Addresses;
   if (!names.isEmpty()) AppendFiles(names, false);
 }

@@ -2,11 +2,28 @@
 
 #include <mutex>
 
+namespace {
+std::mutex caLock;
+QByteArray caFile;
+}  // namespace
+
+void SetTrustedCaFile(const QString& file) {
+  const std::lock_guard<std::mutex> guard(caLock);
+  caFile = file.toLocal8Bit();
+}
+
+QByteArray TrustedCaFile() {
+  const std::lock_guard<std::mutex> guard(caLock);
+  return caFile.isEmpty() ? qgetenv("CURL_CA_BUNDLE") : caFile;
+}
+
 #ifdef _WIN32
 const TCurlLibrary* CurlLibrary(QString*) {
   static const TCurlLibrary direct{curl_global_init, curl_easy_init,    curl_easy_setopt,  curl_easy_perform,
                                    curl_easy_getinfo, curl_easy_cleanup, curl_easy_strerror, curl_slist_append,
-                                   curl_slist_free_all};
+                                   curl_slist_free_all, curl_mime_init,    curl_mime_free,    curl_mime_addpart,
+                                   curl_mime_data,    curl_mime_filedata, curl_mime_filename, curl_mime_type,
+                                   curl_mime_encoder, curl_mime_subparts, curl_mime_headers};
   return &direct;
 }
 
@@ -41,7 +58,12 @@ const TLoaded& LoadCurl() {
                 Resolve(lib, "curl_easy_setopt", a.easy_setopt) && Resolve(lib, "curl_easy_perform", a.easy_perform) &&
                 Resolve(lib, "curl_easy_getinfo", a.easy_getinfo) && Resolve(lib, "curl_easy_cleanup", a.easy_cleanup) &&
                 Resolve(lib, "curl_easy_strerror", a.easy_strerror) && Resolve(lib, "curl_slist_append", a.slist_append) &&
-                Resolve(lib, "curl_slist_free_all", a.slist_free_all);
+                Resolve(lib, "curl_slist_free_all", a.slist_free_all) && Resolve(lib, "curl_mime_init", a.mime_init) &&
+                Resolve(lib, "curl_mime_free", a.mime_free) && Resolve(lib, "curl_mime_addpart", a.mime_addpart) &&
+                Resolve(lib, "curl_mime_data", a.mime_data) && Resolve(lib, "curl_mime_filedata", a.mime_filedata) &&
+                Resolve(lib, "curl_mime_filename", a.mime_filename) && Resolve(lib, "curl_mime_type", a.mime_type) &&
+                Resolve(lib, "curl_mime_encoder", a.mime_encoder) && Resolve(lib, "curl_mime_subparts", a.mime_subparts) &&
+                Resolve(lib, "curl_mime_headers", a.mime_headers);
     if (!loaded.Ok) loaded.Why = QStringLiteral("The internet library (libcurl 4) is too old.");
     else a.global_init(CURL_GLOBAL_DEFAULT);
   });

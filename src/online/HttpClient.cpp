@@ -81,8 +81,11 @@ TWebAnswer Perform(const QString& url, const QString& referer, const QByteArray&
   api->easy_setopt(curl, CURLOPT_URL, urlBytes.constData());
   const QByteArray proxy = DesktopProxyFor(urlBytes);
   if (!proxy.isEmpty()) api->easy_setopt(curl, CURLOPT_PROXY, proxy.constData());
-  api->easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
-  api->easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+  const char* protocols = limits.HttpsOnly ? "https" : "http,https";
+  api->easy_setopt(curl, CURLOPT_PROTOCOLS_STR, protocols);
+  api->easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, protocols);
+  const QByteArray caFile = TrustedCaFile();
+  if (!caFile.isEmpty()) api->easy_setopt(curl, CURLOPT_CAINFO, caFile.constData());
   api->easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 1L);
   api->easy_setopt(curl, CURLOPT_MAXREDIRS, 10L);
   api->easy_setopt(curl, CURLOPT_USERAGENT, kUserAgent);

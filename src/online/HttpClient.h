@@ -10,6 +10,7 @@ struct TWebLimits {
   int ConnectTimeoutMs = 15000;
   int TotalTimeoutMs = 180000;
   int StallSeconds = 30;  // abort when nothing arrives for this long
+  bool HttpsOnly = false;  // refuse http, also across redirects
 };
 
 struct TWebAnswer {

@@ -1,78 +1,119 @@
 #include "online/PageImage.h"
 
+#include "online/HtmlScan.h"
 #include "online/HttpClient.h"
+#include "online/Links.h"
 
-#include <QRegularExpression>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QUuid>
+#include <QImageReader>
 
 namespace {
-// A page is text; a few megabytes hold any real head.
-constexpr qint64 kMaxPageBytes = 8 * 1024 * 1024;
+constexpr qint64 kMaxPageBytes = 4 * 1024 * 1024;
 
-QString AttributeValue(const QString& tag, const QString& name) {
-  static const QRegularExpression kAttribute(
-      QStringLiteral(R"re(([A-Za-z_:][-A-Za-z0-9_:.]*)\s*=\s*(?:"([^"]*)"|'([^']*)'|([^\s"'=<>`]+)))re"));
-  for (auto it = kAttribute.globalMatch(tag); it.hasNext();) {
-    const QRegularExpressionMatch m = it.next();
-    if (m.captured(1).compare(name, Qt::CaseInsensitive) != 0) continue;
-    return m.capturedStart(2) >= 0 ? m.captured(2) : m.capturedStart(3) >= 0 ? m.captured(3) : m.captured(4);
-  }
-  return QString();
+// 0: og:image and its variants; 1: twitter:image; 2: link rel=image_src; -1: none.
+int MetaRank(const QString& key) {
+  const QString k = key.trimmed().toLower();
+  if (k == QLatin1String("og:image") || k == QLatin1String("og:image:secure_url") || k == QLatin1String("og:image:url"))
+    return 0;
+  if (k == QLatin1String("twitter:image") || k == QLatin1String("twitter:image:src")) return 1;
+  return -1;
 }
 
-// The entities an address can carry in an attribute: the five named ones and numbers.
-QString DecodeEntities(const QString& text) {
-  static const QRegularExpression kEntity(QStringLiteral(R"(&(#[0-9]{1,7}|#[xX][0-9A-Fa-f]{1,6}|amp|lt|gt|quot|apos);)"));
+QUrl Fetchable(const QString& value, const QUrl& pageUrl) {
+  QString content = value.trimmed();
+  const qsizetype query = content.indexOf(QLatin1Char('?'));
+  if (query >= 0) content.truncate(query);
+  if (content.isEmpty()) return QUrl();
+  const QUrl picture = pageUrl.resolved(QUrl(content));
+  const QString scheme = picture.scheme().toLower();
+  if (picture.isValid() && (scheme == QLatin1String("http") || scheme == QLatin1String("https")) && !picture.host().isEmpty())
+    return picture;
+  return QUrl();
+}
+
+QString SafeNamePart(QString part) {
   QString out;
-  qsizetype last = 0;
-  for (auto it = kEntity.globalMatch(text); it.hasNext();) {
-    const QRegularExpressionMatch m = it.next();
-    out += text.mid(last, m.capturedStart() - last);
-    const QString e = m.captured(1);
-    char32_t c = 0;
-    if (e == QLatin1String("amp")) c = '&';
-    else if (e == QLatin1String("lt")) c = '<';
-    else if (e == QLatin1String("gt")) c = '>';
-    else if (e == QLatin1String("quot")) c = '"';
-    else if (e == QLatin1String("apos")) c = '\'';
-    else if (e.startsWith(QLatin1String("#x")) || e.startsWith(QLatin1String("#X"))) c = char32_t(e.mid(2).toUInt(nullptr, 16));
-    else c = char32_t(e.mid(1).toUInt());
-    if (c > 0 && c <= 0x10FFFF && (c < 0xD800 || c > 0xDFFF)) out += QString::fromUcs4(&c, 1);
-    last = m.capturedEnd();
+  for (QChar c : part) {
+    const bool bad = c.unicode() < 0x20 || QStringLiteral("/\\:*?\"<>|").contains(c);
+    out += bad ? QLatin1Char('_') : c;
   }
-  return out + text.mid(last);
+  // Never a hidden file, never "." or "..": leading dots and blanks go.
+  while (out.startsWith(QLatin1Char('.')) || out.startsWith(QLatin1Char(' '))) out.remove(0, 1);
+  return out.left(80).trimmed();
 }
 }  // namespace
 
-QUrl FindOgImage(const QByteArray& page, const QUrl& pageUrl) {
-  static const QRegularExpression kMeta(QStringLiteral(R"(<meta\b[^>]*>)"), QRegularExpression::CaseInsensitiveOption);
-  const QString text = DecodeWebText(page);
-  for (auto it = kMeta.globalMatch(text); it.hasNext();) {
-    const QString tag = it.next().captured(0);
-    const QString property = AttributeValue(tag, QStringLiteral("property")).trimmed();
-    const QString name = AttributeValue(tag, QStringLiteral("name")).trimmed();
-    if (property.compare(QLatin1String("og:image"), Qt::CaseInsensitive) != 0 &&
-        name.compare(QLatin1String("og:image"), Qt::CaseInsensitive) != 0)
-      continue;
-    QString content = DecodeEntities(AttributeValue(tag, QStringLiteral("content"))).trimmed();
-    content = content.left(content.indexOf(QLatin1Char('?')) >= 0 ? content.indexOf(QLatin1Char('?')) : content.size());
-    if (content.isEmpty()) continue;
-    const QUrl picture = pageUrl.resolved(QUrl(content));
-    const QString scheme = picture.scheme().toLower();
-    if (picture.isValid() && (scheme == QLatin1String("http") || scheme == QLatin1String("https")) && !picture.host().isEmpty())
-      return picture;
-    return QUrl();  // the page's choice is not something we fetch
-  }
-  return QUrl();
+QUrl FindOgImage(QByteArrayView page, const QUrl& pageUrl) {
+  QUrl best;
+  int bestRank = 3;
+  ForEachTag(page, [&](QByteArrayView name, QByteArrayView tag) {
+    if (name == "/head" || name == "body") return false;
+    int rank = -1;
+    QString value;
+    if (name == "meta") {
+      rank = MetaRank(TagAttribute(tag, "property"));
+      if (rank < 0) rank = MetaRank(TagAttribute(tag, "name"));
+      if (rank >= 0) value = TagAttribute(tag, "content");
+    } else if (name == "link") {
+      if (TagAttribute(tag, "rel").trimmed().compare(QLatin1String("image_src"), Qt::CaseInsensitive) == 0) {
+        rank = 2;
+        value = TagAttribute(tag, "href");
+      }
+    }
+    if (rank < 0 || rank >= bestRank) return true;
+    const QUrl picture = Fetchable(value, pageUrl);
+    if (picture.isEmpty()) return true;
+    best = picture;
+    bestRank = rank;
+    return rank > 0;  // the first og:image ends the search
+  });
+  return best;
 }
 
 QString DownloadPageImage(const QUrl& pageUrl, const QString& file) {
   TWebLimits pageLimits;
   pageLimits.MaxBytes = kMaxPageBytes;
+  pageLimits.TotalTimeoutMs = 30000;
+  pageLimits.StallSeconds = 15;
   const TWebAnswer page = WebRequest(pageUrl.toString(QUrl::FullyEncoded), QString(), QByteArray(), pageLimits);
   if (!page.Ok || page.Status / 100 != 2) return page.Error.isEmpty() ? QStringLiteral("HTTP status %1").arg(page.Status) : page.Error;
   const QUrl picture = FindOgImage(page.Body, pageUrl);
   if (picture.isEmpty()) return QStringLiteral("the page names no picture");
   if (!DownloadToFile(picture.toString(QUrl::FullyEncoded), pageUrl.toString(QUrl::FullyEncoded), file, true))
     return QStringLiteral("cannot download ") + picture.toString();
+  // A page may name anything; only a picture joins the playlist.
+  QImageReader reader(file);
+  reader.setDecideFormatFromContent(true);
+  if (reader.read().isNull()) {
+    QFile::remove(file);
+    return QStringLiteral("the page's picture is not an image: ") + picture.toString();
+  }
+  return QString();
+}
+
+QString DraggedImageName(const QString& folder, const QString& site, const QString& stem) {
+  QString base = SafeNamePart(site) + QLatin1Char('-') + SafeNamePart(stem);
+  if (base == QLatin1String("-")) base = QStringLiteral("image");
+  const QString dir = folder.endsWith(QLatin1Char('/')) ? folder : folder + QLatin1Char('/');
+  QString name = dir + base + QStringLiteral(".jpg");
+  for (int n = 2; QFileInfo::exists(name) || QFileInfo(name).isSymLink(); ++n)
+    name = dir + base + QStringLiteral(" (%1).jpg").arg(n);
+  return name;
+}
+
+QString RandomStem() { return QUuid::createUuid().toString(QUuid::Id128).left(6).toUpper(); }
+
+QString FetchPageImage(const QUrl& page, const QString& folder, QString* why) {
+  if (!QDir().mkpath(folder)) {
+    if (why) *why = QStringLiteral("Cannot create ") + folder;
+    return QString();
+  }
+  const QString file = DraggedImageName(folder, SiteName(page), RandomStem());
+  const QString failure = DownloadPageImage(page, file);
+  if (failure.isEmpty()) return file;
+  if (why) *why = failure;
   return QString();
 }

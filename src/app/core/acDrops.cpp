@@ -3,12 +3,12 @@
 #include "app/core/acPlaylistHolder.h"
 #include "common/ccFileKinds.h"
 #include "common/ccFileNames.h"
+#include "online/Links.h"
 #include "online/PageImage.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <QMimeData>
-#include <QRandomGenerator>
 #include <QThread>
 
 #include <memory>
@@ -21,16 +21,6 @@ std::pair<QUrl, QString> MozUrl(const QByteArray& data) {
   return {QUrl(lines.value(0).trimmed()), lines.value(1).trimmed()};
 }
 
-QString SafeNamePart(QString part) {
-  QString out;
-  for (QChar c : part) {
-    const bool bad = c.unicode() < 0x20 || QStringLiteral("/\\:*?\"<>|").contains(c);
-    out += bad ? QLatin1Char('_') : c;
-  }
-  // Never a hidden file, never "." or "..": leading dots and blanks go.
-  while (out.startsWith(QLatin1Char('.')) || out.startsWith(QLatin1Char(' '))) out.remove(0, 1);
-  return out.left(80).trimmed();
-}
 }  // namespace
 
 TDropData DropDataFrom(const QMimeData& mime) {
@@ -71,24 +61,13 @@ TDropPlan PlanDrop(const TDropData& drop) {
     plan.Files = drop.Files;
     return plan;
   }
-  plan.Action = IsImage(drop.Address.path()) ? daAppendAddress : daPageImage;
+  switch (DroppedLinkAction(drop.Address)) {
+    case dlAppendAddress: plan.Action = daAppendAddress; break;
+    case dlPickFromGallery: plan.Action = daPickFromGallery; break;
+    case dlPageImage: plan.Action = daPageImage; break;
+    case dlRefused: break;
+  }
   return plan;
-}
-
-QString DraggedImageName(const QString& folder, const QString& site, const QString& stem) {
-  QString base = SafeNamePart(site) + QLatin1Char('-') + SafeNamePart(stem);
-  if (base == QLatin1String("-")) base = QStringLiteral("image");
-  const QString dir = folder.endsWith(QLatin1Char('/')) ? folder : folder + QLatin1Char('/');
-  QString name = dir + base + QStringLiteral(".jpg");
-  for (int n = 2; QFileInfo::exists(name) || QFileInfo(name).isSymLink(); ++n)
-    name = dir + base + QStringLiteral(" (%1).jpg").arg(n);
-  return name;
-}
-
-QString RandomStem() {
-  QString s;
-  for (int i = 0; i < 6; ++i) s += QChar(u'a' + QRandomGenerator::global()->bounded(26));
-  return s;
 }
 
 TDropResult RunDrop(const TDropPlan& plan, const TDropData& drop, TPlaylistHolder& playlist, const QString& folder) {
@@ -134,21 +113,10 @@ TDropResult RunDrop(const TDropPlan& plan, const TDropData& drop, TPlaylistHolde
       break;
     }
     case daPageImage:
-      break;  // the caller fetches it off the UI thread
+    case daPickFromGallery:
+      break;  // the caller fetches the page off the UI thread, or opens the picker
   }
   return r;
-}
-
-QString FetchPageImage(const QUrl& page, const QString& folder, QString* why) {
-  if (!QDir().mkpath(folder)) {
-    if (why) *why = QStringLiteral("Cannot create ") + folder;
-    return QString();
-  }
-  const QString file = DraggedImageName(folder, page.host(), RandomStem());
-  const QString failure = DownloadPageImage(page, file);
-  if (failure.isEmpty()) return file;
-  if (why) *why = failure;
-  return QString();
 }
 
 void FetchPageImageLater(QObject* context, const QUrl& page, const QString& folder,

@@ -6,6 +6,8 @@
 #include <QUrl>
 #include <functional>
 
+#include "online/PageImage.h"
+
 class QMimeData;
 class QObject;
 
@@ -18,7 +20,7 @@ struct TDropData {
 // From a drop's data: file lists, browser links (with their titles) and pictures.
 TDropData DropDataFrom(const QMimeData& mime);
 
-enum TDropAction { daUnsupported, daLoadPlaylist, daAppendFiles, daSavePicture, daAppendAddress, daPageImage };
+enum TDropAction { daUnsupported, daLoadPlaylist, daAppendFiles, daSavePicture, daAppendAddress, daPageImage, daPickFromGallery };
 
 struct TDropPlan {
   TDropAction Action = daUnsupported;
@@ -28,12 +30,6 @@ struct TDropPlan {
   QStringList Files;
 };
 TDropPlan PlanDrop(const TDropData& drop);
-
-// A free name in folder for a picture from the site: site + "-" + stem + ".jpg", made safe
-// (one plain name, inside the folder) and numbered when the name is taken.
-QString DraggedImageName(const QString& folder, const QString& site, const QString& stem);
-// Six random letters, for pictures that come without a name.
-QString RandomStem();
 
 class TPlaylistHolder;
 
@@ -45,8 +41,6 @@ struct TDropResult {
 // Carries out a plan, all but the page download (that one waits on the network: run
 // FetchPageImage on a worker, then AppendDownloaded). Dragged pictures go to folder.
 TDropResult RunDrop(const TDropPlan& plan, const TDropData& drop, TPlaylistHolder& playlist, const QString& folder);
-// Downloads the picture the page names into folder; its file name, or empty with *why.
-QString FetchPageImage(const QUrl& page, const QString& folder, QString* why);
 // FetchPageImage on a worker thread; done runs on context's thread (not when context is gone)
 // with the file, or with an empty file and why.
 void FetchPageImageLater(QObject* context, const QUrl& page, const QString& folder,

@@ -1,0 +1,72 @@
+#include "online/HtmlScan.h"
+
+#include "online/HttpClient.h"
+
+#include <QRegularExpression>
+#include <cctype>
+
+namespace {
+bool IsSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f'; }
+}  // namespace
+
+QString TagAttribute(QByteArrayView tag, QByteArrayView name) {
+  // Past the tag's name, then one attribute after another.
+  qsizetype i = 1;
+  const qsizetype n = tag.size() - 1;  // the closing ">"
+  while (i < n && !IsSpace(tag[i]) && tag[i] != '/') ++i;
+  while (i < n) {
+    while (i < n && (IsSpace(tag[i]) || tag[i] == '/')) ++i;
+    const qsizetype nameStart = i;
+    while (i < n && !IsSpace(tag[i]) && tag[i] != '=' && tag[i] != '/') ++i;
+    const QByteArrayView attr = tag.sliced(nameStart, i - nameStart);
+    while (i < n && IsSpace(tag[i])) ++i;
+    QByteArrayView value;
+    bool hasValue = false;
+    if (i < n && tag[i] == '=') {
+      ++i;
+      while (i < n && IsSpace(tag[i])) ++i;
+      if (i < n && (tag[i] == '"' || tag[i] == '\'')) {
+        const char quote = tag[i++];
+        const qsizetype start = i;
+        while (i < n && tag[i] != quote) ++i;
+        value = tag.sliced(start, i - start);
+        if (i < n) ++i;
+      } else {
+        const qsizetype start = i;
+        while (i < n && !IsSpace(tag[i])) ++i;
+        value = tag.sliced(start, i - start);
+      }
+      hasValue = true;
+    }
+    if (attr.isEmpty()) {
+      if (i == nameStart) ++i;  // a stray "=" or quote
+      continue;
+    }
+    if (attr.compare(name, Qt::CaseInsensitive) == 0)
+      return hasValue ? DecodeHtmlEntities(DecodeWebText(value.toByteArray())) : QStringLiteral("");
+  }
+  return QString();
+}
+
+QString DecodeHtmlEntities(const QString& text) {
+  if (!text.contains(QLatin1Char('&'))) return text;
+  static const QRegularExpression kEntity(QStringLiteral(R"(&(#[0-9]{1,7}|#[xX][0-9A-Fa-f]{1,6}|amp|lt|gt|quot|apos);)"));
+  QString out;
+  qsizetype last = 0;
+  for (auto it = kEntity.globalMatch(text); it.hasNext();) {
+    const QRegularExpressionMatch m = it.next();
+    out += text.mid(last, m.capturedStart() - last);
+    const QString e = m.captured(1);
+    char32_t c = 0;
+    if (e == QLatin1String("amp")) c = '&';
+    else if (e == QLatin1String("lt")) c = '<';
+    else if (e == QLatin1String("gt")) c = '>';
+    else if (e == QLatin1String("quot")) c = '"';
+    else if (e == QLatin1String("apos")) c = '\'';
+    else if (e.startsWith(QLatin1String("#x")) || e.startsWith(QLatin1String("#X"))) c = char32_t(e.mid(2).toUInt(nullptr, 16));
+    else c = char32_t(e.mid(1).toUInt());
+    if (c > 0 && c <= 0x10FFFF && (c < 0xD800 || c > 0xDFFF)) out += QString::fromUcs4(&c, 1);
+    last = m.capturedEnd();
+  }
+  return out + text.mid(last);
+}
