@@ -28,8 +28,19 @@ void ForEachTag(QByteArrayView page, F&& visit) {
       p = open + 1;
       continue;
     }
-    const char* close = static_cast<const char*>(memchr(q, '>', size_t(end - q)));
-    if (!close) return;  // a tag cut off at the end of the page
+    // The tag ends at the first ">" outside quotes; quotes are few, so memchr does the walking.
+    const char* close = nullptr;
+    for (const char* from = q;;) {
+      close = static_cast<const char*>(memchr(from, '>', size_t(end - from)));
+      if (!close) return;  // a tag cut off at the end of the page
+      const char* dq = static_cast<const char*>(memchr(from, '"', size_t(close - from)));
+      const char* sq = static_cast<const char*>(memchr(from, '\'', size_t(dq ? dq - from : close - from)));
+      const char* quote = sq ? sq : dq;
+      if (!quote) break;
+      const char* match = static_cast<const char*>(memchr(quote + 1, *quote, size_t(end - quote - 1)));
+      if (!match) return;
+      from = match + 1;
+    }
     if (!visit(QByteArrayView(name, n), QByteArrayView(open, close + 1 - open))) return;
     p = close + 1;
   }

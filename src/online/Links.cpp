@@ -156,6 +156,10 @@ TLinkMark CheckLinkLine(const QString& line, const std::function<bool(const QStr
 
 QString SiteName(const QUrl& url) {
   QString host = url.host().toLower();
+  // An address by number is its own site.
+  const bool numeric = host.contains(QLatin1Char(':')) ||
+                       std::all_of(host.cbegin(), host.cend(), [](QChar c) { return c.isDigit() || c == QLatin1Char('.'); });
+  if (numeric) return host;
   if (host.startsWith(QLatin1String("www."))) host.remove(0, 4);
   if (host.count(QLatin1Char('.')) > 1) host.remove(0, host.indexOf(QLatin1Char('.')) + 1);
   return host;

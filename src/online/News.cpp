@@ -99,14 +99,16 @@ QString NewsUrlProblem(const QString& url) {
   return QString();
 }
 
-TNewsDownload DownloadNews(const QString& url) {
+TNewsDownload DownloadNews(const QString& url, int timeoutMs) {
   TNewsDownload result;
   result.Error = NewsUrlProblem(url);
   if (!result.Error.isEmpty()) return result;
   TWebLimits limits;
   limits.MaxBytes = kMaxNewsBytes;
   limits.HttpsOnly = true;
-  limits.TotalTimeoutMs = 60000;
+  limits.TotalTimeoutMs = timeoutMs;
+  limits.ConnectTimeoutMs = qMin(limits.ConnectTimeoutMs, timeoutMs);
+  limits.StallSeconds = qMax(1, qMin(limits.StallSeconds, timeoutMs / 1000));
   const TWebAnswer answer = WebRequest(url.trimmed(), QString(), QByteArray(), limits);
   if (!answer.Ok) {
     result.Error = answer.Error;
@@ -117,7 +119,8 @@ TNewsDownload DownloadNews(const QString& url) {
     return result;
   }
   result.Text = DecodeWebText(answer.Body);
-  result.Ok = true;
+  result.Ok = !result.Text.isEmpty();
+  if (!result.Ok) result.Error = QStringLiteral("The news file is empty.");
   return result;
 }
 

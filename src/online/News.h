@@ -38,9 +38,9 @@ struct TNewsDownload {
   QString Text;
   QString Error;
 };
-// The news file over https (no redirect to http), at most 1 MiB. An error status is a
-// failure: an error page is not news.
-TNewsDownload DownloadNews(const QString& url);
+// The news file over https (no redirect to http), at most 1 MiB. An error status or an empty
+// answer is a failure: an error page is not news.
+TNewsDownload DownloadNews(const QString& url, int timeoutMs = 60000);
 // What a download means against the news seen last (the local copy's counter).
 bool IsNews(const RNews& seen, const RNews& online, bool force);
 

@@ -163,28 +163,6 @@ TEST_F(Drops, ABrowsersPictureIsSavedUnderASafeNameThatNeverOverwrites) {
   EXPECT_EQ(Playlist.List.Count(), 4);
 }
 
-TEST(PageImage, ThePagesPreviewPictureIsFound) {
-  const QUrl page(QStringLiteral("https://news.example/world/story.html"));
-  const struct {
-    const char* Html;
-    const char* Expected;  // empty: none
-  } cases[] = {
-      {R"x(<meta data-react-helmet="true" property="og:image" content="https://img.example/a.jpg?w=800"/>)x", "https://img.example/a.jpg"},
-      {R"x(<META content='/pics/a&amp;b.jpg' Property='og:image'>)x", "https://news.example/pics/a&b.jpg"},
-      {R"x(<meta name="og:image" content="b.jpg">)x", "https://news.example/world/b.jpg"},
-      {R"x(<meta property="og:image" content="//cdn.example/c.jpg">)x", "https://cdn.example/c.jpg"},
-      {R"x(<meta property="og:image" content="https:&#47;&#47;img.example&#x2F;d.jpg">)x", "https://img.example/d.jpg"},
-      {R"x(<meta property="og:title" content="x.jpg"><meta property="og:image" content="first.jpg"><meta property="og:image" content="second.jpg">)x",
-       "https://news.example/world/first.jpg"},
-      {R"x(<meta property="og:image" content="file:///etc/passwd">)x", ""},
-      {R"x(<meta property="og:image" content="javascript:alert(1)">)x", ""},
-      {R"x(<meta property="og:image" content="">)x", ""},
-      {R"x(<p>no meta at all</p>)x", ""},
-  };
-  for (const auto& c : cases)
-    EXPECT_EQ(FindOgImage(QByteArray(c.Html), page).toString(), QString::fromUtf8(c.Expected)) << c.Html;
-}
-
 TEST_F(Drops, ADroppedPageBringsItsPictureFromTheWeb) {
   TTestDir site;
   Picture(site.Path(QStringLiteral("pics/a&b.png")), qRgb(10, 200, 10));

@@ -90,8 +90,16 @@ QImage SolidImage(int width, int height, const QColor& color) {
   return image;
 }
 
-THttpTestServer::THttpTestServer(const QString& root) : FProcess(new QProcess) {
-  FProcess->start(QStringLiteral("python3"), {SourcePath(QStringLiteral("tests/support/http_server.py")), root});
+TTestCertificates::TTestCertificates() {
+  QProcess p;
+  p.start(QStringLiteral("bash"), {SourcePath(QStringLiteral("tests/support/make_test_certs.sh")), FDir.Path()});
+  if (!p.waitForFinished(60000) || p.exitCode() != 0) throw std::runtime_error("openssl could not make the test certificates");
+}
+
+THttpTestServer::THttpTestServer(const QString& root, const TTestCertificates* tls) : FProcess(new QProcess), FTls(tls) {
+  QStringList args{SourcePath(QStringLiteral("tests/support/http_server.py")), root};
+  if (tls) args << tls->CertFile() << tls->KeyFile();
+  FProcess->start(QStringLiteral("python3"), args);
   if (!FProcess->waitForStarted(10000) || !FProcess->waitForReadyRead(10000))
     throw std::runtime_error("the test HTTP server did not start");
   FPort = FProcess->readLine().trimmed().toInt();
@@ -105,7 +113,7 @@ THttpTestServer::~THttpTestServer() {
 }
 
 QString THttpTestServer::Url(const QString& path) const {
-  return QStringLiteral("http://127.0.0.1:%1%2").arg(FPort).arg(path);
+  return QStringLiteral("%1://127.0.0.1:%2%3").arg(FTls ? QStringLiteral("https") : QStringLiteral("http")).arg(FPort).arg(path);
 }
 
 TFileSizeLimit::TFileSizeLimit(qint64 bytes) {

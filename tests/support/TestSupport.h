@@ -47,17 +47,32 @@ class QImage;
 class QColor;
 QImage SolidImage(int width, int height, const QColor& color);
 
-// tests/support/http_server.py on a free loopback port, serving `root`; stopped on destruction.
+// A certificate authority made for the test (tests/support/make_test_certs.sh) and a server
+// certificate it signed for 127.0.0.1 and localhost.
+class TTestCertificates {
+public:
+  TTestCertificates();  // throws when openssl fails
+  QString CaFile() const { return FDir.Path(QStringLiteral("ca.pem")); }
+  QString CertFile() const { return FDir.Path(QStringLiteral("server.pem")); }
+  QString KeyFile() const { return FDir.Path(QStringLiteral("server.key")); }
+
+private:
+  TTestDir FDir;
+};
+
+// tests/support/http_server.py on a free loopback port, serving `root` (over TLS with the
+// certificates when given); stopped on destruction.
 class QProcess;
 class THttpTestServer {
 public:
-  explicit THttpTestServer(const QString& root);
+  explicit THttpTestServer(const QString& root, const TTestCertificates* tls = nullptr);
   ~THttpTestServer();
   QString Url(const QString& path) const;
 
 private:
   QProcess* FProcess;
   int FPort = 0;
+  bool FTls = false;
 };
 
 // A real write failure: while it lives, no file of this process grows beyond `bytes`

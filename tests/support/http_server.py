@@ -1,9 +1,11 @@
 #!/usr/bin/env python3
 """A real HTTP server on loopback for the download tests.
 
-usage: http_server.py ROOT   -- prints the port on the first line, then serves until killed.
+usage: http_server.py ROOT [CERT KEY]   -- prints the port on the first line, then serves
+until killed; over TLS when given a certificate and its key.
 Files under ROOT are served by name; a few paths behave badly on purpose.
 """
+import ssl
 import sys
 import time
 import urllib.parse
@@ -45,6 +47,26 @@ class Handler(BaseHTTPRequestHandler):
             return None
         if path == "/redirect":
             return self.send(302, b"", extra=[("Location", "/good.jpg")])
+        if path == "/redirect-to":
+            target = urllib.parse.unquote(urllib.parse.urlsplit(self.path).query)
+            return self.send(302, b"", extra=[("Location", target)])
+        if path == "/status-503":
+            return self.send(503, b"503", "text/plain")
+        if path == "/empty":
+            return self.send(200, b"", "text/plain")
+        if path == "/drip":
+            self.send_response(200)
+            self.send_header("Content-Type", "text/html")
+            self.send_header("Content-Length", "100000")
+            self.end_headers()
+            try:
+                for _ in range(100000):
+                    self.wfile.write(b"<")
+                    self.wfile.flush()
+                    time.sleep(1)
+            except (BrokenPipeError, ConnectionResetError):
+                return None
+            return None
         if path == "/to-file-scheme":
             return self.send(302, b"", extra=[("Location", "file:///etc/passwd")])
         if path == "/endless":
@@ -70,6 +92,10 @@ class Handler(BaseHTTPRequestHandler):
 
 
 server = ThreadingHTTPServer(("127.0.0.1", 0), Handler)
+if len(sys.argv) > 3:
+    context = ssl.create_default_context(ssl.Purpose.CLIENT_AUTH)
+    context.load_cert_chain(sys.argv[2], sys.argv[3])
+    server.socket = context.wrap_socket(server.socket, server_side=True)
 server.daemon_threads = True
 print(server.server_address[1], flush=True)
 server.serve_forever()
