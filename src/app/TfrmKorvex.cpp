@@ -29,6 +29,10 @@
 #include "platform/DesktopWallpaper.h"
 #include "platform/HotKeys.h"
 #include "platform/InstanceChannel.h"
+#include "online/ui/TFrmUpdater.h"
+#include "online/ui/TfrmAddUrls.h"
+#include "online/ui/TfrmComposer.h"
+#include "online/ui/TfrmWallpaperList.h"
 #include "platform/Shortcuts.h"
 #include "platform/Sound.h"
 #include "platform/SystemStore.h"
@@ -246,6 +250,13 @@ void TfrmKorvex::CreateWindows() {
     FSettingsWnd->activateWindow();
   });
 
+  // News and e-mail: hidden, kept for the whole run.
+  FUpdater = new TFrmUpdater(FSettings.Ini(), DataFolder() + QStringLiteral("OnlineNews"), this);
+  FUpdater->hide();
+  connect(FUi->actTabUpdates, &QAction::triggered, FUpdater, &TFrmUpdater::ShowNews);
+  FComposer = new TfrmComposer(DataFolder() + QStringLiteral("Email body.txt"), this);
+  FComposer->hide();
+
   // The tray and its menu.
   FTrayMenu = new QMenu(this);
   FTrayMenu->addAction(FUi->mnuRestoreKorvex);
@@ -258,7 +269,10 @@ void TfrmKorvex::CreateWindows() {
   FTray = new TTrayIcons(FTrayMenu, this);
   connect(FTray, &TTrayIcons::Clicked, this, &TfrmKorvex::RestoreKorvex);
 
-  connect(FUi->actNexWallp, &QAction::triggered, this, [this] { Report(FCycle->ApplyNextWallpaper()); });
+  connect(FUi->actNexWallp, &QAction::triggered, this, [this] {
+    Report(FCycle->ApplyNextWallpaper());
+    if (FUpdater) FUpdater->CheckIfDue();
+  });
   connect(FUi->actPrevWallp, &QAction::triggered, this, [this] { Report(FCycle->PreviousWallpaper()); });
   connect(FUi->actApplyCurWal, &QAction::triggered, this, [this] { Report(FCycle->ApplyCurrentWallpaper()); });
   connect(FUi->actPanic, &QAction::triggered, this, [this] { Report(FCycle->Panic()); });
@@ -395,6 +409,9 @@ void TfrmKorvex::StartupSequence() {
   AppLogInfo(QStringLiteral(" * Total wallpapers changed: ") + QString::number(FPanel.TotalChanged));
   AppLogInfo(QStringLiteral(" "));
 
+  SetCaption(QStringLiteral("Starting autoupdater..."));
+  FUpdater->CheckForNews(15);
+
   // Start-up is over: commands that waited are answered now.
   SwitchGUI(LayoutFromStored(FUi->mnuGUISimple->isChecked(), FUi->mnuGUIFull->isChecked()));
   ToggleMenus();
@@ -455,8 +472,48 @@ void TfrmKorvex::NormalRun() {
   FPlaylist.List.LoadDefaultPlaylist(import);
 }
 
+TOnlineImagesHost TfrmKorvex::OnlineImagesHost() {
+  TOnlineImagesHost h;
+  h.AppendLinks = [this](const QStringList& urls, bool dynamic) {
+    QStringList names = urls;
+    FPlaylist.List.AppendFiles(names, dynamic);
+    if (!FPlaylist.List.IsEmpty()) FPlaylist.Playlist.SetCursorPosition(FPlaylist.List.Count() - 1);
+    FMenusDue.start();
+  };
+  // The checker's copies go where the playlist keeps its downloads.
+  h.Download = [downloads = LibraryEnv().Downloads()](const QString& url) {
+    qint64 size = 0;
+    return FetchDownload(url, downloads + DownloadNameOf(url), &size);
+  };
+  return h;
+}
+
+// Both windows are made when asked for and go when closed; while open they keep the main
+// window waiting, as a dialog would, without blocking the loop.
+void TfrmKorvex::OpenAddUrls(const QString& gallery) {
+  auto* window = new TfrmAddUrls(OnlineImagesHost(), this);
+  window->setAttribute(Qt::WA_DeleteOnClose);
+  window->setWindowModality(Qt::ApplicationModal);
+  if (!gallery.isEmpty()) window->ShowForGallery(gallery);
+  window->show();
+}
+
+void TfrmKorvex::OpenOnlineLists() {
+  auto* window = new TfrmWallpaperList(SystemFolder() + QStringLiteral("Online images/"), [this](const QStringList& urls) {
+    QStringList names = urls;
+    FPlaylist.List.AppendFiles(names, false);
+    FMenusDue.start();
+  }, this);
+  window->setAttribute(Qt::WA_DeleteOnClose);
+  window->setWindowModality(Qt::ApplicationModal);
+  window->show();
+}
+
 TPlaylistWindowHost TfrmKorvex::PlaylistWindowHost() {
   TPlaylistWindowHost h;
+  h.AddOnlineImages = [this] { OpenAddUrls(); };
+  h.AddPreselected = [this] { OpenOnlineLists(); };
+  h.SendToFriend = [this](const QString& file) { FComposer->PrepareForWallpaper(file); };
   h.LoadFile = [this](const QString& file) { return FPlaylist.Load(file); };
   h.SaveFile = [this] { return FPlaylist.Save(); };
   h.AutoSave = [this] { return FSettingsPlst && FSettingsPlst->AutoSavePlaylist(); };
@@ -772,6 +829,10 @@ void TfrmKorvex::dropEvent(QDropEvent* event) {
   const TDropData drop = DropDataFrom(*event->mimeData());
   const TDropPlan plan = PlanDrop(drop);
   const QString folder = DataFolder() + QStringLiteral("Dragged images/");
+  if (plan.Action == daPickFromGallery) {
+    OpenAddUrls(drop.Address.toString());
+    return;
+  }
   if (plan.Action == daPageImage) {
     // The page and its picture come over the network: not on this thread.
     statusBar()->showMessage(QStringLiteral("Downloading ") + drop.Address.toString());
@@ -1050,6 +1111,11 @@ void TfrmKorvex::CleanUp() {
   if (FPlstModifiers) FPlstModifiers->Finish();
   if (FPhotoPile) FPhotoPile->Finish();
   if (FReminder) FReminder->Finish();
+  // They write to the settings file as they go, which goes with our members.
+  delete FComposer;
+  FComposer = nullptr;
+  delete FUpdater;
+  FUpdater = nullptr;
   if (FLog) SaveFormState(FLog);
   if (FTray) FTray->PutIconsInTaskBar();
 }

@@ -31,6 +31,9 @@ class TfrmPower;
 class TfrmPlstModifiers;
 class TfrmPhotoPile;
 class TfrmReminder;
+class TFrmUpdater;
+class TfrmComposer;
+struct TOnlineImagesHost;
 class TInstanceServer;
 class TTrayIcons;
 class QMenu;
@@ -101,6 +104,10 @@ private:
   void StayOnTop(bool on);
   void RestoreOriginalWallpaper(const QString& file);
   TPlaylistWindowHost PlaylistWindowHost();
+  TOnlineImagesHost OnlineImagesHost();
+  // "Add online images"; a gallery page fills it in and waits for the user.
+  void OpenAddUrls(const QString& gallery = QString());
+  void OpenOnlineLists();
 
   std::unique_ptr<Ui::frmKorvex> FUi;
   TInstanceServer* FServer;
@@ -112,6 +119,8 @@ private:
   TfrmPlstModifiers* FPlstModifiers = nullptr;
   TfrmPhotoPile* FPhotoPile = nullptr;
   TfrmReminder* FReminder = nullptr;
+  TFrmUpdater* FUpdater = nullptr;
+  TfrmComposer* FComposer = nullptr;
   TfrmSettings* FSettingsWnd = nullptr;
   TfrmSettingsPlst* FSettingsPlst = nullptr;
   TfrmPlaylist* FPlaylistWnd = nullptr;

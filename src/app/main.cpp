@@ -10,6 +10,7 @@
 #include "common/ui/cuMessageBoxes.h"
 #include "platform/InstanceChannel.h"
 #include "modes/mdOverlays.h"
+#include "online/News.h"
 #include "modes/mdPhotoPile.h"
 #include "render/rdImageServices.h"
 
@@ -143,6 +144,7 @@ int main(int argc, char* argv[]) {
 
   TQtMessageBoxes boxes;
   SetMessageBoxes(&boxes);
+  if (!command->NewsUrl.isEmpty()) SetNewsUrlForThisRun(command->NewsUrl);
   UseRenderImageServices();
   UsePhotoPileBuilder();
   UseMonitorOverlays();

@@ -210,16 +210,19 @@ bool DownloadToFile(const QString& url, const QString& referer, const QString& f
   return false;
 }
 
+int InternetTestResult(const QString& testUrl) {
+  if (!AnyNetworkUp()) return -1;
+  return DownloadText(testUrl).isEmpty() ? 0 : 1;
+}
+
+void ReportInternetTest(int result, bool showSuccess) {
+  if (result < 0) ShowWarningBox(QStringLiteral("The computer cannot access the Internet. Please check your Internet connection."));
+  else if (result == 0) ShowErrorBox(QStringLiteral("The program  cannot access the Internet. Please check your antivirus/firewall."));
+  else if (showSuccess) ShowInfoBox(QStringLiteral("Successfully connected to Internet"));
+}
+
 int InternetTest(bool showSuccess, const QString& testUrl) {
-  const bool anyNetwork = AnyNetworkUp();
-  if (!anyNetwork) {
-    ShowWarningBox(QStringLiteral("The computer cannot access the Internet. Please check your Internet connection."));
-    return -1;
-  }
-  if (DownloadText(testUrl).isEmpty()) {
-    ShowErrorBox(QStringLiteral("The program  cannot access the Internet. Please check your antivirus/firewall."));
-    return 0;
-  }
-  if (showSuccess) ShowInfoBox(QStringLiteral("Successfully connected to Internet"));
-  return 1;
+  const int result = InternetTestResult(testUrl);
+  ReportInternetTest(result, showSuccess);
+  return result;
 }

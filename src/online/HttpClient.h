@@ -38,3 +38,6 @@ bool DownloadToFile(const QString& url, const QString& referer, const QString& f
                     const TWebLimits& limits = TWebLimits());
 // -1: no network; 0: the test page did not come; 1: connected.
 int InternetTest(bool showSuccess, const QString& testUrl = QStringLiteral("https://www.debian.org/"));
+// The same in two halves: the test (any thread, no boxes) and the boxes (UI thread).
+int InternetTestResult(const QString& testUrl = QStringLiteral("https://www.debian.org/"));
+void ReportInternetTest(int result, bool showSuccess);

@@ -90,6 +90,17 @@ QString BuiltInNewsUrl() {
 #endif
 }
 
+namespace {
+QString& RunNewsUrl() {
+  static QString url;
+  return url;
+}
+}  // namespace
+
+void SetNewsUrlForThisRun(const QString& url) { RunNewsUrl() = url; }
+
+QString NewsUrl() { return RunNewsUrl().isEmpty() ? BuiltInNewsUrl() : RunNewsUrl(); }
+
 QString NewsUrlProblem(const QString& url) {
   if (url.trimmed().isEmpty()) return QStringLiteral("This build names no address for news.");
   const QUrl u(url.trimmed(), QUrl::StrictMode);

@@ -30,6 +30,9 @@ bool IsTimeToCheckAgain(const QDateTime& lastUpdate, const QDateTime& now, int c
 
 // The address the build names (empty when it names none).
 QString BuiltInNewsUrl();
+// The address to ask: the one given for this run (korvex --news-url), else the build's.
+QString NewsUrl();
+void SetNewsUrlForThisRun(const QString& url);
 // Why the address cannot be asked for news (only https); empty when it can.
 QString NewsUrlProblem(const QString& url);
 

@@ -20,6 +20,7 @@ QString KorvexUsage() {
       "usage: korvex [FILE]        start, or hand a playlist (.Korvex) or an image to the running program\n"
       "       korvex --next | --previous | --panic | --show | --quit\n"
       "       korvex --countdown on|off\n"
+      "       korvex [FILE] --news-url https://...   read the news from there this run\n"
       "       korvex --write-translation OUT.ini [--language FILE.ini]\n"
       "                                  write every window's texts as a translation file, and end\n"
       "       korvex --help | --version\n"
@@ -44,8 +45,8 @@ std::optional<TKorvexCommand> ParseKorvexArgs(const QStringList& args, const QSt
         if (!setKind(n.Kind)) return *error = QStringLiteral("only one command at a time"), std::nullopt;
       }
     if (known) continue;
-    if (a == QLatin1String("--help") || a == QLatin1String("-h")) return TKorvexCommand{kcHelp, {}, false, -1, {}, {}};
-    if (a == QLatin1String("--version") || a == QLatin1String("-v")) return TKorvexCommand{kcVersion, {}, false, -1, {}, {}};
+    if (a == QLatin1String("--help") || a == QLatin1String("-h")) return TKorvexCommand{kcHelp, {}, false, -1, {}, {}, {}};
+    if (a == QLatin1String("--version") || a == QLatin1String("-v")) return TKorvexCommand{kcVersion, {}, false, -1, {}, {}, {}};
     if (a == QLatin1String("--countdown")) {
       const QString v = i + 1 < args.size() ? args[++i] : QString();
       if (v != QLatin1String("on") && v != QLatin1String("off"))
@@ -62,6 +63,9 @@ std::optional<TKorvexCommand> ParseKorvexArgs(const QStringList& args, const QSt
         if (!setKind(kcWriteTranslation)) return *error = QStringLiteral("only one command at a time"), std::nullopt;
         c.Output = file;
       }
+    } else if (a == QLatin1String("--news-url")) {
+      c.NewsUrl = i + 1 < args.size() ? args[++i].trimmed() : QString();
+      if (c.NewsUrl.isEmpty() || c.NewsUrl.startsWith(QLatin1Char('-'))) return *error = QStringLiteral("--news-url needs an address"), std::nullopt;
     } else if (a == QLatin1String("--quit-after")) {
       bool ok = false;
       c.QuitAfterMs = i + 1 < args.size() ? args[++i].toInt(&ok) : -1;
@@ -76,6 +80,7 @@ std::optional<TKorvexCommand> ParseKorvexArgs(const QStringList& args, const QSt
     }
   }
   if (haveCommand && !c.File.isEmpty()) return *error = QStringLiteral("a command takes no file"), std::nullopt;
+  if (!c.NewsUrl.isEmpty() && c.Kind != kcStart) return *error = QStringLiteral("--news-url goes with a start"), std::nullopt;
   if (!c.Language.isEmpty() && c.Kind != kcWriteTranslation)
     return *error = QStringLiteral("--language goes with --write-translation"), std::nullopt;
   return c;

@@ -15,6 +15,7 @@ struct TKorvexCommand {
   int QuitAfterMs = -1;
   QString Output;    // kcWriteTranslation: the file to write
   QString Language;  // kcWriteTranslation: a translation to apply first; may be empty
+  QString NewsUrl;   // kcStart: where this run reads the news
 };
 
 // args without the program's own name. Relative files are made absolute against workDir,

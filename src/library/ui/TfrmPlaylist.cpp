@@ -208,6 +208,17 @@ void TfrmPlaylist::ConnectCommands() {
   connect(FUi->actShuffle, &QAction::toggled, this, [this](bool on) { FList.Shuffle = on; });
   on(FUi->actGenerateThumbs, [this] { GenerateAllThumbnails(); });
   on(FUi->actDownloadAll, [this] { DownloadAll(); });
+  editing(FUi->actAddOnlineImages, [this] {
+    if (FHost.AddOnlineImages) FHost.AddOnlineImages();
+  });
+  editing(FUi->actAddPreselected, [this] {
+    if (FHost.AddPreselected) FHost.AddPreselected();
+  });
+  on(FUi->actSendToFriend, [this] {
+    PWallpaper w = FList.IsEmpty() ? nullptr : FPlaylist.CurrentWallpaper();
+    if (!w) ShowWarningBox(QStringLiteral("Cannot find wallpaper!"));
+    else if (FHost.SendToFriend) FHost.SendToFriend(w->LocalFile);
+  });
   on(FUi->actRedownload, [this] {
     PWallpaper w = FList.IsEmpty() ? nullptr : FPlaylist.CurrentWallpaper();
     if (w && w->IsOnline()) QueueDownloads({w->FURL}, false);

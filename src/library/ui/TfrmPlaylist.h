@@ -45,6 +45,9 @@ struct TPlaylistWindowHost {
   std::function<QString()> ExternalEditor;       // the editor chosen in the settings
   std::function<TCategoryMove()> CategoryMove;
   std::function<void(PWallpaper)> EditProperties;  // null: the playlist's global set
+  std::function<void()> AddOnlineImages;           // the window that takes addresses
+  std::function<void()> AddPreselected;            // the shipped lists of online wallpapers
+  std::function<void(const QString&)> SendToFriend;  // the composer with this file attached
 };
 
 class TfrmPlaylist : public QWidget {

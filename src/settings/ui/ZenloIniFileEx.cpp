@@ -109,6 +109,7 @@ TZenloIniFileEx::TZenloIniFileEx(const QString& sectionName, const QString& forc
     : TZenloIniFile(sectionName, forcedPath) {}
 
 bool TZenloIniFileEx::IsSupported(QObject* c) {
+  if (c->property(kNotStored).toBool()) return false;  // a secret, or state that is not the user's choice
   if (qobject_cast<TZenloToggleSwitch*>(c)) return false;  // written only when asked for directly
   if (auto* w = qobject_cast<QWidget*>(c); w && w->isWindow() && !qobject_cast<QMenu*>(w)) return false;
   return StoredProperty(c) || qobject_cast<QAction*>(c) || qobject_cast<QCheckBox*>(c) || qobject_cast<QRadioButton*>(c) ||

@@ -7,6 +7,9 @@
 class QObject;
 class QWidget;
 
+// A control with this property set to true is never read from or written to the file.
+inline constexpr char kNotStored[] = "korvexNotStored";
+
 class TZenloIniFileEx : public TZenloIniFile {
 public:
   explicit TZenloIniFileEx(const QString& sectionName, const QString& forcedPath = QString());
