@@ -186,7 +186,7 @@ const TSettingKey kKeys[] = {
   {"frmAddUrls", "edtFakeURL", skText, "", C},
   {"frmAddUrls", "chkDynamicImg", skCheckState, "0", C},
   {"frmSmtpSettings", "ledHost", skText, "", C},
-  {"frmSmtpSettings", "spnPort", skInteger, "110", C, 0, 65535},
+  {"frmSmtpSettings", "spnPort", skInteger, "587", C, 0, 65535},  // 110 is POP3
   {"frmSmtpSettings", "edtUserName", skText, "", C},
   {"frmSmtpSettings", "radTslNone", skBoolean, "0", C},
   {"frmSmtpSettings", "radTslImplic", skBoolean, "0", C},
@@ -198,7 +198,7 @@ const TSettingKey kKeys[] = {
   {"frmComposer", "edtBcc", skText, "", C},
   {"frmComposer", "edtAttachment", skPath, "", C},
   {"frmComposer", "chkSendAsHtml", skCheckState, "0", C},
-  {"frmComposer", "chkInternalSMTP", skCheckState, "1", C},
+  {"frmComposer", "chkInternalSMTP", skCheckState, "0", C},  // no built-in account is shipped
   {"frmTranslator", "chkParseCtrlsAction", skCheckState, "0", C},
   {"frmTranslator", "chkDontSaveEmpty", skCheckState, "1", C},
   {"frmTranslator", "chkOverwrite", skCheckState, "1", C},

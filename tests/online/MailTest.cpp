@@ -2,6 +2,7 @@
 // the test's own: TLS both ways, AUTH, attachments, refused recipients, injection.
 #include "online/CurlLibrary.h"
 #include "online/Mail.h"
+#include "support/SmtpServer.h"
 #include "support/TestSupport.h"
 
 #include <QDir>
@@ -12,34 +13,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-class TSmtpServer {
-public:
-  TSmtpServer(const TTestCertificates& tls, const QString& mode, const QStringList& extra = {}) {
-    QStringList args{SourcePath(QStringLiteral("tests/support/smtp_server.py")), FOut.Path(), QStringLiteral("--mode"), mode,
-                     QStringLiteral("--cert"), tls.CertFile(), QStringLiteral("--key"), tls.KeyFile(),
-                     QStringLiteral("--user"), QStringLiteral("bob"), QStringLiteral("--password"), QStringLiteral("s3cret")};
-    FProcess.start(QStringLiteral("/usr/bin/python3"), args + extra);
-    if (!FProcess.waitForStarted(10000) || !FProcess.waitForReadyRead(20000)) throw std::runtime_error("no SMTP server");
-    Port = FProcess.readLine().trimmed().toInt();
-  }
-  ~TSmtpServer() {
-    FProcess.kill();
-    FProcess.waitForFinished(5000);
-  }
-  QList<QJsonObject> Messages() const {
-    QList<QJsonObject> all;
-    for (int i = 1; QFileInfo::exists(FOut.Path(QStringLiteral("%1.json").arg(i))); ++i)
-      all << QJsonDocument::fromJson(ReadWholeFile(FOut.Path(QStringLiteral("%1.json").arg(i)))).object();
-    return all;
-  }
-  QString Commands() const { return QString::fromUtf8(ReadWholeFile(FOut.Path(QStringLiteral("commands.log")))); }
-  int Port = 0;
-
-private:
-  TTestDir FOut;
-  QProcess FProcess;
-};
-
 class Mail : public ::testing::Test {
 protected:
   static void SetUpTestSuite() {

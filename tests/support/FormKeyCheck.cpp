@@ -1,6 +1,7 @@
 #include "support/FormKeyCheck.h"
 
 #include "common/ui/cuEdits.h"
+#include "common/ui/cuFileList.h"
 #include "common/ui/cuHolders.h"
 #include "common/ui/cuSpinEdits.h"
 #include "settings/HotKeyCode.h"
@@ -70,6 +71,7 @@ QStringList CheckFormAgainstSettingsKeys(QWidget* form) {
       case skText:
         if (auto* e = qobject_cast<QLineEdit*>(control)) designed = e->text();
         else if (qobject_cast<TFileDialogHolder*>(control)) designed = def;
+        else if (auto* f = qobject_cast<TZenloFileList*>(control)) designed = f->FileName();
         else kindOk = false;
         break;
       case skPath:

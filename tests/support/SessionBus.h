@@ -4,11 +4,26 @@
 
 #include <QByteArray>
 #include <QProcess>
+#include <QTemporaryFile>
 
 class TSessionBus {
 public:
-  TSessionBus() {
-    FDaemon.start(QStringLiteral("dbus-daemon"), {QStringLiteral("--session"), QStringLiteral("--nofork"), QStringLiteral("--print-address=1")});
+  // bare: a bus with no service files, so nothing starts on demand (no keyring, no portal).
+  explicit TSessionBus(bool bare = false) {
+    QStringList args{QStringLiteral("--nofork"), QStringLiteral("--print-address=1")};
+    if (bare) {
+      FConfig.open();
+      FConfig.write("<!DOCTYPE busconfig PUBLIC \"-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN\" "
+                    "\"http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd\">\n"
+                    "<busconfig><type>session</type><listen>unix:tmpdir=/tmp</listen><auth>EXTERNAL</auth>"
+                    "<policy context=\"default\"><allow send_destination=\"*\" eavesdrop=\"true\"/>"
+                    "<allow eavesdrop=\"true\"/><allow own=\"*\"/></policy></busconfig>\n");
+      FConfig.flush();
+      args << QStringLiteral("--config-file=") + FConfig.fileName();
+    } else {
+      args << QStringLiteral("--session");
+    }
+    FDaemon.start(QStringLiteral("dbus-daemon"), args);
     QByteArray out;
     while (!out.contains('\n') && FDaemon.waitForReadyRead(5000)) out += FDaemon.readAllStandardOutput();
     FAddress = out.trimmed();
@@ -24,6 +39,7 @@ public:
   QString Address() const { return QString::fromUtf8(FAddress); }
 
 private:
+  QTemporaryFile FConfig;
   QProcess FDaemon;
   QByteArray FAddress, FOld;
 };

@@ -60,7 +60,7 @@ class Handler:
 def authenticator(server, session, envelope, mechanism, auth_data):
     ok = auth_data.login.decode() == args.user and auth_data.password.decode() == args.password
     log(f"AUTH {mechanism} {'accepted' if ok else 'refused'}")
-    return AuthResult(success=ok)
+    return AuthResult(success=ok, handled=False)
 
 
 class LoggingSMTP(SMTP):

@@ -10,7 +10,6 @@
 
 #include <QCloseEvent>
 #include <QFile>
-#include <QFileDialog>
 #include <QThread>
 
 namespace {
@@ -30,10 +29,6 @@ TfrmComposer::TfrmComposer(const QString& bodyFile, QWidget* parent)
   connect(FUi->btnServerSettings, &QPushButton::clicked, FSettings, &QDialog::open);
   connect(FUi->btnSend, &QPushButton::clicked, this, &TfrmComposer::SendEmail);
   connect(FUi->btnSave, &QPushButton::clicked, this, &TfrmComposer::SaveBody);
-  connect(FUi->btnAttachment, &QToolButton::clicked, this, [this] {
-    const QString file = QFileDialog::getOpenFileName(this, QStringLiteral("Attach a file"), FUi->edtAttachment->text());
-    if (!file.isEmpty()) FUi->edtAttachment->setText(file);
-  });
   LoadFormState(this);
   FUi->chkInternalSMTP->setChecked(false);
   QFile body(FBodyFile);
@@ -60,7 +55,7 @@ void TfrmComposer::PrepareForWallpaper(const QString& file) {
   FUi->chkSendAsHtml->setChecked(false);
   FUi->edtSubject->setText(QStringLiteral("I have a nice picture for you..."));
   FUi->mmoEmailBody->setPlainText(QStringLiteral("Hi there!\r\nTake a look at this cool wallpaper"));
-  FUi->edtAttachment->setText(file);
+  FUi->edtAttachment->SetPath(file);
   show();
   raise();
   activateWindow();
@@ -90,7 +85,7 @@ bool TfrmComposer::SendEmail() {
   m.Subject = FUi->edtSubject->text();
   m.Html = FUi->chkSendAsHtml->isChecked();
   m.Body = FUi->mmoEmailBody->toPlainText() + QStringLiteral("\r\n\r\n") + ClosingLine();
-  m.Attachment = FUi->edtAttachment->text().trimmed();
+  m.Attachment = FUi->edtAttachment->Path().trimmed();
   const RMailServer server = FSettings->Server();
   FSending = true;
   FUi->btnSend->setEnabled(false);
