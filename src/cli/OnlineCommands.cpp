@@ -144,7 +144,12 @@ int RunDropLink(TWallpaperListIO& list, const QString& address, bool* changed) {
         return 1;
       }
       QStringList one{file};
+      const int before = list.Count();
       list.AppendFiles(one, false);
+      if (list.Count() == before) {
+        std::fprintf(stderr, "korvexctl: the playlist's rules refused the picture (kept as %s)\n", qPrintable(file));
+        return 1;
+      }
       *changed = true;
       Out(QStringLiteral("Added ") + file);
       return 0;

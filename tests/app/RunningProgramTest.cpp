@@ -84,8 +84,10 @@ protected:
     env.insert(QStringLiteral("XDG_RUNTIME_DIR"), Dir.Path(QStringLiteral("run")));
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
     env.remove(QStringLiteral("XDG_CURRENT_DESKTOP"));
+    for (auto it = ExtraEnv.cbegin(); it != ExtraEnv.cend(); ++it) env.insert(it.key(), it.value());
     return env;
   }
+  QMap<QString, QString> ExtraEnv;
 
   TRun Tool(const QString& program, const QStringList& args, const QString& workDir = QString()) {
     QProcess p;
@@ -628,4 +630,34 @@ TEST_F(RunningProgram, InThePileModeTheCountdownLaysAPileOfThePlaylist) {
   EXPECT_GT(counts.value(QStringLiteral("red")), 100);
   ASSERT_TRUE(WaitUntilAnswering(true));
   EXPECT_EQ(Korvex({QStringLiteral("--quit")}).Code, 0);
+}
+
+TEST_F(RunningProgram, TheNewsWindowComesWithTheNewsAfterTheStart) {
+  if (QStandardPaths::findExecutable(QStringLiteral("xdotool")).isEmpty()) GTEST_SKIP() << "skipped: xdotool not installed";
+  TTestCertificates tls;
+  TTestDir site;
+  site.Write(QStringLiteral("news.txt"), "!TAnnouncer\nc\n0.0.0.1\n7\nFresh wallpapers this week");
+  THttpTestServer server(site.Path(), &tls);
+  ExtraEnv[QStringLiteral("CURL_CA_BUNDLE")] = tls.CaFile();
+  SolidPicture(Dir.Path(QStringLiteral("pics/a.bmp")), qRgb(0, 0, 255));
+  const QString list = Dir.Path(QStringLiteral("news.Korvex"));
+  ASSERT_EQ(Tool(QStringLiteral(KORVEXCTL), {QStringLiteral("playlist"), QStringLiteral("create"), list, Dir.Path(QStringLiteral("pics/a.bmp"))}).Code, 0);
+  Settings(QStringLiteral("[frmSettings]\nradDontChange=1\n"));
+  QProcess* korvex = Start({list, QStringLiteral("--news-url"), server.Url(QStringLiteral("/news.txt"))});
+  ASSERT_TRUE(WaitUntilAnswering(true));
+  // The check waits 15 seconds after the start, then the window shows itself.
+  QElapsedTimer clock;
+  clock.start();
+  QString window;
+  while (window.isEmpty() && clock.elapsed() < 60000) {
+    window = Tool(QStringLiteral("xdotool"), {QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--name"), QStringLiteral("^News & Updates$")}).Out.trimmed();
+    if (window.isEmpty()) QThread::msleep(250);
+  }
+  EXPECT_FALSE(window.isEmpty()) << "no news window";
+  EXPECT_GE(clock.elapsed(), 5000) << "the check waits for the start to settle";
+  const QString copy = Dir.Path(QStringLiteral("home/Korvex Wallpaper Changer/OnlineNews"));
+  EXPECT_TRUE(ReadWholeFile(copy).contains("Fresh wallpapers this week"));
+  ASSERT_EQ(Korvex({QStringLiteral("--quit")}).Code, 0);
+  ASSERT_TRUE(korvex->waitForFinished(30000));
+  EXPECT_TRUE(SettingsText().contains(QStringLiteral("Last_Update=")));
 }

@@ -127,6 +127,8 @@ TEST(Installation, TheDebianPackage) {
   EXPECT_EQ(field("Section"), QStringLiteral("graphics"));
   const QString depends = field("Depends");
   EXPECT_TRUE(depends.contains(QStringLiteral("qt6-image-formats-plugins"))) << depends.toStdString();
+  EXPECT_TRUE(depends.contains(QStringLiteral("libcurl4"))) << depends.toStdString();  // opened at run time
+  EXPECT_TRUE(field("Recommends").contains(QStringLiteral("libsecret-1-0")));
   EXPECT_TRUE(depends.contains(QStringLiteral("libqt6core6"))) << depends.toStdString();  // found by dpkg-shlibdeps
 }
 
