@@ -217,8 +217,11 @@ void TAnnouncer::CheckForNewsNow() {
 void TAnnouncer::Downloaded(const TNewsDownload& answer) {
   FChecking = false;
   if (!answer.Ok) {
-    if (ShowConnectFailure) ShowErrorBox(QStringLiteral("Cannot check for news & updates!\r\n") + answer.Error);
-    else LogIfReady(lvWarnings, QStringLiteral("Cannot check for news & updates: ") + answer.Error);
+    if (ShowConnectFailure) {
+      ShowErrorBox(QStringLiteral("Cannot check for news & updates!\r\n") + answer.Error);
+    } else {
+      LogIfReady(lvWarnings, QStringLiteral("Cannot check for news & updates: ") + answer.Error);
+    }
     emit ConnectError(answer.Error);
     return;
   }
