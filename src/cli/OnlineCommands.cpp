@@ -34,16 +34,17 @@ int Fail(const QString& why, const char* usage) {
 
 void Out(const QString& line) { std::printf("%s\n", qPrintable(line)); }
 
-QString ReadInput(const QString& file, bool* ok) {
+// UTF-8 as it is; anything else read as the web decoder reads it, then made UTF-8.
+QByteArray ReadInput(const QString& file, bool* ok) {
   QFile f;
   if (file.isEmpty()) *ok = f.open(stdin, QIODevice::ReadOnly);
   else {
     f.setFileName(file);
     *ok = f.open(QIODevice::ReadOnly);
   }
-  if (!*ok) return QString();
+  if (!*ok) return QByteArray();
   const QByteArray bytes = f.read(kMaxInputBytes);
-  return DecodeWebText(bytes);
+  return QByteArrayView(bytes).isValidUtf8() ? bytes : DecodeWebText(bytes).toUtf8();
 }
 
 QString StdinLine() {
@@ -89,22 +90,29 @@ int RunLinksCommand(const QStringList& args) {
   if (!a || a->Words.isEmpty() || a->Words.size() > 2) return Fail(why, kLinksUsage);
   const QString verb = a->Words[0];
   bool ok = false;
-  const QString input = ReadInput(a->Words.value(1), &ok);
+  const QByteArray input = ReadInput(a->Words.value(1), &ok);
   if (!ok) {
     std::fprintf(stderr, "korvexctl: cannot read %s\n", qPrintable(a->Words.value(1)));
     return 1;
   }
   QString out;
   if (verb == QLatin1String("sanitize")) {
-    const TSanitizedLinks clean = SanitizeLinks(input.split(QLatin1Char('\n')));
-    for (const QString& line : clean.Log) std::fprintf(stderr, "%s\n", qPrintable(line));
-    out = clean.Links.join(QLatin1Char('\n'));
+    const TSanitizedText clean = SanitizeLinkText(input);
+    if (!clean.Log.isEmpty()) {
+      const QByteArray log = (clean.Log.join(QLatin1Char('\n')) + QLatin1Char('\n')).toLocal8Bit();
+      std::fwrite(log.constData(), 1, size_t(log.size()), stderr);
+    }
+    if (clean.Count > 0) {
+      std::fwrite(clean.Links.constData(), 1, size_t(clean.Links.size()), stdout);
+      std::fputc('\n', stdout);
+    }
+    return 0;
   } else if (verb == QLatin1String("extract-html")) {
-    const TExtractedLinks found = ExtractLinksFromHtml(input);
+    const TExtractedLinks found = ExtractLinksFromHtml(QString::fromUtf8(input));
     out = found.Lines().join(QLatin1Char('\n'));
     std::fprintf(stderr, "%d URL(s) extracted.\n", found.Count());
   } else if (verb == QLatin1String("extract-text")) {
-    const QStringList found = ExtractLinksFromText(input);
+    const QStringList found = ExtractLinksFromText(QString::fromUtf8(input));
     out = found.join(QLatin1Char('\n'));
     std::fprintf(stderr, "%d URL(s) extracted.\n", int(found.size()));
   } else {

@@ -88,11 +88,28 @@ bool IsVideoWide(const QString& file) {
   return ExtIn(file, exts);
 }
 
-bool IsWebAddress(const QString& address) {
-  if (address.startsWith(QLatin1Char('/'))) return false;  // an absolute local path, whatever its folders are called
-  if (address.startsWith(QLatin1String("http://"), Qt::CaseInsensitive) ||
-      address.startsWith(QLatin1String("https://"), Qt::CaseInsensitive))
-    return true;
-  const qsizetype www = address.indexOf(QLatin1String("www."), 0, Qt::CaseInsensitive);
-  return www >= 0 && www <= 8;
+namespace {
+// The first ten characters decide; ASCII compared without regard to case, by hand: this runs
+// for every name of every list. Works on UTF-16 and UTF-8 alike.
+template <typename C>
+bool IsWebAddressOf(const C* text, qsizetype size) {
+  if (size > 0 && text[0] == C('/')) return false;  // an absolute local path, whatever its folders are called
+  char head[16];
+  const qsizetype n = qMin<qsizetype>(size, 15);
+  for (qsizetype i = 0; i < n; ++i) {
+    const auto c = text[i];
+    head[i] = c >= C('A') && c <= C('Z') ? char(c + 32) : (c < 128 ? char(c) : '\x01');
+  }
+  head[n] = 0;
+  const std::string_view h(head, size_t(n));
+  if (h.starts_with("http://") || h.starts_with("https://")) return true;
+  const size_t www = h.find("www.");
+  return www != std::string_view::npos && www <= 8;
 }
+}  // namespace
+
+bool IsWebAddress(const QString& address) {
+  return IsWebAddressOf(reinterpret_cast<const char16_t*>(address.constData()), address.size());
+}
+
+bool IsWebAddress(QByteArrayView utf8) { return IsWebAddressOf(reinterpret_cast<const unsigned char*>(utf8.data()), utf8.size()); }

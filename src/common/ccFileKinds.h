@@ -1,6 +1,7 @@
 #pragma once
 // What a file is, judged by its extension (compared without regard to case).
 
+#include <QByteArrayView>
 #include <QString>
 
 bool IsJpeg(const QString& file);
@@ -22,3 +23,4 @@ QString UpperExt(const QString& file);
 // An address on the web: "http://", "https://" at the start, or "www." within the first 9
 // characters (an absolute local path never is).
 bool IsWebAddress(const QString& address);
+bool IsWebAddress(QByteArrayView utf8);

@@ -3,13 +3,13 @@
 #include "online/HttpClient.h"
 
 #include <QRegularExpression>
-#include <cctype>
+#include <functional>
 
 namespace {
 bool IsSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f'; }
 }  // namespace
 
-QString TagAttribute(QByteArrayView tag, QByteArrayView name) {
+void ForEachAttribute(QByteArrayView tag, const std::function<bool(QByteArrayView, QByteArrayView)>& visit) {
   // Past the tag's name, then one attribute after another.
   qsizetype i = 1;
   const qsizetype n = tag.size() - 1;  // the closing ">"
@@ -42,10 +42,24 @@ QString TagAttribute(QByteArrayView tag, QByteArrayView name) {
       if (i == nameStart) ++i;  // a stray "=" or quote
       continue;
     }
-    if (attr.compare(name, Qt::CaseInsensitive) == 0)
-      return hasValue ? DecodeHtmlEntities(DecodeWebText(value.toByteArray())) : QStringLiteral("");
+    if (!visit(attr, hasValue ? value : QByteArrayView(""))) return;
   }
-  return QString();
+}
+
+std::optional<QByteArrayView> TagAttributeBytes(QByteArrayView tag, QByteArrayView name) {
+  std::optional<QByteArrayView> found;
+  ForEachAttribute(tag, [&](QByteArrayView attr, QByteArrayView value) {
+    if (attr.size() != name.size() || attr.compare(name, Qt::CaseInsensitive) != 0) return true;
+    found = value;
+    return false;
+  });
+  return found;
+}
+
+QString TagAttribute(QByteArrayView tag, QByteArrayView name) {
+  const std::optional<QByteArrayView> value = TagAttributeBytes(tag, name);
+  if (!value) return QString();
+  return value->isEmpty() ? QStringLiteral("") : DecodeHtmlEntities(DecodeWebText(value->toByteArray()));
 }
 
 QString DecodeHtmlEntities(const QString& text) {

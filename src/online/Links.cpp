@@ -6,6 +6,9 @@
 
 #include <QFile>
 #include <algorithm>
+#include <array>
+#include <string>
+#include <string_view>
 #include <vector>
 
 namespace {
@@ -39,46 +42,101 @@ bool IsPictureOrVideoAddress(const QString& address) {
 }
 }  // namespace
 
-bool HasInvalidUrlChar(const QString& line) {
-  for (QChar c : line) {
-    const char16_t u = c.unicode();
-    if (u < 32 || u == 127) return true;
-    switch (u) {
-      case ' ': case '"': case '<': case '>': case '[': case '\\': case ']': case '^': case '`': case '{': case '|': case '}':
-        return true;
-      default:
-        break;
-    }
+namespace {
+// Control characters, the space, " < > [ \ ] ^ ` { | }: written as comparisons the compiler
+// turns into vector code (lists of links run to hundreds of thousands of lines).
+template <typename C>
+bool HasInvalidUrlCharOf(const C* p, qsizetype size) {
+  bool bad = false;
+  for (qsizetype i = 0; i < size; ++i) {
+    const unsigned c = p[i];
+    bad |= (c <= 32) | (c == 127) | (c == '"') | (c == '<') | (c == '>') | ((c >= '[') & (c <= '^')) | (c == '`') |
+           ((c >= '{') & (c <= '}'));
   }
-  return false;
+  return bad;
+}
+
+bool IsAsciiSpace(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f'; }
+}  // namespace
+
+bool HasInvalidUrlChar(const QString& line) {
+  return HasInvalidUrlCharOf(reinterpret_cast<const char16_t*>(line.constData()), line.size());
+}
+
+TSanitizedText SanitizeLinkText(QByteArrayView utf8) {
+  // Sorted as "sort -f" orders: by an upper-cased key made once per line, as UTF-8 bytes
+  // (their order is the characters' order) compared with memcmp. Lines and keys are views
+  // of two buffers: a list of 200,000 lines makes no 200,000 allocations.
+  struct TLine {
+    size_t KeyStart, KeyLength;
+    qsizetype Start, Length;  // the trimmed line in the text
+  };
+  std::vector<TLine> lines;
+  std::string keys;
+  keys.reserve(size_t(utf8.size()));
+  const char* const text = utf8.data();
+  for (qsizetype pos = 0; pos < utf8.size();) {
+    const char* nl = static_cast<const char*>(memchr(text + pos, '\n', size_t(utf8.size() - pos)));
+    qsizetype end = nl ? nl - text : utf8.size();
+    const qsizetype next = end + 1;
+    qsizetype start = pos;
+    while (start < end && IsAsciiSpace(text[start])) ++start;
+    while (end > start && IsAsciiSpace(text[end - 1])) --end;
+    pos = next;
+    const QByteArrayView line(text + start, end - start);
+    if (line.isEmpty() || line.contains("#*#")) continue;
+    const size_t keyStart = keys.size();
+    bool ascii = true;
+    keys.resize(keyStart + size_t(line.size()));
+    char* k = keys.data() + keyStart;
+    for (qsizetype i = 0; i < line.size(); ++i) {
+      const char c = line[i];
+      ascii &= uchar(c) < 128;
+      k[i] = c >= 'a' && c <= 'z' ? char(c - 32) : c;
+    }
+    if (!ascii) {
+      keys.resize(keyStart);
+      keys += QString::fromUtf8(line).toUpper().toStdString();
+    }
+    lines.push_back({keyStart, keys.size() - keyStart, start, end - start});
+  }
+  const char* const base = keys.data();
+  auto key = [base](const TLine& l) { return std::string_view(base + l.KeyStart, l.KeyLength); };
+  std::sort(lines.begin(), lines.end(), [&key](const TLine& a, const TLine& b) {
+    const int c = key(a).compare(key(b));
+    return c != 0 ? c < 0 : a.Start < b.Start;  // the first of equal lines stays
+  });
+  lines.erase(std::unique(lines.begin(), lines.end(), [&key](const TLine& a, const TLine& b) { return key(a) == key(b); }),
+              lines.end());
+
+  TSanitizedText out;
+  out.Links.reserve(utf8.size() + qsizetype(lines.size()) + 1024);
+  QStringList removed, fixed;
+  for (const TLine& l : lines) {
+    const QByteArrayView line(text + l.Start, l.Length);
+    if (HasInvalidUrlCharOf(reinterpret_cast<const uchar*>(line.data()), line.size())) {
+      removed << QStringLiteral("URL(s) removed because contain invalid characters: ") + QString::fromUtf8(line);
+      continue;
+    }
+    if (!out.Links.isEmpty()) out.Links += '\n';
+    if (!IsWebAddress(line)) {
+      fixed << QStringLiteral("URL does not start with 'www' or 'http(s)'. Fixed. ") + QString::fromUtf8(line);
+      out.Links += "http://";
+    }
+    out.Links += line;
+    ++out.Count;
+  }
+  // Each went to the top of the log as it was found, from the last line to the first: the
+  // fixes (found second) above the removals, each group in list order.
+  out.Log = fixed + removed;
+  return out;
 }
 
 TSanitizedLinks SanitizeLinks(const QStringList& lines) {
-  // Sorted by an upper-cased key made once per line, as "sort -f" orders.
-  std::vector<std::pair<QString, QString>> keyed;
-  keyed.reserve(size_t(lines.size()));
-  for (const QString& line : lines) {
-    QString trimmed = line.trimmed();
-    if (trimmed.isEmpty() || IsComment(trimmed)) continue;
-    QString key = trimmed.toUpper();
-    keyed.emplace_back(std::move(key), std::move(trimmed));
-  }
-  std::stable_sort(keyed.begin(), keyed.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
-  keyed.erase(std::unique(keyed.begin(), keyed.end(), [](const auto& a, const auto& b) { return a.first == b.first; }),
-              keyed.end());
+  const TSanitizedText clean = SanitizeLinkText(lines.join(QLatin1Char('\n')).toUtf8());
   TSanitizedLinks out;
-  out.Links.reserve(qsizetype(keyed.size()));
-  for (auto& k : keyed) out.Links << std::move(k.second);
-  for (qsizetype i = out.Links.size() - 1; i >= 0; --i)
-    if (HasInvalidUrlChar(out.Links[i])) {
-      out.Log.prepend(QStringLiteral("URL(s) removed because contain invalid characters: ") + out.Links[i]);
-      out.Links.removeAt(i);
-    }
-  for (qsizetype i = out.Links.size() - 1; i >= 0; --i)
-    if (!IsWebAddress(out.Links[i])) {
-      out.Log.prepend(QStringLiteral("URL does not start with 'www' or 'http(s)'. Fixed. ") + out.Links[i]);
-      out.Links[i].prepend(QStringLiteral("http://"));
-    }
+  out.Log = clean.Log;
+  if (clean.Count > 0) out.Links = QString::fromUtf8(clean.Links).split(QLatin1Char('\n'));
   return out;
 }
 

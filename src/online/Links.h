@@ -2,6 +2,7 @@
 // Lists of image addresses: cleaning them, finding them in HTML and in free text, checking
 // that they download, the shipped lists of online wallpapers, and what a dropped link means.
 
+#include <QByteArray>
 #include <QString>
 #include <QStringList>
 #include <QUrl>
@@ -18,6 +19,13 @@ struct TSanitizedLinks {
 // Trimmed, empty and "#*#" lines dropped, sorted and made unique without regard to case; lines
 // with invalid characters removed, lines that are no web address given "http://".
 TSanitizedLinks SanitizeLinks(const QStringList& lines);
+// The same on UTF-8 text, lines ending in LF (or CR LF): the clean list as text, one address a line.
+struct TSanitizedText {
+  QByteArray Links;
+  qsizetype Count = 0;
+  QStringList Log;
+};
+TSanitizedText SanitizeLinkText(QByteArrayView utf8);
 
 // Image links (<a href> to a picture or video) and image sources (<img src>, cut at "?"):
 // links, an empty line, sources. Names are matched without regard to case, values copied as

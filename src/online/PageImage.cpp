@@ -8,17 +8,19 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QUuid>
+#include <cstring>
 #include <QImageReader>
 
 namespace {
 constexpr qint64 kMaxPageBytes = 4 * 1024 * 1024;
 
 // 0: og:image and its variants; 1: twitter:image; 2: link rel=image_src; -1: none.
-int MetaRank(const QString& key) {
-  const QString k = key.trimmed().toLower();
-  if (k == QLatin1String("og:image") || k == QLatin1String("og:image:secure_url") || k == QLatin1String("og:image:url"))
-    return 0;
-  if (k == QLatin1String("twitter:image") || k == QLatin1String("twitter:image:src")) return 1;
+int MetaRank(std::optional<QByteArrayView> key) {
+  if (!key) return -1;
+  const QByteArrayView k = key->trimmed();
+  auto is = [&k](const char* name) { return k.compare(QByteArrayView(name), Qt::CaseInsensitive) == 0; };
+  if (is("og:image") || is("og:image:secure_url") || is("og:image:url")) return 0;
+  if (is("twitter:image") || is("twitter:image:src")) return 1;
   return -1;
 }
 
@@ -46,30 +48,91 @@ QString SafeNamePart(QString part) {
 }
 }  // namespace
 
+namespace {
+// Whether the tag at p (just past "<") is the word, in any case, followed by what may follow
+// a tag's name.
+template <size_t N>
+bool TagIs(const char* p, const char* end, const char (&lowerName)[N]) {
+  constexpr size_t n = N - 1;
+  if (size_t(end - p) <= n) return false;
+  for (size_t i = 0; i < n; ++i)
+    if ((p[i] | 0x20) != lowerName[i]) return false;
+  const char c = p[n];
+  return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '/' || c == '>';
+}
+
+
+// "image" in any case: every name we look for holds it. Anchored on its rarest letter, "g".
+bool HasImageWord(QByteArrayView tag) {
+  const char* const start = tag.data();
+  const char* const end = start + tag.size();
+  for (const char* p = start + 3; p < end - 1;) {
+    const char* lower = static_cast<const char*>(memchr(p, 'g', size_t(end - 1 - p)));
+    const char* upper = static_cast<const char*>(memchr(p, 'G', size_t((lower ? lower : end - 1) - p)));
+    const char* g = upper ? upper : lower;
+    if (!g) return false;
+    if ((g[-3] | 0x20) == 'i' && (g[-2] | 0x20) == 'm' && (g[-1] | 0x20) == 'a' && (g[1] | 0x20) == 'e') return true;
+    p = g + 1;
+  }
+  return false;
+}
+}  // namespace
+
 QUrl FindOgImage(QByteArrayView page, const QUrl& pageUrl) {
+  // Every "<" is looked at, but only meta and link tags are read, comments are stepped over,
+  // and the head's end stops the search: close to one memchr pass over the page.
   QUrl best;
   int bestRank = 3;
-  ForEachTag(page, [&](QByteArrayView name, QByteArrayView tag) {
-    if (name == "/head" || name == "body") return false;
+  const char* p = page.data();
+  const char* const end = p + page.size();
+  while (p < end) {
+    const char* open = static_cast<const char*>(memchr(p, '<', size_t(end - p)));
+    if (!open) break;
+    const char* q = open + 1;
+    p = q;
+    if (end - q >= 3 && q[0] == '!' && q[1] == '-' && q[2] == '-') {
+      // The comment ends at the first ">" after "--".
+      const char* close = q + 3;
+      while ((close = static_cast<const char*>(memchr(close, '>', size_t(end - close)))) && !(close[-1] == '-' && close[-2] == '-' && close - 2 >= q + 3))
+        ++close;
+      if (!close) break;
+      p = close + 1;
+      continue;
+    }
+    const char first = char(*q | 0x20);
+    if (first != 'm' && first != 'l' && first != 'b' && first != '/') continue;  // most tags
+    if (TagIs(q, end, "/head") || TagIs(q, end, "body")) break;
+    const bool meta = first == 'm' && TagIs(q, end, "meta");
+    if (!meta && !(first == 'l' && TagIs(q, end, "link"))) continue;
+    const char* close = TagEnd(q, end);
+    if (!close) break;
+    p = close + 1;
+    const QByteArrayView tag(open, close + 1 - open);
+    if (!HasImageWord(tag)) continue;
     int rank = -1;
     QString value;
-    if (name == "meta") {
-      rank = MetaRank(TagAttribute(tag, "property"));
-      if (rank < 0) rank = MetaRank(TagAttribute(tag, "name"));
-      if (rank >= 0) value = TagAttribute(tag, "content");
-    } else if (name == "link") {
-      if (TagAttribute(tag, "rel").trimmed().compare(QLatin1String("image_src"), Qt::CaseInsensitive) == 0) {
-        rank = 2;
-        value = TagAttribute(tag, "href");
-      }
+    if (meta) {
+      // property or name, and content, in one reading of the tag.
+      std::optional<QByteArrayView> content;
+      ForEachAttribute(tag, [&](QByteArrayView attr, QByteArrayView v) {
+        if (attr.size() == 7 && attr.compare(QByteArrayView("content"), Qt::CaseInsensitive) == 0) content = v;
+        else if ((attr.size() == 8 && attr.compare(QByteArrayView("property"), Qt::CaseInsensitive) == 0) ||
+                 (attr.size() == 4 && attr.compare(QByteArrayView("name"), Qt::CaseInsensitive) == 0))
+          if (const int r = MetaRank(v); r >= 0 && (rank < 0 || r < rank)) rank = r;
+        return true;
+      });
+      if (rank >= 0 && content) value = content->isEmpty() ? QString() : DecodeHtmlEntities(DecodeWebText(content->toByteArray()));
+    } else if (const auto rel = TagAttributeBytes(tag, "rel"); rel && rel->trimmed().compare(QByteArrayView("image_src"), Qt::CaseInsensitive) == 0) {
+      rank = 2;
+      value = TagAttribute(tag, "href");
     }
-    if (rank < 0 || rank >= bestRank) return true;
+    if (rank < 0 || rank >= bestRank) continue;
     const QUrl picture = Fetchable(value, pageUrl);
-    if (picture.isEmpty()) return true;
+    if (picture.isEmpty()) continue;
     best = picture;
     bestRank = rank;
-    return rank > 0;  // the first og:image ends the search
-  });
+    if (rank == 0) break;  // the first og:image ends the search
+  }
   return best;
 }
 

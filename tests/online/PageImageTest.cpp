@@ -31,7 +31,10 @@ TEST(PageImage, ThePagesPreviewPictureIsFound) {
       {R"x(<meta property="og:image" content="javascript:alert(1)">)x", ""},
       {R"x(<meta property="og:image" content="">)x", ""},
       {R"x(<head></head><body><meta property="og:image" content="/late.jpg">)x", ""},  // only the head counts
-      {QByteArray("_<meta_ property=\"og:image\" content=\"/nul.jpg\">").replace('_', '\0'), "https://news.example/nul.jpg"},
+      {QByteArray("_<meta property=\"og:image\" content=\"/nul.jpg\">_").replace('_', '\0'), "https://news.example/nul.jpg"},
+      {QByteArray("<meta_ property=\"og:image\" content=\"/x.jpg\">").replace('_', '\0'), ""},  // not a meta tag to a browser
+      {R"x(<!-- <meta property="og:image" content="/commented.jpg"> --><meta property="og:image" content="/real.jpg">)x", "https://news.example/real.jpg"},
+      {R"x(<meta content="a>b" property="og:image:url" data-x='it"s'><meta property="og:image" content="/after.jpg">)x", "https://news.example/world/a%3Eb"},
       {R"x(<meta property="og:image" content="/broken.jpg)x", ""},
       {R"x(<<<>>><meta property= "og:image"content ="/tight.jpg" >)x", "https://news.example/tight.jpg"},
       {R"x(<p>no meta at all</p>)x", ""},
