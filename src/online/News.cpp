@@ -90,6 +90,22 @@ QString BuiltInNewsUrl() {
 #endif
 }
 
+QString MakerHomeUrl() {
+#ifdef KORVEX_HOME_URL
+  return QStringLiteral(KORVEX_HOME_URL);
+#else
+  return QString();
+#endif
+}
+
+QString MakerReleasesUrl() {
+#ifdef KORVEX_RELEASES_URL
+  return QStringLiteral(KORVEX_RELEASES_URL);
+#else
+  return QString();
+#endif
+}
+
 namespace {
 QString& RunNewsUrl() {
   static QString url;

@@ -30,6 +30,9 @@ bool IsTimeToCheckAgain(const QDateTime& lastUpdate, const QDateTime& now, int c
 
 // The address the build names (empty when it names none).
 QString BuiltInNewsUrl();
+// The maker's download page and release history, as the build names them (empty: none).
+QString MakerHomeUrl();
+QString MakerReleasesUrl();
 // The address to ask: the one given for this run (korvex --news-url), else the build's.
 QString NewsUrl();
 void SetNewsUrlForThisRun(const QString& url);

@@ -62,17 +62,21 @@ bool TagIs(const char* p, const char* end, const char (&lowerName)[N]) {
 }
 
 
-// "image" in any case: every name we look for holds it. Anchored on its rarest letter, "g".
+// "image" in any case: every name we look for holds it. Anchored on its rarest letter, "g";
+// the upper-case one is looked for only when the tag has one.
 bool HasImageWord(QByteArrayView tag) {
   const char* const start = tag.data();
-  const char* const end = start + tag.size();
-  for (const char* p = start + 3; p < end - 1;) {
-    const char* lower = static_cast<const char*>(memchr(p, 'g', size_t(end - 1 - p)));
-    const char* upper = static_cast<const char*>(memchr(p, 'G', size_t((lower ? lower : end - 1) - p)));
-    const char* g = upper ? upper : lower;
-    if (!g) return false;
-    if ((g[-3] | 0x20) == 'i' && (g[-2] | 0x20) == 'm' && (g[-1] | 0x20) == 'a' && (g[1] | 0x20) == 'e') return true;
-    p = g + 1;
+  const char* const end = start + tag.size() - 1;  // "e" follows the "g"
+  auto fits = [start](const char* g) {
+    return g - 3 >= start && (g[-3] | 0x20) == 'i' && (g[-2] | 0x20) == 'm' && (g[-1] | 0x20) == 'a' && (g[1] | 0x20) == 'e';
+  };
+  for (const char anchor : {'g', 'G'}) {
+    for (const char* p = start + 3; p < end;) {
+      const char* g = static_cast<const char*>(memchr(p, anchor, size_t(end - p)));
+      if (!g) break;
+      if (fits(g)) return true;
+      p = g + 1;
+    }
   }
   return false;
 }

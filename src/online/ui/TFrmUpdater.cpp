@@ -17,7 +17,6 @@ QString LinkText(const QString& url, const QString& caption) {
   return QStringLiteral("<a href=\"%1\">%2</a>").arg(url.toHtmlEscaped(), caption.toHtmlEscaped());
 }
 
-QString BuiltLink(const char* value) { return QString::fromUtf8(value); }
 }  // namespace
 
 TFrmUpdater::TFrmUpdater(TIniFile* settings, const QString& localFile, QWidget* parent)
@@ -37,7 +36,7 @@ TFrmUpdater::TFrmUpdater(TIniFile* settings, const QString& localFile, QWidget* 
   connect(FUi->chkForceNewsFound, &QCheckBox::toggled, this, &TFrmUpdater::SettingsChanged);
 
   // The maker's pages, as the build names them.
-  const QString home = BuiltLink(KORVEX_HOME_URL), history = BuiltLink(KORVEX_RELEASES_URL);
+  const QString home = MakerHomeUrl(), history = MakerReleasesUrl();
   FUi->lblDownload->setVisible(!home.isEmpty());
   FUi->lblDownload->setText(LinkText(home, FUi->lblDownload->text()));
   FUi->lblHistory->setVisible(!history.isEmpty());

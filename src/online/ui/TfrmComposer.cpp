@@ -4,6 +4,7 @@
 #include "common/ccLog.h"
 #include "common/ccMessages.h"
 #include "online/Mail.h"
+#include "online/News.h"
 #include "online/ui/TfrmSmtpSettings.h"
 #include "settings/ui/ZenloIniFileEx.h"
 #include "ui_frmComposer.h"
@@ -14,7 +15,7 @@
 
 namespace {
 QString ClosingLine() {
-  const QString site = QString::fromUtf8(KORVEX_HOME_URL);
+  const QString site = MakerHomeUrl();
   return QStringLiteral("PS: I use Korvex Wallpaper to manage my images/wallpaper. I totally recommend it to you.") +
          (site.isEmpty() ? QString() : QLatin1Char(' ') + site);
 }
