@@ -6,6 +6,7 @@
 #include "app/TSplash.h"
 #include "app/TfrmIntro.h"
 #include "app/core/acDrops.h"
+#include "app/core/acOnlineImages.h"
 #include "app/core/acMenus.h"
 #include "common/ccAppData.h"
 #include "common/ccFileKinds.h"
@@ -472,26 +473,10 @@ void TfrmKorvex::NormalRun() {
   FPlaylist.List.LoadDefaultPlaylist(import);
 }
 
-TOnlineImagesHost TfrmKorvex::OnlineImagesHost() {
-  TOnlineImagesHost h;
-  h.AppendLinks = [this](const QStringList& urls, bool dynamic) {
-    QStringList names = urls;
-    FPlaylist.List.AppendFiles(names, dynamic);
-    if (!FPlaylist.List.IsEmpty()) FPlaylist.Playlist.SetCursorPosition(FPlaylist.List.Count() - 1);
-    FMenusDue.start();
-  };
-  // The checker's copies go where the playlist keeps its downloads.
-  h.Download = [downloads = LibraryEnv().Downloads()](const QString& url) {
-    qint64 size = 0;
-    return FetchDownload(url, downloads + DownloadNameOf(url), &size);
-  };
-  return h;
-}
-
 // Both windows are made when asked for and go when closed; while open they keep the main
 // window waiting, as a dialog would, without blocking the loop.
 void TfrmKorvex::OpenAddUrls(const QString& gallery) {
-  auto* window = new TfrmAddUrls(OnlineImagesHost(), this);
+  auto* window = new TfrmAddUrls(OnlineImagesHostFor(FPlaylist, [this] { FMenusDue.start(); }), this);
   window->setAttribute(Qt::WA_DeleteOnClose);
   window->setWindowModality(Qt::ApplicationModal);
   if (!gallery.isEmpty()) window->ShowForGallery(gallery);

@@ -33,7 +33,6 @@ class TfrmPhotoPile;
 class TfrmReminder;
 class TFrmUpdater;
 class TfrmComposer;
-struct TOnlineImagesHost;
 class TInstanceServer;
 class TTrayIcons;
 class QMenu;
@@ -104,7 +103,6 @@ private:
   void StayOnTop(bool on);
   void RestoreOriginalWallpaper(const QString& file);
   TPlaylistWindowHost PlaylistWindowHost();
-  TOnlineImagesHost OnlineImagesHost();
   // "Add online images"; a gallery page fills it in and waits for the user.
   void OpenAddUrls(const QString& gallery = QString());
   void OpenOnlineLists();

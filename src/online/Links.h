@@ -60,5 +60,13 @@ QString SiteName(const QUrl& url);
 // The site whose pages are a gallery of pictures: its links open the window to pick them.
 QString GallerySite();
 
+// What the link windows need from the program around them.
+struct TOnlineImagesHost {
+  // Appends the addresses to the current playlist (as webcams when dynamic).
+  std::function<void(const QStringList& urls, bool dynamic)> AppendLinks;
+  // Downloads one address as the playlist would, into its download name; runs on a worker.
+  std::function<bool(const QString& url)> Download;
+};
+
 enum TDroppedLinkAction { dlAppendAddress, dlPickFromGallery, dlPageImage, dlRefused };
 TDroppedLinkAction DroppedLinkAction(const QUrl& url);

@@ -57,6 +57,7 @@ TEST_F(Drops, WhatADropBecomes) {
       {"a browser's picture", {{}, QUrl(QStringLiteral("https://example.com/p")), {}, QImage(2, 2, QImage::Format_RGB32)}, daSavePicture, false},
       {"an image address", {{}, QUrl(QStringLiteral("https://example.com/a/b.JPG")), {}, {}}, daAppendAddress, false},
       {"a page", {{}, QUrl(QStringLiteral("https://example.com/story/12")), {}, {}}, daPageImage, false},
+      {"a gallery page", {{}, QUrl(QStringLiteral("https://www.pinterest.com/pin/12/")), {}, {}}, daPickFromGallery, false},
   };
   for (const auto& c : cases) {
     const TDropPlan plan = PlanDrop(c.Drop);

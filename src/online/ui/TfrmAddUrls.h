@@ -2,6 +2,8 @@
 // "Add online images": a list of addresses to clean and add to the playlist, the tools that
 // find addresses in text and HTML, and a checker that downloads each one.
 
+#include "online/Links.h"
+
 #include <QWidget>
 #include <atomic>
 #include <functional>
@@ -10,13 +12,6 @@
 namespace Ui {
 class frmAddUrls;
 }
-
-struct TOnlineImagesHost {
-  // Appends the addresses to the current playlist (as webcams when dynamic).
-  std::function<void(const QStringList& urls, bool dynamic)> AppendLinks;
-  // Downloads one address as the playlist would, into its download name; runs on a worker.
-  std::function<bool(const QString& url)> Download;
-};
 
 class TfrmAddUrls : public QWidget {
   Q_OBJECT
