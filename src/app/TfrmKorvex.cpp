@@ -35,6 +35,7 @@
 #include "online/ui/TfrmComposer.h"
 #include "online/ui/TfrmWallpaperList.h"
 #include "platform/Shortcuts.h"
+#include "platform/Tones.h"
 #include "platform/Sound.h"
 #include "platform/SystemStore.h"
 #include "render/ui/TPreviewImage.h"
@@ -195,6 +196,7 @@ void TfrmKorvex::CreateWindows() {
   FPower = new TfrmPower(this);
   FPower->hide();
   connect(&FPower->Watch(), &TPowerWatch::Announce, this, &TfrmKorvex::Announce);
+  FPower->Watch().PlayBatteryWarning = [] { PlayTune(PowerWarningTune()); };
   timer.MayChangeNow = [this] { return FPower->OkToChangeWallpaper(); };
   FReminder = new TfrmReminder(this);
   FReminder->setObjectName(QStringLiteral("frmReminder"));

@@ -18,7 +18,10 @@ void TPowerWatch::Tick() {
   FLoad = FCpu.Sample();
   if (AnnounceSwitches && AnnounceSwitches()) {
     const QString text = FAnnouncer.Next(FState.Source);
-    if (!text.isEmpty()) emit Announce(text);
+    if (!text.isEmpty()) {
+      emit Announce(text);
+      if (FState.Source == psBatteries && PlayBatteryWarning) PlayBatteryWarning();
+    }
   }
   emit Ticked();
 }

@@ -21,6 +21,7 @@ public:
 
   std::function<TPowerRules()> Rules;
   std::function<bool()> AnnounceSwitches;  // "Announce when the laptop switches from AC to batteries"
+  std::function<void()> PlayBatteryWarning;  // the warning tune that goes with "Powered from batteries."
 
   void Start(int intervalMs = 1000);
   void Tick();

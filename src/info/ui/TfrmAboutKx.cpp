@@ -9,6 +9,7 @@
 #include "info/inReport.h"
 #include "platform/FileManager.h"
 #include "settings/ui/ZenloIniFileEx.h"
+#include "platform/Tones.h"
 #include "ui_frmAboutKx.h"
 
 #include <QAction>
@@ -108,6 +109,7 @@ void TfrmAboutKx::ShowMemStatus() {
 
 bool TfrmAboutKx::CopyAll() {
   if (FHost.SaveSettings) FHost.SaveSettings();
+  PlayTune(SavedTune());
   QFile ini(IniFilePath());
   const QByteArray settings = ini.open(QIODevice::ReadOnly) ? ini.read(16 << 20) : QByteArray();
   const QString text = CopyAllText(FUi->mmoReport->toPlainText(), settings);

@@ -5,6 +5,7 @@
 #include "common/ccMessages.h"
 #include "platform/SessionPower.h"
 #include "settings/ui/ZenloIniFileEx.h"
+#include "platform/Tones.h"
 #include "ui_frmReminder.h"
 
 #include <QApplication>
@@ -28,9 +29,8 @@ TfrmReminder::TfrmReminder(QWidget* parent) : QWidget(parent), FUi(std::make_uni
     if (FReminder.Running()) emit Advanced(FReminder.TimeLeft());
   };
   FReminder.OnTimeUp = [this] { emit TimeIsUp(); };
-  // Tones need an audio device this program does not ask for; the system's bell stands in.
-  FReminder.PlayReminderTune = [] { QApplication::beep(); };
-  FReminder.PlayWarningTune = [] { QApplication::beep(); };
+  FReminder.PlayReminderTune = [] { PlayTune(ReminderTune()); };
+  FReminder.PlayWarningTune = [] { PlayTune(WarningTune()); };
   FReminder.WriteOnDesktop = [this](const QString& text) { emit Notice(text); };
   FReminder.OpenFile = [this](const QString& file) { return Open(file); };
   FReminder.ShowError = [](const QString& text) { ShowErrorBox(text); };
