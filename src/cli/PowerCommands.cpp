@@ -5,10 +5,12 @@
 #include "common/ccIniFile.h"
 #include "platform/CpuLoad.h"
 #include "platform/Power.h"
+#include "platform/UPower.h"
 #include "schedule/scPower.h"
 
 #include <QThread>
 #include <cstdio>
+#include <memory>
 
 namespace {
 const char* const kUsage =
@@ -32,8 +34,13 @@ int RunPowerCommand(const QStringList& args) {
     std::fputs(kUsage, stderr);
     return 2;
   }
-  // Another folder stands for the kernel's (a test's, or one copied from another computer).
-  const TPowerState state = ReadPowerState(parsed->Value("power-supply"));
+  // UPower where it runs, as the program asks; another folder stands for the kernel's (a
+  // test's, or one copied from another computer) and never asks UPower.
+  const QString folder = parsed->Value("power-supply");
+  TPowerState state;
+  std::unique_ptr<TUPower> upower;
+  if (folder.isEmpty()) upower = std::make_unique<TUPower>();
+  state = upower && upower->Available() ? upower->State() : ReadPowerState(folder);
   const QString verb = parsed->Words.first();
   if (verb == QLatin1String("status")) {
     std::printf("%s\n", qPrintable(PowerReport(state, CpuLoadOverASecond())));
