@@ -59,10 +59,11 @@ function(korvex_library name)
   target_link_libraries(${name} PUBLIC ${ARG_LIBS})
 endfunction()
 
-# korvex_test(name [WIDGETS] SOURCES ... LIBS ...): one GoogleTest executable registered
-# with CTest. WIDGETS: the tests create widgets (a QApplication main).
+# korvex_test(name [WIDGETS] [ON_DISPLAY] SOURCES ... LIBS ...): one GoogleTest executable
+# registered with CTest. WIDGETS: the tests create widgets (a QApplication main). ON_DISPLAY:
+# on the X server of $DISPLAY instead of offscreen (other programs see its windows, clipboard).
 function(korvex_test name)
-  cmake_parse_arguments(ARG "WIDGETS" "" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(ARG "WIDGETS;ON_DISPLAY" "" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   korvex_strict(${name})
   if(ARG_WIDGETS)
@@ -72,6 +73,10 @@ function(korvex_test name)
   endif()
   target_compile_definitions(${name} PRIVATE KORVEX_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
   # A test whose tool is not installed says so and shows as skipped in CTest's summary.
-  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen"
+  set(platform offscreen)
+  if(ARG_ON_DISPLAY)
+    set(platform xcb)
+  endif()
+  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=${platform}"
                        SKIP_REGULAR_EXPRESSION "\\[  SKIPPED \\]")
 endfunction()
