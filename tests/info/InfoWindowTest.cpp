@@ -8,6 +8,7 @@
 #include <QAction>
 #include <QClipboard>
 #include <QDir>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QPlainTextEdit>
@@ -74,6 +75,22 @@ TEST(InfoWindow, TheReportAndCopyAllWithTheSettingsAsSavedNow) {
   EXPECT_TRUE(copied.mid(rule).contains(QStringLiteral("INI FILE (from previous run!)")));
   EXPECT_TRUE(copied.mid(rule).contains(QStringLiteral("Changed=this run")));  // saved first, then read
   EXPECT_FALSE(copied.contains(QStringLiteral("edtPsw"))) << copied.toStdString();
+}
+
+TEST(InfoWindow, TheAboutPictureIsShownOnlyWhenItIsTheBuildsOwn) {
+  TTestDir dir;
+  const QString picture = dir.Write(QStringLiteral("about.png"), QByteArray(1234, 'p'));
+  EXPECT_TRUE(AboutPictureWanted(picture, 1234));
+  EXPECT_FALSE(AboutPictureWanted(picture, 1235));  // replaced by another picture
+  EXPECT_FALSE(AboutPictureWanted(dir.Path(QStringLiteral("none.png")), 1234));
+
+  // The build's own picture, from the system folder, when the about page shows.
+  ASSERT_TRUE(QFileInfo::exists(SystemFolder() + QStringLiteral("about.png"))) << SystemFolder().toStdString();
+  TInfoFixture f;
+  TfrmAboutKx w(f.Host);
+  w.ShowPage(QStringLiteral("tabSysInfo"));
+  w.ShowPage(QStringLiteral("tabAbout"));
+  EXPECT_FALSE(w.findChild<QLabel*>(QStringLiteral("imgAbout"))->pixmap().isNull());
 }
 
 TEST(InfoWindow, ResetSettingsAsksDeletesAndEndsWithoutWritingThemAgain) {

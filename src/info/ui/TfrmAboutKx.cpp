@@ -8,14 +8,16 @@
 #include "info/inMemory.h"
 #include "info/inReport.h"
 #include "platform/FileManager.h"
-#include "settings/ui/ZenloIniFileEx.h"
 #include "platform/Tones.h"
+#include "settings/ui/ZenloIniFileEx.h"
 #include "ui_frmAboutKx.h"
 
 #include <QAction>
 #include <QFile>
+#include <QFileInfo>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QPixmap>
 
 namespace {
 // The memory labels in the order the figures' texts come.
@@ -37,6 +39,10 @@ private:
 };
 }  // namespace
 
+#ifndef KORVEX_ABOUT_BYTES
+#define KORVEX_ABOUT_BYTES -1
+#endif
+
 TfrmAboutKx::TfrmAboutKx(TInfoWindowHost host, QWidget* parent)
     : QDialog(parent), FUi(std::make_unique<Ui::frmAboutKx>()), FHost(std::move(host)) {
   FUi->setupUi(this);
@@ -52,6 +58,7 @@ TfrmAboutKx::TfrmAboutKx(TInfoWindowHost host, QWidget* parent)
   FUi->pageInfo->setTabVisible(FUi->pageInfo->indexOf(FUi->tabMemInfo), full);
   FUi->pageInfo->setTabVisible(FUi->pageInfo->indexOf(FUi->tabBetaTester), IsBetaTester());
   connect(FUi->pageInfo, &QTabWidget::currentChanged, this, [this] {
+    if (FUi->pageInfo->currentWidget() == FUi->tabAbout) ShowAboutPicture();
     if (FUi->pageInfo->currentWidget() == FUi->tabSysInfo) Refresh();
     if (FUi->pageInfo->currentWidget() == FUi->tabMemInfo) ShowMemStatus();
   });
@@ -81,11 +88,24 @@ void TfrmAboutKx::ShowPage(const QString& pageName) {
     if (page->objectName().compare(pageName, Qt::CaseInsensitive) != 0) continue;
     FUi->pageInfo->setTabVisible(i, true);
     FUi->pageInfo->setCurrentIndex(i);
+    if (page == FUi->tabAbout) ShowAboutPicture();
     if (page == FUi->tabSysInfo) Refresh();
     if (page == FUi->tabMemInfo) ShowMemStatus();
     return;
   }
   KX_INTERNAL_ERROR(QStringLiteral("Tab not found!"));
+}
+
+bool AboutPictureWanted(const QString& file, qint64 expectedBytes) {
+  const QFileInfo picture(file);
+  return picture.isFile() && picture.size() == expectedBytes;
+}
+
+void TfrmAboutKx::ShowAboutPicture() {
+  if (!FUi->imgAbout->pixmap().isNull()) return;
+  // Only the picture this build was made with: a replaced one (of any size) is not shown.
+  const QString file = SystemFolder() + QStringLiteral("about.png");
+  if (AboutPictureWanted(file, KORVEX_ABOUT_BYTES)) FUi->imgAbout->setPixmap(QPixmap(file));
 }
 
 void TfrmAboutKx::OpenOnPage(const QString& pageName) {

@@ -23,6 +23,9 @@ struct TInfoWindowHost {
   std::function<QList<QKeySequence>()> GlobalHotKeys;  // ditto
 };
 
+// The system folder's about picture is shown only when its size is the one the build knows.
+bool AboutPictureWanted(const QString& file, qint64 expectedBytes);
+
 class TfrmAboutKx : public QDialog {
   Q_OBJECT
 public:
@@ -38,6 +41,7 @@ public:
 
   void Refresh();           // the system report
   void ShowMemStatus();     // the memory labels
+  void ShowAboutPicture();  // once, and only the build's own picture
   bool CopyAll();           // false when the clipboard stayed busy
   void ResetSettings();
   void ShowKeyboardConflicts();
