@@ -511,3 +511,15 @@ TEST_F(KorvexctlDesktop, TheFirstSetKeepsTheWallpaperFromBeforeAndLaterOnesLeave
   EXPECT_EQ(kept(), original);
   EXPECT_EQ(QImage(original).pixel(320, 200), qRgb(0x12, 0x34, 0x56));
 }
+
+// The information window's report of the real monitors: both that the X server has.
+TEST(KorvexctlInfoOnDisplay, TheReportListsTheMonitorsOfTheDisplay) {
+  TXvfb x({2600, 1080});
+  ASSERT_TRUE(x.Started());
+  ASSERT_EQ(x.SetMonitors({QStringLiteral("*A 1920x1080+0+0"), QStringLiteral("B 680x1080+1920+0")}), QString());
+  TTestDir dir;
+  const TRun run = Korvexctl({QStringLiteral("info"), QStringLiteral("report")}, x.Environment(), dir.Path());
+  ASSERT_EQ(run.Code, 0) << run.Err.toStdString();
+  EXPECT_TRUE(run.Out.contains(QStringLiteral("Total monitors: \t2"))) << run.Out.toStdString();
+  EXPECT_TRUE(run.Out.contains(QStringLiteral("1920")) && run.Out.contains(QStringLiteral("680"))) << run.Out.toStdString();
+}
