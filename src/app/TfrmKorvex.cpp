@@ -22,6 +22,7 @@
 #include "i18n/ui/TfrmTranslator.h"
 #include "info/inMemory.h"
 #include "info/ui/TfrmAboutKx.h"
+#include "library/KxThumbnails.h"
 #include "library/ui/TfrmPlaylist.h"
 #include "modes/ui/TfrmPhotoPile.h"
 #include "modes/ui/TfrmPlstModifiers.h"
@@ -154,6 +155,16 @@ void TfrmKorvex::CreateWindows() {
   FCycle = std::make_unique<TChangeCycle>(FPlaylist.Playlist, FPanel, FTimer->Core());
   FCycle->ShowNotice = [this](const QString& t) { ShowNotice(t); };
   FCycle->ShowStatus = [this](const QString& t) { statusBar()->showMessage(t); };
+  // The preview's missing thumbnails are made on workers, as the grid's are.
+  auto* previewThumbs = new TThumbnailService(FPlaylist.List, this);
+  previewThumbs->SetCacheLimit(4 << 20);
+  FUi->imgPreview->MakeThumbnailLater = [previewThumbs](PWallpaper w) {
+    previewThumbs->Want({w});
+    return true;
+  };
+  connect(previewThumbs, &TThumbnailService::Ready, this, [this](PWallpaper w) {
+    if (FUi->imgPreview->Wallpaper == w) ShowPreview(w);
+  });
   // A click on the preview opens the current wallpaper's properties.
   connect(FUi->imgPreview, &TPreviewImage::Clicked, this, [this] {
     if (!FPlaylist.List.IsEmpty() && FPlaylist.Playlist.CurrentWallpaper()) EditWallpaperProperties(FPlaylist.Playlist.CurrentWallpaper());

@@ -1,34 +1,13 @@
+#include "UnusualProps.h"
 #include "render/rdPropRules.h"
 
 #include <QImage>
 #include <gtest/gtest.h>
 
-namespace {
-// Every field away from its default, so a field read or written into another shows.
-RGraphProp Unusual() {
-  RGraphProp p;
-  p.ZoomType = rsForceWidth;
-  p.ZoomCustom = -50;
-  p.ZoomMaxEnlarge = false;
-  p.ZoomMaxValue = 77;
-  p.FillType = ftFit;
-  p.TileAuto = false;
-  p.TileThreshold = 12;
-  p.TileType = {false, true, false};
-  p.Flip = true;
-  p.Mirror = true;
-  p.Rotate = roLeft;
-  p.Saturation = -600;
-  p.Contrast = 128;
-  p.Brightness = -128;
-  p.Darkness = -128;
-  p.Smooth = true;
-  return p;
-}
-}  // namespace
-
 TEST(PropRules, EveryFieldRoundTripsThroughItsText) {
-  const RGraphProp odd = Unusual();
+  RGraphProp odd = UnusualProps();
+  odd.ZoomType = rsForceWidth;  // a zoom type the editor cannot show
+  odd.Darkness = -128;
   const QStringList lines = PropsAsText(odd, true);
   ASSERT_EQ(lines.size(), qsizetype(PropFields().size() + 1));
   EXPECT_EQ(lines.last(), QStringLiteral("InheritProp=1"));
@@ -43,7 +22,7 @@ TEST(PropRules, EveryFieldRoundTripsThroughItsText) {
 }
 
 TEST(PropRules, SettingsAreAllOrNoneInsideTheEditorsRanges) {
-  const RGraphProp global = Unusual();
+  const RGraphProp global = UnusualProps();
   const struct {
     QStringList Settings;
     bool Ok;
@@ -116,7 +95,7 @@ TEST(PropRules, ZoomTileAndResetRules) {
   CheckVerticalMirror(p, false);
   EXPECT_FALSE(p.TileType.OneRow);  // unchecking gives nothing back
 
-  RGraphProp enhanced = Unusual();
+  RGraphProp enhanced = UnusualProps();
   ResetEnhancement(enhanced);
   EXPECT_EQ(enhanced.Saturation, 256);  // one step from a fresh record's 255, as designed
   EXPECT_EQ(enhanced.Contrast, 0);

@@ -1,11 +1,13 @@
 #include "support/TestSupport.h"
 #include "support/XvfbSupport.h"
 #include "PanelTestSupport.h"
+#include "UnusualProps.h"
 
 #include "common/ccAppData.h"
 #include "common/ccCachedStream.h"
 #include "common/ccLog.h"
 #include "common/ccMessages.h"
+#include "library/KxThumbnails.h"
 #include "library/KxWallpaperListIO.h"
 #include "render/rdPropRules.h"
 #include "render/ui/TPreviewImage.h"
@@ -24,26 +26,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-RGraphProp Unusual() {
-  RGraphProp p;
-  p.ZoomType = rsCustom;
-  p.ZoomCustom = -50;
-  p.ZoomMaxEnlarge = false;
-  p.ZoomMaxValue = 77;
-  p.FillType = ftFit;
-  p.TileAuto = false;
-  p.TileThreshold = 12;
-  p.TileType = {false, true, false};
-  p.Flip = true;
-  p.Mirror = true;
-  p.Rotate = roRight;
-  p.Saturation = -600;
-  p.Contrast = 128;
-  p.Brightness = -128;
-  p.Darkness = 127;
-  p.Smooth = true;
-  return p;
-}
 
 // The record as the playlist file holds it.
 QByteArray StreamBytes(const TTestDir& dir, RWallpaper& w) {
@@ -65,7 +47,7 @@ struct TWallPropFixture : ::testing::Test {
     Global.GraphProp.Flip = true;
     One.LocalFile = Dir.Path(QStringLiteral("missing.jpg"));
     One.InheritProp = false;
-    One.GraphProp = Unusual();
+    One.GraphProp = UnusualProps();
   }
   template <typename T>
   static T* Find(TfrmWallProp& w, const char* name) {
@@ -82,12 +64,12 @@ TEST_F(TWallPropFixture, EveryControlRoundTripsAndOkWritesWhatIsShown) {
   RGraphProp shown;
   bool inherit = true;
   editor.ObjectFromGUI(shown, inherit);
-  EXPECT_EQ(shown, Unusual());
+  EXPECT_EQ(shown, UnusualProps());
   EXPECT_FALSE(inherit);
   EXPECT_EQ(Find<QSlider>(editor, "trkDarkness")->value(), 127);  // up is more, no negation
 
   // The extremes and a zoom type the dialog has no choice for survive OK untouched.
-  RGraphProp extreme = Unusual();
+  RGraphProp extreme = UnusualProps();
   extreme.Darkness = -128;
   extreme.ZoomType = rsForceWidth;
   editor.GuiFromObject(extreme, false);
@@ -125,7 +107,7 @@ TEST_F(TWallPropFixture, CancelAfterInheritLeavesTheRecordAsItWas) {
   Find<QCheckBox>(editor, "chkInherit")->click();
   editor.accept();
   EXPECT_TRUE(One.InheritProp);
-  EXPECT_EQ(One.GraphProp, Unusual());
+  EXPECT_EQ(One.GraphProp, UnusualProps());
 }
 
 TEST_F(TWallPropFixture, RulesShowOnTheControls) {
@@ -233,6 +215,51 @@ TEST_F(TWallPropFixture, ThePreviewShowsTheThumbnailWithItsEffects) {
   EXPECT_TRUE(warned);
   preview.Preview(nullptr);
   EXPECT_TRUE(preview.pixmap().isNull());
+  LibraryEnv() = TLibraryEnv();
+}
+
+// A missing thumbnail is made on the thumbnail workers; the window shows it when it comes.
+TEST_F(TWallPropFixture, ThePreviewsMissingThumbnailComesFromTheWorkers) {
+  LibraryEnv().ThumbFolder = Dir.Path(QStringLiteral("Thumbs"));
+  QImage picture(400, 300, QImage::Format_RGB32);
+  picture.fill(Qt::darkGreen);
+  ASSERT_TRUE(picture.save(Dir.Path(QStringLiteral("green.png"))));
+  TWallpaperListIO list;
+  QStringList names{Dir.Path(QStringLiteral("green.png"))};
+  list.FileThreshSmall = 0;
+  list.AppendFiles(names, false);
+  ASSERT_EQ(list.Count(), 1);
+  PWallpaper w = list.Items(0);
+  TThumbnailService thumbs(list);
+  thumbs.HoldWorkersForTest(true);
+  TPreviewImage preview;
+  preview.resize(200, 150);
+  preview.Enabled = true;
+  int asked = 0;
+  preview.MakeThumbnailLater = [&](PWallpaper r) {
+    ++asked;
+    thumbs.Want({r});
+    return true;
+  };
+  QObject::connect(&thumbs, &TThumbnailService::Ready, &preview, [&](PWallpaper r) { preview.Preview(r); });
+  preview.Preview(w);
+  EXPECT_EQ(asked, 1);
+  EXPECT_FALSE(w->ThumbExists());  // nothing decoded on this thread
+  EXPECT_TRUE(preview.pixmap().isNull());
+  thumbs.HoldWorkersForTest(false);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !preview.pixmap().isNull(); }, 20000));
+  EXPECT_TRUE(w->ThumbExists());
+  const QColor c(preview.pixmap().toImage().pixel(50, 40));
+  EXPECT_TRUE(c.green() > 80 && c.red() < 40) << c.name().toStdString();
+  EXPECT_EQ(asked, 1);
+
+  // A thumbnail the workers cannot leave behind: the second time it is made here, no loop.
+  ASSERT_TRUE(QFile::remove(w->ThumbFullPath()));
+  preview.MakeThumbnailLater = [&](PWallpaper) { return ++asked, true; };
+  preview.Preview(w);
+  preview.Preview(w);
+  EXPECT_EQ(asked, 2);
+  EXPECT_TRUE(w->ThumbExists());
   LibraryEnv() = TLibraryEnv();
 }
 

@@ -34,6 +34,15 @@ void TPreviewImage::Preview(PWallpaper wallpaper) {
   }
   if (!Enabled || StartupInProgress()) return;
   if (!wallpaper->IsOnline() && !IsExistingFile(wallpaper->LocalFile)) wallpaper->DeleteThumb();  // a cached picture of nothing
+  // A decode of tens of milliseconds does not block the window: the shown picture stays until
+  // the thumbnail is there. Asked once per wallpaper, so a thumbnail that cannot be cached
+  // still shows.
+  const bool missing = !wallpaper->ThumbExists() && wallpaper->StandInName().isEmpty() && !wallpaper->FailedThumbnail;
+  if (missing && MakeThumbnailLater && FAsked != wallpaper && MakeThumbnailLater(wallpaper)) {
+    FAsked = wallpaper;
+    return;
+  }
+  FAsked = nullptr;
   if (!wallpaper->ThumbExists() && !wallpaper->GenerateThumbnail()) {
     const QImage standIn = wallpaper->StandInThumb();
     if (!standIn.isNull()) {

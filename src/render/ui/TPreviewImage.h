@@ -5,6 +5,7 @@
 #include "library/KxWallpaper.h"
 
 #include <QLabel>
+#include <functional>
 
 class TPreviewImage : public QLabel {
   Q_OBJECT
@@ -16,6 +17,9 @@ public:
   PWallpaper DefaultWallpaper = nullptr;
   // Off until the main window switches it on.
   bool Enabled = false;
+  // Makes a missing thumbnail off this thread; true when it will (Preview is then called again
+  // once it is there). Without it, the thumbnail is made here and now.
+  std::function<bool(PWallpaper)> MakeThumbnailLater;
 
   void Preview(PWallpaper wallpaper);
   void Clear();
@@ -29,4 +33,5 @@ protected:
 
 private:
   void Show(QImage image);
+  PWallpaper FAsked = nullptr;  // asked for once; a second time it is made here
 };
