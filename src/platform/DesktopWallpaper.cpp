@@ -421,3 +421,55 @@ bool KeepOriginalWallpaper(const QString& saveFolder) {
   return WriteSystemValue(key, QStringLiteral("OriginalWallpaper"), shown.File) &&
          WriteSystemValue(key, QStringLiteral("OriginalWallpaperOptions"), shown.Options);
 }
+
+bool RestoreOriginalWallpaper(QString* why) {
+  const QString key = QStringLiteral("Control Panel\\Desktop");
+  const QString file = ReadSystemValue(key, QStringLiteral("OriginalWallpaper"));
+  const QString options = ReadSystemValue(key, QStringLiteral("OriginalWallpaperOptions"));
+  auto fail = [why](const QString& text) {
+    if (why) *why = text;
+    return false;
+  };
+  if (file.isEmpty()) return fail(QStringLiteral("No wallpaper from before Korvex was kept."));
+#ifdef _WIN32
+  (void)options;
+  return fail(QStringLiteral("Restoring the wallpaper is not available here."));
+#else
+  const TDesktopKind kind = DetectDesktop();
+  if (kind != dkX11Root) {
+    const TShownWallpaper shown = ReadDesktopWallpaper(kind, QString());
+    if (!shown.File.isEmpty() && !IsOurWallpaperFile(shown.File))
+      return fail(QStringLiteral("The desktop shows a wallpaper chosen since; it stays."));
+  }
+  switch (kind) {
+    case dkX11Root: {
+      const QImage picture(file);
+      if (picture.isNull()) return fail(QStringLiteral("Cannot read the kept wallpaper: ") + file);
+      return SetRootWindowPixmap(picture, why);
+    }
+    case dkGnome:
+    case dkCinnamon:
+    case dkMate: {
+      const QString schema = kind == dkGnome     ? QStringLiteral("org.gnome.desktop.background")
+                             : kind == dkCinnamon ? QStringLiteral("org.cinnamon.desktop.background")
+                                                  : QStringLiteral("org.mate.background");
+      std::vector<TCommand> commands;
+      if (kind == dkMate) {
+        commands.push_back({QStringLiteral("gsettings"), {QStringLiteral("set"), schema, QStringLiteral("picture-filename"), file}});
+      } else {
+        const QString uri = QUrl::fromLocalFile(file).toString();
+        commands.push_back({QStringLiteral("gsettings"), {QStringLiteral("set"), schema, QStringLiteral("picture-uri"), uri}});
+        if (kind == dkGnome)
+          commands.push_back({QStringLiteral("gsettings"), {QStringLiteral("set"), schema, QStringLiteral("picture-uri-dark"), uri}});
+      }
+      if (!options.isEmpty())
+        commands.push_back({QStringLiteral("gsettings"), {QStringLiteral("set"), schema, QStringLiteral("picture-options"), options}});
+      for (const TCommand& c : commands)
+        if (!Run(c, nullptr, why)) return false;
+      return true;
+    }
+    default:
+      return fail(QStringLiteral("Restoring the wallpaper is not available on this desktop."));
+  }
+#endif
+}

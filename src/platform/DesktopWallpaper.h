@@ -62,6 +62,10 @@ bool IsOurWallpaperFile(const QString& file);
 // first of the program and korvexctl to change the desktop finds the user's. True when one is
 // kept now.
 bool KeepOriginalWallpaper(const QString& saveFolder);
+// Puts the kept wallpaper back, but only while the desktop shows ours (one the user chose since
+// stays). On a plain X11 root the kept picture is read from its file. False with the reason
+// when nothing was put back.
+bool RestoreOriginalWallpaper(QString* why);
 
 // The commands each desktop is given (they are what the backends run).
 std::vector<TCommand> GsettingsCommands(TDesktopKind kind, const QString& file);

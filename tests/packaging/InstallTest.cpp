@@ -30,6 +30,7 @@ TRun Install(const QString& prefix, const QString& destdir = QString()) {
 
 const QStringList kShipped = {"bin/korvex",
                               "bin/korvexctl",
+                              "bin/korvex-uninstall",
                               "share/applications/korvex.desktop",
                               "share/mime/packages/korvex.xml",
                               "share/icons/hicolor/scalable/apps/korvex.svg",

@@ -1,0 +1,79 @@
+// korvex-uninstall: removes an installation of Korvex Wallpaper, the user's data folder (to
+// the trash) and what points at the program, and leaves a confirmation on the desktop.
+// With --yes it runs without questions (boxes to stderr, the log to stdout).
+
+#include "common/ccAppData.h"
+#include "common/ccLog.h"
+#include "common/ccMessages.h"
+#include "platform/InstanceChannel.h"
+#include "platform/SystemStore.h"
+#include "uninstaller/unUninstall.h"
+
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QDir>
+#include <QFileInfo>
+#include <cstdio>
+
+namespace {
+const char* const kUsage = "usage: korvex-uninstall [--yes] [--folder DIR] [uninstall]\n";
+
+// The installation's prefix from a folder: the prefix itself or its bin/.
+QString PrefixOf(const QString& folder) {
+  const QString dir = QDir::cleanPath(QDir(folder).absolutePath());
+  if (QFileInfo::exists(dir + QStringLiteral("/share/korvex/installed-files"))) return dir;
+  const QString parent = QFileInfo(dir).absolutePath();
+  if (QFileInfo::exists(parent + QStringLiteral("/share/korvex/installed-files"))) return parent;
+  return dir;
+}
+}  // namespace
+
+int main(int argc, char* argv[]) {
+  QCoreApplication app(argc, argv);
+  QCoreApplication::setApplicationName(QStringLiteral("Uninstaller"));
+  SetAppName(QStringLiteral("Korvex Wallpaper Changer"));
+  bool yes = false;
+  QString folder;
+  const QStringList args = QCoreApplication::arguments().mid(1);
+  for (int i = 0; i < args.size(); ++i) {
+    if (args[i] == QLatin1String("--yes")) yes = true;
+    else if (args[i] == QLatin1String("--folder") && i + 1 < args.size()) folder = args[++i];
+    else if (args[i] == QLatin1String("uninstall")) continue;
+    else {
+      std::fputs(kUsage, stderr);
+      return 2;
+    }
+  }
+  if (!yes) {
+    std::fputs("korvex-uninstall: the window is not built yet; run it with --yes to uninstall from the terminal\n", stderr);
+    return 2;
+  }
+  const QString ourKey = QStringLiteral("Software\\ZenloDesign\\") + AppName();
+  if (folder.isEmpty()) folder = ReadSystemValue(ourKey, QStringLiteral("Install path"));
+  if (folder.isEmpty()) folder = QCoreApplication::applicationDirPath();
+
+  TRichLog log(nullptr, QStringLiteral("Uninstall"));
+  log.Verbosity = lvVerbose;
+  QObject::connect(&log, &TRichLog::LineAdded, [&log](int index) { std::printf("%s\n", qPrintable(log.Lines()[index].Text)); });
+  TUninstallHost host;
+  host.Ask = [](const QString& question) {
+    std::fprintf(stderr, "%s\n  -> yes\n", qPrintable(question));
+    return true;
+  };
+  host.Warn = [](const QString& text) { std::fprintf(stderr, "%s\n", qPrintable(text)); };
+  host.AskRunningProgramToQuit = [] {
+    QString reply;
+    return SendToInstance(QStringLiteral("quit"), &reply, 15000) == TSendResult::Answered;
+  };
+  TUninstallPlan plan;
+  plan.Prefix = PrefixOf(folder);
+  plan.DataFolder = ReadSystemValue(ourKey, QStringLiteral("App data path"));
+  if (plan.DataFolder.isEmpty()) plan.DataFolder = DataFolder();
+  plan.DebugMode = QFileInfo::exists(QCoreApplication::applicationDirPath() + QStringLiteral("/DebugMode"));
+  const bool done = RunUninstall(plan, host, log);
+
+  const QString confirmation = ConfirmationFile(QTime::currentTime().toString(QStringLiteral("hh.mm.ss")));
+  if (!log.SaveAsRtf(confirmation))
+    std::fprintf(stderr, "The uninstaller was blocked from creating the uninstall log on your desktop!\n");
+  return done ? 0 : 1;
+}

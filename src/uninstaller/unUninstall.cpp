@@ -1,0 +1,260 @@
+#include "uninstaller/unUninstall.h"
+
+#include "common/ccAppData.h"
+#include "common/ccAtomicFile.h"
+#include "common/ccLog.h"
+#include "platform/DesktopWallpaper.h"
+#include "platform/InstanceChannel.h"
+#include "platform/Shortcuts.h"
+#include "platform/Trash.h"
+#include "uninstaller/unSafety.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QThread>
+
+namespace {
+const char* const kMimeType = "application/x-korvex-playlist";
+
+QString AppTitle() { return QStringLiteral("Korvex Wallpaper Changer"); }
+
+bool Running() {
+  QString reply;
+  return SendToInstance(QStringLiteral("ping"), &reply, 3000) == TSendResult::Answered;
+}
+
+QString DataHome() { return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation); }
+
+// An entry of ours: a desktop file whose Exec runs korvex.
+bool IsOurEntry(const QString& file) {
+  QFile f(file);
+  if (!f.open(QIODevice::ReadOnly)) return false;
+  const QByteArray text = f.read(64 * 1024);
+  return text.contains("Exec=") && (text.contains("korvex") || text.contains("Korvex"));
+}
+
+void Run(const QString& program, const QStringList& args) {
+  if (QStandardPaths::findExecutable(program).isEmpty()) return;
+  QProcess p;
+  p.start(program, args);
+  p.waitForFinished(30000);
+}
+
+// Deletes the files, then the emptied folders of ours under share/korvex; the desktop's
+// caches of that share folder are made again. Files that will not go are named in *left.
+void RemoveFiles(const QString& prefix, const QStringList& files, QStringList* left) {
+  QStringList folders;
+  for (const QString& f : files) {
+    if (!QFileInfo(f).exists() && !QFileInfo(f).isSymLink()) continue;
+    if (!QFile::remove(f)) *left << f;
+    folders << QFileInfo(f).absolutePath();
+  }
+  const QString ours = QDir::cleanPath(prefix + QStringLiteral("/share/korvex"));
+  folders.removeDuplicates();
+  std::sort(folders.begin(), folders.end(), [](const QString& a, const QString& b) { return a.size() > b.size(); });
+  for (QString d : folders)
+    while ((d == ours || d.startsWith(ours + QLatin1Char('/'))) && QDir(d).isEmpty() && QDir().rmdir(d)) d = QFileInfo(d).absolutePath();
+  const QString share = QDir::cleanPath(prefix + QStringLiteral("/share"));
+  Run(QStringLiteral("update-mime-database"), {share + QStringLiteral("/mime")});
+  Run(QStringLiteral("update-desktop-database"), {share + QStringLiteral("/applications")});
+  Run(QStringLiteral("gtk-update-icon-cache"), {QStringLiteral("--quiet"), QStringLiteral("--ignore-theme-index"), share + QStringLiteral("/icons/hicolor")});
+}
+}  // namespace
+
+QStringList ManifestFiles(const QString& prefix, QString* why) {
+  const QString root = QDir::cleanPath(prefix);
+  QFile manifest(root + QStringLiteral("/share/korvex/installed-files"));
+  if (!manifest.open(QIODevice::ReadOnly)) {
+    if (why) *why = QStringLiteral("No list of installed files in ") + root + QStringLiteral(": nothing there is ours to remove.");
+    return {};
+  }
+  QStringList files;
+  for (const QByteArray& line : manifest.read(4 << 20).split('\n')) {
+    const QString relative = QString::fromUtf8(line).trimmed();
+    if (relative.isEmpty() || relative.startsWith(QLatin1Char('/'))) continue;
+    const QString file = QDir::cleanPath(root + QLatin1Char('/') + relative);
+    if (file.startsWith(root + QLatin1Char('/'))) files << file;  // never "../" out of it
+  }
+  return files;
+}
+
+QStringList PackageOwnedFiles(const QStringList& files) {
+  if (files.isEmpty() || QStandardPaths::findExecutable(QStringLiteral("dpkg-query")).isEmpty()) return {};
+  QProcess p;
+  p.start(QStringLiteral("dpkg-query"), QStringList{QStringLiteral("-S")} + files);
+  p.waitForFinished(30000);
+  QStringList owned;
+  for (const QString& line : QString::fromUtf8(p.readAllStandardOutput()).split(QLatin1Char('\n'))) {
+    const qsizetype colon = line.indexOf(QStringLiteral(": "));
+    if (colon > 0) owned << line.mid(colon + 2).trimmed();
+  }
+  return owned;
+}
+
+TLeftovers FindLeftovers() {
+  TLeftovers l;
+  const QString config = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
+  const QString desktop = QStandardPaths::writableLocation(QStandardPaths::DesktopLocation);
+  for (const QString& entry : {DataHome() + QStringLiteral("/applications/") + DesktopEntryName(),
+                               desktop + QLatin1Char('/') + DesktopEntryName(), config + QStringLiteral("/autostart/korvex.desktop")})
+    if (QFileInfo(entry).isFile() && IsOurEntry(entry)) l.Files << entry;
+  const QString package = DataHome() + QStringLiteral("/mime/packages/korvex.xml");
+  if (QFileInfo(package).isFile()) l.Files << package;
+  return l;
+}
+
+bool RemoveOurMimeAppsLines(const QString& mimeappsFile) {
+  QFile f(mimeappsFile);
+  if (!f.open(QIODevice::ReadOnly)) return false;
+  const QStringList lines = QString::fromUtf8(f.read(1 << 20)).split(QLatin1Char('\n'));
+  f.close();
+  QStringList out;
+  QString section;
+  bool changed = false;
+  for (const QString& line : lines) {
+    const QString t = line.trimmed();
+    if (t.startsWith(QLatin1Char('['))) section = t;
+    const bool ourSection = section == QLatin1String("[Default Applications]") || section == QLatin1String("[Added Associations]");
+    if (ourSection && t.startsWith(QLatin1String(kMimeType) + QLatin1Char('='))) {
+      // Our entry goes; other applications listed for the type stay.
+      QStringList apps = t.mid(qsizetype(strlen(kMimeType)) + 1).split(QLatin1Char(';'), Qt::SkipEmptyParts);
+      if (apps.removeAll(DesktopEntryName()) == 0) {
+        out << line;
+        continue;
+      }
+      changed = true;
+      if (!apps.isEmpty()) out << QLatin1String(kMimeType) + QLatin1Char('=') + apps.join(QLatin1Char(';')) + QLatin1Char(';');
+      continue;
+    }
+    out << line;
+  }
+  return changed && WriteFileAtomically(mimeappsFile, out.join(QLatin1Char('\n')).toUtf8());
+}
+
+QString ConfirmationFile(const QString& time) {
+  QString folder = QStandardPaths::writableLocation(QStandardPaths::DesktopLocation);
+  if (folder.isEmpty() || !QFileInfo(folder).isDir()) folder = QDir::homePath();
+  return folder + QLatin1Char('/') + AppTitle() + QStringLiteral(" - uninstall confirmation ") + time + QStringLiteral(".RTF");
+}
+
+bool RunUninstall(const TUninstallPlan& plan, TUninstallHost& host, TRichLog& log) {
+  log.Clear();
+  log.AddInfo(QStringLiteral("Uninstall process started..."));
+  const QString prefix = QDir::cleanPath(plan.Prefix);
+  if (plan.Prefix.isEmpty() || !QFileInfo(prefix).isDir()) {
+    log.AddWarn(QStringLiteral("Folder does not exist: ") + plan.Prefix);
+    log.AddInfo(QStringLiteral("Uninstall process aborted."));
+    return false;
+  }
+  if (!host.Ask(QStringLiteral("Are you sure you want to uninstall ") + AppTitle() + QLatin1Char('?'))) {
+    log.AddMsg(QStringLiteral("Uninstall process aborted by user."));
+    return false;
+  }
+  log.AddMsg(QStringLiteral("User confirmation obtained."));
+
+  // The running program ends first, by its own normal shut-down.
+  if (Running()) {
+    log.AddMsg(AppTitle() + QStringLiteral(" is running. Please shut it down."));
+    const bool asked = host.AskRunningProgramToQuit && host.AskRunningProgramToQuit();
+    QElapsedTimer clock;
+    clock.start();
+    while (asked && Running() && clock.elapsed() < 10000) QThread::msleep(100);
+    if (!asked) host.Warn(AppTitle() + QStringLiteral(" is still running. Please shut it down NOW in order to uninstall it properly!"));
+    if (Running()) {
+      log.AddWarn(AppTitle() + QStringLiteral(" is still running: nothing was removed."));
+      log.AddInfo(QStringLiteral("Uninstall process aborted."));
+      return false;
+    }
+  }
+
+  const QString data = plan.DebugMode ? QStringLiteral("Protected while uninstaller running in debugg mode") : plan.DataFolder;
+  if (!host.Ask(QStringLiteral("Do you approve deletion of the following items?\r\n ") + prefix + QStringLiteral("\r\n ") + data +
+                QStringLiteral("\r\n  Desktop icon\r\n  Start menu icon\r\n\r\nIf you are not sure, you can also delete them manually."))) {
+    log.AddMsg(QStringLiteral("Uninstall process aborted by user."));
+    return false;
+  }
+  log.AddEmptyRow();
+  log.AddMsg(QStringLiteral("The user approved deletion of: "));
+  log.AddMsg(QStringLiteral("   ") + prefix);
+  log.AddMsg(QStringLiteral("   ") + data);
+  bool allGone = true;
+
+  // The wallpaper from before us, while its file (in the data folder) is still there.
+  QString why;
+  if (RestoreOriginalWallpaper(&why)) log.AddInfo(QStringLiteral("Original wallpaper restored."));
+  else log.AddMsg(QStringLiteral("Original wallpaper not restored: ") + why);
+
+  // The program's files: exactly the manifest's, never what a package owns.
+  log.AddEmptyRow();
+  log.AddMsg(QStringLiteral("Deleting ") + prefix);
+  QStringList files = ManifestFiles(prefix, &why);
+  if (files.isEmpty()) {
+    log.AddWarn(QStringLiteral("  ") + why);
+    log.AddMsg(QStringLiteral("   To protect the integrity of your data, the current operation was aborted."));
+    allGone = false;
+  } else {
+    const QStringList owned = PackageOwnedFiles(files);
+    if (!owned.isEmpty()) {
+      log.AddWarn(QStringLiteral("  Installed as a package: remove it with sudo apt remove korvex"));
+      for (const QString& f : owned) files.removeAll(f);
+    }
+    QStringList left;
+    RemoveFiles(prefix, files, &left);
+    for (const QString& f : left) log.AddWarn(QStringLiteral("  Not deleted: ") + f);
+    if (left.isEmpty() && owned.isEmpty()) log.AddMsg(QStringLiteral("Program files in ") + prefix + QStringLiteral(" deleted."));
+    allGone = allGone && left.isEmpty();
+  }
+
+  // The data folder: to the trash as one entry, only if it is ours by its name and no special folder.
+  if (!plan.DebugMode && !plan.DataFolder.isEmpty() && QFileInfo(plan.DataFolder).isDir()) {
+    log.AddEmptyRow();
+    log.AddMsg(QStringLiteral("Deleting ") + plan.DataFolder);
+    const QString refused = RefusedFolderReason(plan.DataFolder);
+    const bool named = QFileInfo(QDir::cleanPath(plan.DataFolder)).fileName() == AppName();
+    if (!refused.isEmpty() || !named) {
+      log.AddWarn(QStringLiteral("  ") + (refused.isEmpty() ? QStringLiteral("This folder is not named ") + AppName() + QLatin1Char('.') : refused));
+      log.AddMsg(QStringLiteral("  To protect the integrity of your data, the current operation was aborted."));
+      allGone = false;
+    } else if (MoveToTrash(plan.DataFolder, &why)) {
+      log.AddMsg(QStringLiteral("Folder ") + plan.DataFolder + QStringLiteral(" deleted to RecycleBin."));
+    } else {
+      log.AddWarn(QStringLiteral("Folder ") + plan.DataFolder + QStringLiteral(" not deleted: ") + why);
+      allGone = false;
+    }
+  }
+
+  // What points at the program from the user's folders.
+  const QString desktopCopy = QStandardPaths::writableLocation(QStandardPaths::DesktopLocation) + QLatin1Char('/') + DesktopEntryName();
+  const QString menuEntry = DataHome() + QStringLiteral("/applications/") + DesktopEntryName();
+  bool mimeChanged = false;
+  for (const QString& f : FindLeftovers().Files) {
+    if (!QFile::remove(f)) {
+      log.AddWarn(QStringLiteral("Not deleted: ") + f);
+      allGone = false;
+      continue;
+    }
+    if (f == desktopCopy) log.AddMsg(QStringLiteral("Desktop icon removed."));
+    else if (f == menuEntry) log.AddMsg(QStringLiteral("Start menu icon removed."));
+    else log.AddMsg(QStringLiteral("Removed ") + f);
+    mimeChanged = mimeChanged || f.endsWith(QLatin1String(".xml"));
+  }
+  const QString mimeapps = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) + QStringLiteral("/mimeapps.list");
+  if (RemoveOurMimeAppsLines(mimeapps)) log.AddMsg(QStringLiteral("Playlist files no longer open with ") + AppTitle() + QLatin1Char('.'));
+  if (mimeChanged) Run(QStringLiteral("update-mime-database"), {DataHome() + QStringLiteral("/mime")});
+  Run(QStringLiteral("update-desktop-database"), {DataHome() + QStringLiteral("/applications")});
+
+  log.AddEmptyRow();
+  log.AddEmptyRow();
+  if (allGone) {
+    log.AddMsg(QStringLiteral("Files deleted to Recycle Bin."));
+    log.AddMsg(QStringLiteral("Uninstall done."));
+  } else {
+    log.AddWarn(QStringLiteral("Some items were left in place; see above."));
+  }
+  log.AddEmptyRow();
+  return allGone;
+}

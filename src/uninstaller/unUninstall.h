@@ -1,0 +1,42 @@
+#pragma once
+// The uninstall, step by step, UI-free: what the window and korvex-uninstall run. Every step
+// goes to the log; questions and boxes go to the host, so a terminal can answer them too.
+
+#include <QString>
+#include <QStringList>
+#include <functional>
+
+class TRichLog;
+
+struct TUninstallHost {
+  std::function<bool(const QString&)> Ask;          // a yes/no question
+  std::function<void(const QString&)> Warn;         // a box the user reads
+  std::function<bool()> AskRunningProgramToQuit;    // --yes: ask it over the instance channel
+};
+
+struct TUninstallPlan {
+  QString Prefix;      // the installation: prefix/share/korvex/installed-files lists its files
+  QString DataFolder;  // "App data path": settings, playlists, downloads
+  bool DebugMode = false;  // the data folder is kept
+};
+
+// The installation's files, from its manifest (relative to the prefix; absolute, clean and
+// inside the prefix, or left out). Empty with *why when there is no manifest.
+QStringList ManifestFiles(const QString& prefix, QString* why);
+// Which of the files a package manager owns (dpkg-query -S); they are left to it.
+QStringList PackageOwnedFiles(const QStringList& files);
+
+// The user's entries that point at the program: menu entry, desktop copy, autostart entry,
+// MIME package. Each is removed only when it is ours.
+struct TLeftovers {
+  QStringList Files;
+};
+TLeftovers FindLeftovers();
+// Removes our lines ("application/x-korvex-playlist=korvex.desktop") from mimeapps.list's
+// [Default Applications] and [Added Associations]; other lines stay. True when it changed.
+bool RemoveOurMimeAppsLines(const QString& mimeappsFile);
+
+// Runs the uninstall; true when every listed item went.
+bool RunUninstall(const TUninstallPlan& plan, TUninstallHost& host, TRichLog& log);
+// The confirmation file's name on the desktop (or in HOME when there is none).
+QString ConfirmationFile(const QString& time);
