@@ -7,13 +7,17 @@
 #include "common/ccMessages.h"
 #include "platform/InstanceChannel.h"
 #include "platform/SystemStore.h"
+#include "common/ui/cuMessageBoxes.h"
+#include "uninstaller/TfrmMain.h"
 #include "uninstaller/unUninstall.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
 #include <cstdio>
+#include <memory>
 
 namespace {
 const char* const kUsage = "usage: korvex-uninstall [--yes] [--folder DIR] [uninstall]\n";
@@ -29,14 +33,18 @@ QString PrefixOf(const QString& folder) {
 }  // namespace
 
 int main(int argc, char* argv[]) {
-  QCoreApplication app(argc, argv);
+  // The window needs a display; --yes needs none.
+  bool yes = false;
+  for (int i = 1; i < argc; ++i) yes = yes || qstrcmp(argv[i], "--yes") == 0;
+  std::unique_ptr<QCoreApplication> app;
+  if (yes) app = std::make_unique<QCoreApplication>(argc, argv);
+  else app = std::make_unique<QApplication>(argc, argv);
   QCoreApplication::setApplicationName(QStringLiteral("Uninstaller"));
   SetAppName(QStringLiteral("Korvex Wallpaper Changer"));
-  bool yes = false;
   QString folder;
   const QStringList args = QCoreApplication::arguments().mid(1);
   for (int i = 0; i < args.size(); ++i) {
-    if (args[i] == QLatin1String("--yes")) yes = true;
+    if (args[i] == QLatin1String("--yes")) continue;
     else if (args[i] == QLatin1String("--folder") && i + 1 < args.size()) folder = args[++i];
     else if (args[i] == QLatin1String("uninstall")) continue;
     else {
@@ -44,13 +52,19 @@ int main(int argc, char* argv[]) {
       return 2;
     }
   }
-  if (!yes) {
-    std::fputs("korvex-uninstall: the window is not built yet; run it with --yes to uninstall from the terminal\n", stderr);
-    return 2;
-  }
   const QString ourKey = QStringLiteral("Software\\ZenloDesign\\") + AppName();
   if (folder.isEmpty()) folder = ReadSystemValue(ourKey, QStringLiteral("Install path"));
   if (folder.isEmpty()) folder = QCoreApplication::applicationDirPath();
+  const bool debugMode = QFileInfo::exists(QCoreApplication::applicationDirPath() + QStringLiteral("/DebugMode"));
+  QString dataFolder = ReadSystemValue(ourKey, QStringLiteral("App data path"));
+  if (dataFolder.isEmpty()) dataFolder = DataFolder();
+  if (!yes) {
+    TQtMessageBoxes boxes;
+    SetMessageBoxes(&boxes);
+    TfrmMain window(folder, dataFolder, debugMode);
+    window.show();
+    return app->exec();
+  }
 
   TRichLog log(nullptr, QStringLiteral("Uninstall"));
   log.Verbosity = lvVerbose;
@@ -67,9 +81,8 @@ int main(int argc, char* argv[]) {
   };
   TUninstallPlan plan;
   plan.Prefix = PrefixOf(folder);
-  plan.DataFolder = ReadSystemValue(ourKey, QStringLiteral("App data path"));
-  if (plan.DataFolder.isEmpty()) plan.DataFolder = DataFolder();
-  plan.DebugMode = QFileInfo::exists(QCoreApplication::applicationDirPath() + QStringLiteral("/DebugMode"));
+  plan.DataFolder = dataFolder;
+  plan.DebugMode = debugMode;
   const bool done = RunUninstall(plan, host, log);
 
   const QString confirmation = ConfirmationFile(QTime::currentTime().toString(QStringLiteral("hh.mm.ss")));
