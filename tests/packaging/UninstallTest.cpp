@@ -2,6 +2,7 @@
 // home of the test's own, with foreign files beside ours that stay.
 #include "common/ccLog.h"
 #include "support/TestSupport.h"
+#include "support/XvfbSupport.h"
 #include "uninstaller/unSafety.h"
 #include "uninstaller/unUninstall.h"
 
@@ -9,8 +10,10 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include <QImage>
 #include <QProcess>
 #include <QStandardPaths>
+#include <QUrl>
 #include <gtest/gtest.h>
 
 namespace {
@@ -144,3 +147,66 @@ TEST_F(PrefixUninstall, WithoutItsListOfFilesNothingIsRemoved) {
   EXPECT_TRUE(QFileInfo::exists(data + QStringLiteral("/kept.txt")));
 }
 }  // namespace
+
+// The wallpaper from before comes back: a plain X root, and GNOME's settings (a keyfile).
+TEST_F(PrefixUninstall, TheWallpaperFromBeforeComesBack) {
+  if (QStandardPaths::findExecutable(QStringLiteral("hsetroot")).isEmpty() || QStandardPaths::findExecutable(QStringLiteral("gsettings")).isEmpty())
+    GTEST_SKIP() << "skipped: hsetroot or gsettings not installed";
+  ASSERT_EQ(Tool(QStringLiteral("cmake"), {QStringLiteral("--install"), QStringLiteral(KORVEX_BINARY_DIR), QStringLiteral("--prefix"), prefix}).Code, 0);
+  TXvfb x({640, 480});
+  ASSERT_TRUE(x.Started());
+  const QProcessEnvironment display = x.Environment();
+  env.insert(QStringLiteral("DISPLAY"), display.value(QStringLiteral("DISPLAY")));
+  env.insert(QStringLiteral("XAUTHORITY"), display.value(QStringLiteral("XAUTHORITY")));
+  env.remove(QStringLiteral("XDG_CURRENT_DESKTOP"));
+  QImage photo(640, 480, QImage::Format_RGB32);
+  photo.fill(qRgb(250, 200, 20));
+  ASSERT_TRUE(photo.save(dir.Path(QStringLiteral("photo.png"))));
+
+  // A plain root: the user's colour, then ours, then the user's again.
+  ASSERT_EQ(Tool(QStringLiteral("hsetroot"), {QStringLiteral("-solid"), QStringLiteral("#1060a0")}).Code, 0);
+  const QImage before = x.ReadRoot();
+  ASSERT_EQ(Tool(prefix + QStringLiteral("/bin/korvexctl"), {QStringLiteral("set"), dir.Path(QStringLiteral("photo.png"))}).Code, 0);
+  ASSERT_NE(x.ReadRoot().pixel(10, 10), before.pixel(10, 10));
+  TRun run = Tool(prefix + QStringLiteral("/bin/korvex-uninstall"), {QStringLiteral("--yes")});
+  EXPECT_TRUE(run.Out.contains(QStringLiteral("Original wallpaper restored."))) << run.Out.toStdString();
+  EXPECT_TRUE(x.ReadRoot() == before);
+}
+
+TEST_F(PrefixUninstall, GnomeGetsItsPictureBackUnlessTheUserChoseAnother) {
+  if (QStandardPaths::findExecutable(QStringLiteral("gsettings")).isEmpty()) GTEST_SKIP() << "skipped: gsettings not installed";
+  TXvfb x({640, 480});
+  ASSERT_TRUE(x.Started());
+  const QProcessEnvironment display = x.Environment();
+  env.insert(QStringLiteral("DISPLAY"), display.value(QStringLiteral("DISPLAY")));
+  env.insert(QStringLiteral("XAUTHORITY"), display.value(QStringLiteral("XAUTHORITY")));
+  env.insert(QStringLiteral("XDG_CURRENT_DESKTOP"), QStringLiteral("GNOME"));
+  env.insert(QStringLiteral("GSETTINGS_BACKEND"), QStringLiteral("keyfile"));
+  QImage photo(640, 480, QImage::Format_RGB32);
+  photo.fill(qRgb(20, 200, 20));
+  ASSERT_TRUE(photo.save(dir.Path(QStringLiteral("photo.png"))));
+  const QString schema = QStringLiteral("org.gnome.desktop.background");
+  auto get = [&](const char* key) { return Tool(QStringLiteral("gsettings"), {QStringLiteral("get"), schema, QString::fromLatin1(key)}).Out.trimmed(); };
+  for (bool userChangesIt : {false, true}) {
+    SCOPED_TRACE(userChangesIt ? "the user chose another" : "ours shows");
+    TTestDir round;
+    env.insert(QStringLiteral("HOME"), round.Path());
+    env.insert(QStringLiteral("XDG_CONFIG_HOME"), round.Path(QStringLiteral(".config")));
+    env.insert(QStringLiteral("XDG_DATA_HOME"), round.Path(QStringLiteral(".local/share")));
+    const QString local = round.Path(QStringLiteral(".local"));
+    ASSERT_EQ(Tool(QStringLiteral("cmake"), {QStringLiteral("--install"), QStringLiteral(KORVEX_BINARY_DIR), QStringLiteral("--prefix"), local}).Code, 0);
+    const QString mine = QUrl::fromLocalFile(dir.Path(QStringLiteral("mine.jpg"))).toString();
+    ASSERT_EQ(Tool(QStringLiteral("gsettings"), {QStringLiteral("set"), schema, QStringLiteral("picture-uri"), mine}).Code, 0);
+    ASSERT_EQ(Tool(QStringLiteral("gsettings"), {QStringLiteral("set"), schema, QStringLiteral("picture-options"), QStringLiteral("zoom")}).Code, 0);
+    ASSERT_EQ(Tool(local + QStringLiteral("/bin/korvexctl"), {QStringLiteral("set"), dir.Path(QStringLiteral("photo.png"))}).Code, 0);
+    ASSERT_TRUE(get("picture-uri").contains(QStringLiteral("KorvexWallpaper"))) << get("picture-uri").toStdString();
+    const QString later = QUrl::fromLocalFile(dir.Path(QStringLiteral("later.jpg"))).toString();
+    if (userChangesIt) Tool(QStringLiteral("gsettings"), {QStringLiteral("set"), schema, QStringLiteral("picture-uri"), later});
+    Tool(local + QStringLiteral("/bin/korvex-uninstall"), {QStringLiteral("--yes")});
+    EXPECT_EQ(get("picture-uri"), QLatin1Char('\'') + (userChangesIt ? later : mine) + QLatin1Char('\''));
+    if (!userChangesIt) {
+      EXPECT_EQ(get("picture-uri-dark"), QLatin1Char('\'') + mine + QLatin1Char('\''));
+      EXPECT_EQ(get("picture-options"), QStringLiteral("'zoom'"));
+    }
+  }
+}
