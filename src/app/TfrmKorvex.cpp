@@ -119,6 +119,8 @@ TfrmKorvex::~TfrmKorvex() {
   // It unregisters its hot keys when it goes, and the hot keys go with our members, before
   // the children are freed.
   delete FSettingsWnd;
+  // It watches the list's records, and the list is a member.
+  delete FPreviewThumbs;
 }
 
 void TfrmKorvex::SetCaption(const QString& caption) {
@@ -156,7 +158,8 @@ void TfrmKorvex::CreateWindows() {
   FCycle->ShowNotice = [this](const QString& t) { ShowNotice(t); };
   FCycle->ShowStatus = [this](const QString& t) { statusBar()->showMessage(t); };
   // The preview's missing thumbnails are made on workers, as the grid's are.
-  auto* previewThumbs = new TThumbnailService(FPlaylist.List, this);
+  FPreviewThumbs = new TThumbnailService(FPlaylist.List, this);
+  TThumbnailService* previewThumbs = FPreviewThumbs;
   previewThumbs->SetCacheLimit(4 << 20);
   FUi->imgPreview->MakeThumbnailLater = [previewThumbs](PWallpaper w) {
     previewThumbs->Want({w});

@@ -32,6 +32,7 @@ class TfrmPlstModifiers;
 class TfrmPhotoPile;
 class TfrmReminder;
 class TFrmUpdater;
+class TThumbnailService;
 class TfrmComposer;
 class TInstanceServer;
 class TTrayIcons;
@@ -118,6 +119,7 @@ private:
   TfrmPhotoPile* FPhotoPile = nullptr;
   TfrmReminder* FReminder = nullptr;
   TFrmUpdater* FUpdater = nullptr;
+  TThumbnailService* FPreviewThumbs = nullptr;
   TfrmComposer* FComposer = nullptr;
   TfrmSettings* FSettingsWnd = nullptr;
   TfrmSettingsPlst* FSettingsPlst = nullptr;

@@ -77,7 +77,7 @@ int main(int argc, char* argv[]) {
   host.Warn = [](const QString& text) { std::fprintf(stderr, "%s\n", qPrintable(text)); };
   host.AskRunningProgramToQuit = [] {
     QString reply;
-    return SendToInstance(QStringLiteral("quit"), &reply, 15000) == TSendResult::Answered;
+    return SendToInstance(QStringLiteral("quit"), &reply, 5000) == TSendResult::Answered;
   };
   TUninstallPlan plan;
   plan.Prefix = PrefixOf(folder);

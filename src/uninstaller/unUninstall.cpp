@@ -22,9 +22,10 @@ const char* const kMimeType = "application/x-korvex-playlist";
 
 QString AppTitle() { return QStringLiteral("Korvex Wallpaper Changer"); }
 
+// Something listens on the program's channel: running, even when it does not answer (hung).
 bool Running() {
   QString reply;
-  return SendToInstance(QStringLiteral("ping"), &reply, 3000) == TSendResult::Answered;
+  return SendToInstance(QStringLiteral("ping"), &reply, 3000) != TSendResult::NoInstance;
 }
 
 QString DataHome() { return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation); }

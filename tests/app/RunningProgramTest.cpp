@@ -661,3 +661,31 @@ TEST_F(RunningProgram, TheNewsWindowComesWithTheNewsAfterTheStart) {
   ASSERT_TRUE(korvex->waitForFinished(30000));
   EXPECT_TRUE(SettingsText().contains(QStringLiteral("Last_Update=")));
 }
+
+// The uninstaller asks a running program to quit (its normal shut-down) and removes nothing
+// while one that does not answer is still there.
+TEST_F(RunningProgram, TheUninstallerEndsTheProgramFirstAndWaitsForAHungOne) {
+  SolidPicture(Dir.Path(QStringLiteral("pics/a.bmp")), qRgb(0, 255, 0));
+  const QString list = Dir.Path(QStringLiteral("u.Korvex"));
+  ASSERT_EQ(Tool(QStringLiteral(KORVEXCTL), {QStringLiteral("playlist"), QStringLiteral("create"), list, Dir.Path(QStringLiteral("pics/a.bmp"))}).Code, 0);
+  Settings(QStringLiteral("[frmSettings]\nradDontChange=1\n"));
+  // An installation of nothing but its list: enough for the uninstaller to go on.
+  const QString prefix = Dir.Path(QStringLiteral("prefix"));
+  QDir().mkpath(prefix + QStringLiteral("/share/korvex"));
+  ASSERT_TRUE(WriteWholeFile(prefix + QStringLiteral("/share/korvex/installed-files"), "share/korvex/installed-files\n"));
+
+  QProcess* hung = Start({list});
+  ASSERT_TRUE(WaitUntilAnswering(true));
+  ::kill(pid_t(hung->processId()), SIGSTOP);
+  TRun run = Tool(QStringLiteral(KORVEX_UNINSTALL), {QStringLiteral("--yes"), QStringLiteral("--folder"), prefix});
+  EXPECT_EQ(run.Code, 1);
+  EXPECT_TRUE(run.Out.contains(QStringLiteral("is still running: nothing was removed."))) << run.Out.toStdString();
+  EXPECT_TRUE(QFileInfo::exists(prefix + QStringLiteral("/share/korvex/installed-files")));
+  ::kill(pid_t(hung->processId()), SIGCONT);
+
+  run = Tool(QStringLiteral(KORVEX_UNINSTALL), {QStringLiteral("--yes"), QStringLiteral("--folder"), prefix});
+  EXPECT_TRUE(hung->waitForFinished(30000));
+  EXPECT_EQ(hung->exitCode(), 0);
+  EXPECT_TRUE(run.Out.contains(QStringLiteral("is running. Please shut it down."))) << run.Out.toStdString();
+  EXPECT_FALSE(QFileInfo::exists(prefix + QStringLiteral("/share/korvex/installed-files"))) << run.Out.toStdString();
+}
