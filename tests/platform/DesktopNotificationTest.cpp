@@ -11,7 +11,7 @@
 
 TEST(DesktopNotification, TheDesktopsServiceShowsItOrTheCallerIsTold) {
   if (!TMockedSystemBus::DbusmockInstalled()) GTEST_SKIP() << "skipped: python3-dbusmock not installed";
-  TSessionBus bus;  // a private session: the user's own notifications stay out of it
+  TSessionBus bus(true);  // a private session where nothing starts by itself (dunst would)
   ASSERT_TRUE(bus.Started());
   QString why;
   EXPECT_FALSE(ShowDesktopNotification(QStringLiteral("Korvex Wallpaper"), QStringLiteral("Powered from grid."), 5000, &why));
