@@ -17,9 +17,11 @@
 
 namespace {
 #ifndef _WIN32
-// Qt's trash takes names as UTF-8 only. Others go into the home trash by hand, as the
-// desktop's tools put them: the file under a free name in "files", where it came from in "info".
-bool TrashByBytes(const QString& trash, const QString& path, QString* error) {
+// The home trash by hand, as the desktop's tools fill it: the file under a free name in
+// "files", where it came from in "info". Qt's trash takes names as UTF-8 only, and first looks
+// through the mounts for a trash of the file's own disk; the home trash is one rename away for
+// everything on its disk. *otherDisk: the file is elsewhere (the caller asks Qt).
+bool TrashByBytes(const QString& trash, const QString& path, QString* error, bool* otherDisk = nullptr) {
   auto fail = [&](const QString& why) {
     if (error) *error = why;
     return false;
@@ -43,9 +45,10 @@ bool TrashByBytes(const QString& trash, const QString& path, QString* error) {
     const bool written = ::write(fd, info.constData(), size_t(info.size())) == ssize_t(info.size());
     const bool closed = ::close(fd) == 0;
     if (!written || !closed || ::rename(source.constData(), (files + name).constData()) != 0) {
-      const bool otherDisk = errno == EXDEV;
+      const bool elsewhere = errno == EXDEV;
       ::unlink(infoFile.constData());
-      return fail(otherDisk ? QStringLiteral("There is no trash for ") + PrintableFileName(path)
+      if (otherDisk) *otherDisk = elsewhere;
+      return fail(elsewhere ? QStringLiteral("There is no trash for ") + PrintableFileName(path)
                             : QStringLiteral("Cannot move to the trash: ") + PrintableFileName(path));
     }
     return true;
@@ -63,6 +66,9 @@ bool MoveToTrash(const QString& path, QString* error) {
   if (QDir().mkpath(trash + QStringLiteral("/files")) && QDir().mkpath(trash + QStringLiteral("/info")))
     QFile::setPermissions(trash, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
   if (HasStrayBytes(path)) return TrashByBytes(trash, path, error);
+  bool otherDisk = false;
+  if (TrashByBytes(trash, path, error, &otherDisk)) return true;
+  if (!otherDisk) return false;
 #endif
   QFile file(path);
   if (!file.moveToTrash()) {
