@@ -131,6 +131,23 @@ TEST(Installation, TheDebianPackage) {
   EXPECT_TRUE(depends.contains(QStringLiteral("libcurl4"))) << depends.toStdString();  // opened at run time
   EXPECT_TRUE(field("Recommends").contains(QStringLiteral("libsecret-1-0")));
   EXPECT_TRUE(depends.contains(QStringLiteral("libqt6core6"))) << depends.toStdString();  // found by dpkg-shlibdeps
+
+  // Installed and purged in a private root (its own database and log): everything it put
+  // there goes with it.
+  const QString root = dir.Path(QStringLiteral("root"));
+  for (const char* sub : {"var/lib/dpkg/info", "var/lib/dpkg/updates", "var/lib/dpkg/triggers"}) QDir().mkpath(root + QLatin1Char('/') + QLatin1String(sub));
+  WriteWholeFile(root + QStringLiteral("/var/lib/dpkg/status"), "");
+  WriteWholeFile(root + QStringLiteral("/var/lib/dpkg/available"), "");
+  const QStringList dpkg{QStringLiteral("--root=") + root, QStringLiteral("--log=") + dir.Path(QStringLiteral("dpkg.log")),
+                         QStringLiteral("--force-depends"), QStringLiteral("--force-not-root"), QStringLiteral("--force-script-chrootless")};
+  const TRun installed = Tool(QStringLiteral("dpkg"), dpkg + QStringList{QStringLiteral("-i"), deb});
+  ASSERT_EQ(installed.Code, 0) << installed.Err.toStdString();
+  EXPECT_TRUE(QFileInfo(root + QStringLiteral("/usr/bin/korvex-uninstall")).isExecutable());
+  EXPECT_TRUE(QFileInfo::exists(root + QStringLiteral("/usr/share/korvex/installed-files")));
+  const TRun purged = Tool(QStringLiteral("dpkg"), dpkg + QStringList{QStringLiteral("--purge"), QStringLiteral("korvex")});
+  ASSERT_EQ(purged.Code, 0) << purged.Err.toStdString();
+  EXPECT_EQ(FilesBelow(root + QStringLiteral("/usr")), QStringList());
+  EXPECT_TRUE(ReadWholeFile(dir.Path(QStringLiteral("dpkg.log"))).contains("status not-installed korvex"));
 }
 
 TEST(Installation, TheFirstRunAddsNoMenuEntryOfItsOwnBesideAnInstallationsOne) {
