@@ -64,6 +64,21 @@ QStringList DunstHistory(const QProcessEnvironment& env) {
   return bodies;
 }
 
+// The helper's next line that says something, waiting for it whole.
+QByteArray Line(QProcess& p, int ms) {
+  QElapsedTimer clock;
+  clock.start();
+  while (clock.elapsed() < ms) {
+    if (!p.canReadLine()) {
+      p.waitForReadyRead(100);
+      continue;
+    }
+    const QByteArray line = p.readLine().trimmed();
+    if (!line.isEmpty()) return line;
+  }
+  return QByteArray();
+}
+
 TEST(UPowerDaemon, BatteriesRefuseTheChangeAndEachSwitchIsAnnouncedOnce) {
   if (!Installed()) GTEST_SKIP() << "skipped: upower, umockdev or dunst not installed";
   TPrivateSystemBus system;
@@ -86,8 +101,7 @@ TEST(UPowerDaemon, BatteriesRefuseTheChangeAndEachSwitchIsAnnouncedOnce) {
   upower.setProcessChannelMode(QProcess::ForwardedErrorChannel);
   upower.start(QStringLiteral("/usr/bin/python3"), {SourcePath(QStringLiteral("tests/support/upower_testbed.py")), QStringLiteral("--ac"),
                                                      QStringLiteral("0"), QStringLiteral("--percent"), QStringLiteral("57")});
-  ASSERT_TRUE(upower.waitForReadyRead(30000));
-  ASSERT_EQ(upower.readLine().trimmed(), QByteArray("ready"));
+  ASSERT_EQ(Line(upower, 30000), QByteArray("ready"));
 
   TPowerWatch watch;
   watch.Rules = [] {
@@ -113,8 +127,7 @@ TEST(UPowerDaemon, BatteriesRefuseTheChangeAndEachSwitchIsAnnouncedOnce) {
 
   // The adapter is plugged in: upowerd hears the uevent, we hear upowerd, the next tick knows.
   upower.write("ac 1\n");
-  ASSERT_TRUE(upower.waitForReadyRead(10000));
-  EXPECT_EQ(upower.readLine().trimmed(), QByteArray("ok"));
+  EXPECT_EQ(Line(upower, 10000), QByteArray("ok"));
   QElapsedTimer clock;
   clock.start();
   while (watch.State().Source != psMains && clock.elapsed() < 10000) {
