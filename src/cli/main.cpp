@@ -1,6 +1,7 @@
 // korvexctl: the program's core without its windows, for scripts and for checking the
 // core from outside. Message boxes and warnings go to stderr.
 
+#include "cli/AnimateCommand.h"
 #include "cli/DesktopCommands.h"
 #include "common/ccFileNames.h"
 #include "cli/ImageCommands.h"
@@ -48,6 +49,8 @@ const char* const kCommands =
     "  calendar [--at DATE] [--weeks] [--week-start monday|sunday] [--short]\n"
     "                                              the month as the calendar overlay shows it\n"
     "  sysinfo [--corporate] [--height PIXELS]     the lines of the hardware overlay\n"
+    "  animate FILE [--magnify none|full|PERCENT] [--delay auto|MS] [--expand] [--seconds N]\n"
+    "                                              an animated GIF behind the desktop icons until stopped\n"
     "  news URL                                    the news file: counter, version, whether it is news\n"
     "  links sanitize|extract-html|extract-text [FILE]\n"
     "                                              clean a list of addresses, or find them in HTML or text\n"
@@ -69,7 +72,7 @@ int main(int argc, char* argv[]) {
   SetAppName(QStringLiteral("Korvex Wallpaper Changer"));
   // Thumbnails and placeholders draw text, which needs a GUI application; only the commands
   // that set the wallpaper (and the system report) look at the real monitors.
-  const bool monitors = argc > 1 && (NeedsDisplay(QString::fromLocal8Bit(argv[1])) ||
+  const bool monitors = argc > 1 && (NeedsDisplay(QString::fromLocal8Bit(argv[1])) || command == "animate" ||
                                       (command == "info" && argc > 2 && QByteArray(argv[2]) == "report"));
   const bool display = monitors &&
                        (!qEnvironmentVariableIsEmpty("DISPLAY") || !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"));
@@ -120,6 +123,7 @@ int main(int argc, char* argv[]) {
   if (args.first() == QLatin1String("mail-password")) return RunMailPasswordCommand(args.mid(1));
 #ifndef _WIN32
   if (args.first() == QLatin1String("lock")) return RunLockCommand(args.mid(1));
+  if (args.first() == QLatin1String("animate")) return RunAnimateCommand(args.mid(1));
 #endif
   if (NeedsDisplay(args.first()) || args.first() == QLatin1String("render")) {
     const int code = RunDesktopCommand(args.first(), args.mid(1));

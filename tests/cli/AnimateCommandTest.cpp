@@ -1,0 +1,133 @@
+// korvexctl animate on Xvfb: a desktop-type window over the primary monitor (on the right),
+// below an application mapped earlier, showing the frames in order as they are stepped.
+#include "support/TestSupport.h"
+#include "support/XvfbSupport.h"
+
+#include <QElapsedTimer>
+#include <QImage>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QThread>
+#include <gtest/gtest.h>
+#include <xcb/xcb.h>
+
+namespace {
+struct TXcb {
+  xcb_connection_t* C;
+  xcb_window_t Root;
+  explicit TXcb(const QString& display) {
+    C = xcb_connect(display.toLocal8Bit().constData(), nullptr);
+    Root = xcb_setup_roots_iterator(xcb_get_setup(C)).data->root;
+  }
+  ~TXcb() { xcb_disconnect(C); }
+  xcb_atom_t Atom(const char* name) {
+    xcb_intern_atom_reply_t* r = xcb_intern_atom_reply(C, xcb_intern_atom(C, 0, uint16_t(strlen(name)), name), nullptr);
+    const xcb_atom_t a = r->atom;
+    free(r);
+    return a;
+  }
+  QByteArray Property(xcb_window_t w, xcb_atom_t property, xcb_atom_t type) {
+    xcb_get_property_reply_t* r = xcb_get_property_reply(C, xcb_get_property(C, 0, w, property, type, 0, 1024), nullptr);
+    QByteArray out = r ? QByteArray(static_cast<const char*>(xcb_get_property_value(r)), xcb_get_property_value_length(r)) : QByteArray();
+    free(r);
+    return out;
+  }
+  // The root's children, bottom first.
+  QList<xcb_window_t> Children() {
+    xcb_query_tree_reply_t* r = xcb_query_tree_reply(C, xcb_query_tree(C, Root), nullptr);
+    QList<xcb_window_t> out;
+    if (r) {
+      const xcb_window_t* w = xcb_query_tree_children(r);
+      for (int i = 0; i < xcb_query_tree_children_length(r); ++i) out << w[i];
+    }
+    free(r);
+    return out;
+  }
+  QRect Geometry(xcb_window_t w) {
+    xcb_get_geometry_reply_t* g = xcb_get_geometry_reply(C, xcb_get_geometry(C, w), nullptr);
+    const QRect r = g ? QRect(g->x, g->y, g->width, g->height) : QRect();
+    free(g);
+    return r;
+  }
+};
+
+QByteArray ReadLine(QProcess& p, int ms) {
+  QElapsedTimer clock;
+  clock.start();
+  while (!p.canReadLine() && clock.elapsed() < ms) p.waitForReadyRead(50);
+  return p.readLine().trimmed();
+}
+
+TEST(KorvexctlAnimate, ADesktopWindowOnThePrimaryBelowApplicationsShowsTheFramesInOrder) {
+  if (QStandardPaths::findExecutable(QStringLiteral("convert")).isEmpty()) GTEST_SKIP() << "skipped: ImageMagick not installed";
+  TTestDir dir;
+  const QString gif = dir.Path(QStringLiteral("rgb.gif"));
+  QProcess convert;
+  convert.start(QStringLiteral("convert"), {QStringLiteral("-delay"), QStringLiteral("20"), QStringLiteral("-size"), QStringLiteral("64x48"),
+                                            QStringLiteral("xc:red"), QStringLiteral("xc:lime"), QStringLiteral("xc:blue"), gif});
+  ASSERT_TRUE(convert.waitForFinished(30000) && convert.exitCode() == 0);
+  TXvfb x({640, 240});
+  ASSERT_TRUE(x.Started());
+  ASSERT_EQ(x.SetMonitors({QStringLiteral("B 320x240+0+0"), QStringLiteral("*A 320x240+320+0")}), QString());
+  TXcb xcb(x.Display());
+  // An application's window, mapped before the animation starts.
+  const xcb_window_t app = xcb_generate_id(xcb.C);
+  xcb_create_window(xcb.C, XCB_COPY_FROM_PARENT, app, xcb.Root, 0, 0, 50, 50, 0, XCB_WINDOW_CLASS_INPUT_OUTPUT, XCB_COPY_FROM_PARENT, 0, nullptr);
+  xcb_map_window(xcb.C, app);
+  xcb_flush(xcb.C);
+
+  QProcess animate;
+  QProcessEnvironment env = x.Environment();
+  env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+  animate.setProcessEnvironment(env);
+  animate.start(QStringLiteral(KORVEXCTL), {QStringLiteral("animate"), gif});
+  ASSERT_EQ(ReadLine(animate, 20000), QByteArray("running"));
+  animate.write("pause\n");
+  ASSERT_EQ(ReadLine(animate, 5000), QByteArray("paused"));
+
+  // One window of ours, of the desktop's type, over the primary, below the application.
+  const QList<xcb_window_t> children = xcb.Children();
+  xcb_window_t ours = 0;
+  for (xcb_window_t w : children)
+    if (xcb.Property(w, XCB_ATOM_WM_NAME, XCB_ATOM_STRING) == "frmKxDraw") ours = w;
+  ASSERT_NE(ours, 0u);
+  const QByteArray type = xcb.Property(ours, xcb.Atom("_NET_WM_WINDOW_TYPE"), XCB_ATOM_ATOM);
+  ASSERT_EQ(type.size(), 4);
+  EXPECT_EQ(*reinterpret_cast<const xcb_atom_t*>(type.constData()), xcb.Atom("_NET_WM_WINDOW_TYPE_DESKTOP"));
+  EXPECT_EQ(xcb.Geometry(ours), QRect(320, 0, 320, 240));
+  EXPECT_LT(children.indexOf(ours), children.indexOf(app));
+
+  // Stepped: red (the first frame), lime, blue, red again, at the primary's centre.
+  auto centre = [&] { return x.ReadRoot().pixel(480, 120) & 0xFFFFFF; };
+  QList<QRgb> seen{centre()};
+  for (int i = 0; i < 3; ++i) {
+    animate.write("step\n");
+    animate.waitForBytesWritten(5000);
+    const QRgb before = seen.last();
+    QElapsedTimer clock;
+    clock.start();
+    while (centre() == before && clock.elapsed() < 5000) QThread::msleep(20);
+    seen << centre();
+  }
+  EXPECT_EQ(seen, (QList<QRgb>{0xFF0000, 0x00FF00, 0x0000FF, 0xFF0000}));
+  animate.write("stop\n");
+  EXPECT_EQ(ReadLine(animate, 5000), QByteArray("stopped"));
+  ASSERT_TRUE(animate.waitForFinished(10000));
+  EXPECT_EQ(animate.exitCode(), 0);
+}
+
+TEST(KorvexctlAnimate, WhatCannotPlayOrHasNoDesktopSaysSo) {
+  TTestDir dir;
+  const QString bad = dir.Write(QStringLiteral("bad.gif"), "GIF89a not really");
+  TXvfb x({320, 240});
+  ASSERT_TRUE(x.Started());
+  QProcessEnvironment env = x.Environment();
+  env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+  EXPECT_EQ(RunProgram(QStringLiteral(KORVEXCTL), {QStringLiteral("animate"), bad}, dir.Path(), env).Code, 1);
+  QProcessEnvironment none = QProcessEnvironment::systemEnvironment();
+  none.remove(QStringLiteral("DISPLAY"));
+  none.remove(QStringLiteral("WAYLAND_DISPLAY"));
+  none.remove(QStringLiteral("QT_QPA_PLATFORM"));
+  EXPECT_EQ(RunProgram(QStringLiteral(KORVEXCTL), {QStringLiteral("animate"), bad}, dir.Path(), none).Code, 3);
+}
+}  // namespace
