@@ -2,6 +2,7 @@
 // core from outside. Message boxes and warnings go to stderr.
 
 #include "cli/AnimateCommand.h"
+#include "cli/ClockCommand.h"
 #include "cli/DesktopCommands.h"
 #include "common/ccFileNames.h"
 #include "cli/ImageCommands.h"
@@ -51,6 +52,7 @@ const char* const kCommands =
     "  sysinfo [--corporate] [--height PIXELS]     the lines of the hardware overlay\n"
     "  animate FILE [--magnify none|full|PERCENT] [--delay auto|MS] [--expand] [--seconds N]\n"
     "                                              an animated GIF behind the desktop icons until stopped\n"
+    "  clock [--ampm] [--seconds N]                the clock as the wallpaper, new at each minute, until stopped\n"
     "  news URL                                    the news file: counter, version, whether it is news\n"
     "  links sanitize|extract-html|extract-text [FILE]\n"
     "                                              clean a list of addresses, or find them in HTML or text\n"
@@ -72,7 +74,7 @@ int main(int argc, char* argv[]) {
   SetAppName(QStringLiteral("Korvex Wallpaper Changer"));
   // Thumbnails and placeholders draw text, which needs a GUI application; only the commands
   // that set the wallpaper (and the system report) look at the real monitors.
-  const bool monitors = argc > 1 && (NeedsDisplay(QString::fromLocal8Bit(argv[1])) || command == "animate" ||
+  const bool monitors = argc > 1 && (NeedsDisplay(QString::fromLocal8Bit(argv[1])) || command == "animate" || command == "clock" ||
                                       (command == "info" && argc > 2 && QByteArray(argv[2]) == "report"));
   const bool display = monitors &&
                        (!qEnvironmentVariableIsEmpty("DISPLAY") || !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"));
@@ -124,6 +126,7 @@ int main(int argc, char* argv[]) {
 #ifndef _WIN32
   if (args.first() == QLatin1String("lock")) return RunLockCommand(args.mid(1));
   if (args.first() == QLatin1String("animate")) return RunAnimateCommand(args.mid(1));
+  if (args.first() == QLatin1String("clock")) return RunClockCommand(args.mid(1));
 #endif
   if (NeedsDisplay(args.first()) || args.first() == QLatin1String("render")) {
     const int code = RunDesktopCommand(args.first(), args.mid(1));

@@ -131,3 +131,35 @@ TEST(KorvexctlAnimate, WhatCannotPlayOrHasNoDesktopSaysSo) {
   EXPECT_EQ(RunProgram(QStringLiteral(KORVEXCTL), {QStringLiteral("animate"), bad}, dir.Path(), none).Code, 3);
 }
 }  // namespace
+
+namespace {
+bool HasColour(const QImage& image, QRgb colour) {
+  for (int y = 0; y < image.height(); y += 2)
+    for (int x = 0; x < image.width(); ++x)
+      if ((image.pixel(x, y) & 0xFFFFFF) == (colour & 0xFFFFFF)) return true;
+  return false;
+}
+}  // namespace
+
+TEST(KorvexctlClock, TheClockShowsWhileItRunsAndTheBlankDesktopAfter) {
+  TXvfb x({640, 480});
+  ASSERT_TRUE(x.Started());
+  TTestDir home;
+  QProcessEnvironment env = x.Environment();
+  env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+  env.insert(QStringLiteral("XDG_CONFIG_HOME"), home.Path());
+  env.remove(QStringLiteral("XDG_CURRENT_DESKTOP"));
+  QProcess clock;
+  clock.setProcessEnvironment(env);
+  clock.start(QStringLiteral(KORVEXCTL), {QStringLiteral("clock"), QStringLiteral("--ampm")});
+  ASSERT_EQ(ReadLine(clock, 20000), QByteArray("running"));
+  EXPECT_TRUE(HasColour(x.ReadRoot(), qRgb(192, 192, 192)));  // the time's silver
+  clock.write("stop\n");
+  clock.waitForBytesWritten(5000);
+  EXPECT_EQ(ReadLine(clock, 10000), QByteArray("stopped"));
+  ASSERT_TRUE(clock.waitForFinished(10000));
+  EXPECT_EQ(clock.exitCode(), 0);
+  const QImage blank = x.ReadRoot();
+  EXPECT_FALSE(HasColour(blank, qRgb(192, 192, 192)));
+  EXPECT_EQ(blank.pixel(5, 5) & 0xFFFFFF, 0u);
+}

@@ -1,0 +1,6 @@
+#pragma once
+
+#include <QStringList>
+
+// korvexctl clock [--ampm] [--seconds N]: the clock as the wallpaper until stopped.
+int RunClockCommand(const QStringList& args);
