@@ -2,7 +2,6 @@
 #include "modes/mdClock.h"
 #include "platform/Screens.h"
 
-#include <QLocale>
 #include <gtest/gtest.h>
 
 TEST(Clock, TheTimeInBothFormats) {
