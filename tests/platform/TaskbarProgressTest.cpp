@@ -30,11 +30,21 @@ TEST(TaskbarProgress, DocksHearTheFractionAndWhetherItShows) {
     }
     return heard.contains(expected);
   };
+  // The rest of a message may come a moment after its first lines.
+  auto readUntil = [&](const QByteArray& expected) {
+    QElapsedTimer clock;
+    clock.start();
+    while (!heard.contains(expected) && clock.elapsed() < 5000) {
+      monitor.waitForReadyRead(100);
+      heard += monitor.readAllStandardOutput();
+    }
+    return heard.contains(expected);
+  };
   EXPECT_TRUE(sayUntilHeard(0.25, true, "double 0.25"));
   EXPECT_TRUE(heard.contains("string \"application://korvex.desktop\"")) << heard.toStdString();
-  EXPECT_TRUE(heard.contains("boolean true")) << heard.toStdString();
+  EXPECT_TRUE(readUntil("boolean true")) << heard.toStdString();
   EXPECT_TRUE(sayUntilHeard(7.0, false, "boolean false"));  // hidden; past the end is the end
-  EXPECT_TRUE(heard.contains("double 1")) << heard.toStdString();
+  EXPECT_TRUE(readUntil("double 1")) << heard.toStdString();
   monitor.kill();
   monitor.waitForFinished(3000);
 }
