@@ -37,7 +37,7 @@ std::vector<int> RowOrder(int height, bool interlaced) {
 }
 }  // namespace
 
-int GifDelayMs(int centiseconds) { return centiseconds <= 1 ? 100 : centiseconds * 10; }
+int GifDelayMs(int centiseconds) { return centiseconds <= 1 ? 100 : qMin(centiseconds, 65535) * 10; }
 
 TGifReader::TGifReader() = default;
 TGifReader::~TGifReader() = default;
@@ -111,9 +111,8 @@ bool TGifReader::NextFrame(TGifFrame* frame, QString* why) {
       int code = 0;
       GifByteType* block = nullptr;
       if (DGifGetExtension(gif, &code, &block) != GIF_OK) return fail(QStringLiteral("The GIF ends early."));
-      if (code == GRAPHICS_EXT_FUNC_CODE && block && block[0] >= 4) {
-        GraphicsControlBlock gcb;
-        DGifExtensionToGCB(block[0], block + 1, &gcb);
+      GraphicsControlBlock gcb{};
+      if (code == GRAPHICS_EXT_FUNC_CODE && block && DGifExtensionToGCB(block[0], block + 1, &gcb) == GIF_OK) {
         F->Disposal = gcb.DisposalMode;
         F->DelayCs = gcb.DelayTime;
         F->Transparent = gcb.TransparentColor;
