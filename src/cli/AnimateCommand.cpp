@@ -2,30 +2,18 @@
 
 #include "animation/anAnimator.h"
 #include "cli/CliArgs.h"
+#include "cli/StopSources.h"
 #include "platform/DesktopLayerWindow.h"
 
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <QScreen>
-#include <QSocketNotifier>
-#include <QTimer>
-#include <atomic>
-#include <csignal>
 #include <cstdio>
-#include <unistd.h>
 
 namespace {
 const char* const kUsage =
     "usage: korvexctl animate FILE [--magnify none|full|PERCENT] [--delay auto|MS] [--expand] [--no-blank] [--seconds N]\n"
     "       stdin lines: pause, resume, step, stop\n";
-
-std::atomic<bool> gStopAsked{false};
-void OnStopSignal(int) { gStopAsked = true; }
-
-void Say(const char* line) {
-  std::printf("%s\n", line);
-  std::fflush(stdout);
-}
 
 // The frame as large as asked on the window: as it is, fitted (keeping its shape), or scaled.
 QImage Magnified(const QImage& frame, const QString& magnify, QSize window) {
@@ -84,7 +72,7 @@ int RunAnimateCommand(const QStringList& args) {
   animator.ShowFrame = [&](const QImage& frame) { window.Show(Magnified(frame, magnify, rect.size())); };
   bool stoppedClean = false;
   QObject::connect(&animator, &TAnimator::StateChanged, [&](TAnimState s) {
-    Say(s == asRunning ? "running" : s == asPaused ? "paused" : "stopped");
+    SayStatus(s == asRunning ? "running" : s == asPaused ? "paused" : "stopped");
     if (s == asStopped) QCoreApplication::exit(stoppedClean ? 0 : 1);
   });
   if (!animator.Start(a->Words[0], &why)) {
@@ -95,33 +83,11 @@ int RunAnimateCommand(const QStringList& args) {
     stoppedClean = true;
     animator.Stop();
   };
-  // Commands, one a line; the end of the input changes nothing.
-  QSocketNotifier input(STDIN_FILENO, QSocketNotifier::Read);
-  QByteArray pending;
-  QObject::connect(&input, &QSocketNotifier::activated, [&] {
-    char buffer[256];
-    const ssize_t n = ::read(STDIN_FILENO, buffer, sizeof buffer);
-    if (n <= 0) {
-      input.setEnabled(false);
-      return;
-    }
-    pending.append(buffer, qsizetype(n));
-    for (qsizetype nl; (nl = pending.indexOf('\n')) >= 0; pending.remove(0, nl + 1)) {
-      const QByteArray command = pending.left(nl).trimmed();
-      if (command == "pause") animator.Pause();
-      else if (command == "resume") animator.Resume();
-      else if (command == "step") animator.Step();
-      else if (command == "stop") stop();
-    }
+  const TStopSources sources(seconds, stop, [&](const QByteArray& command) {
+    if (command == "pause") animator.Pause();
+    else if (command == "resume") animator.Resume();
+    else if (command == "step") animator.Step();
   });
-  std::signal(SIGTERM, OnStopSignal);
-  std::signal(SIGINT, OnStopSignal);
-  QTimer stopPoll;
-  QObject::connect(&stopPoll, &QTimer::timeout, [&] {
-    if (gStopAsked) stop();
-  });
-  stopPoll.start(50);
-  if (seconds > 0) QTimer::singleShot(seconds * 1000, stop);
   const int code = QCoreApplication::exec();
   window.Close();
   return code;

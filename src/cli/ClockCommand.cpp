@@ -1,6 +1,7 @@
 #include "cli/ClockCommand.h"
 
 #include "cli/CliArgs.h"
+#include "cli/StopSources.h"
 #include "common/ccAppData.h"
 #include "modes/mdClock.h"
 #include "platform/DesktopWallpaper.h"
@@ -10,21 +11,11 @@
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QSocketNotifier>
 #include <QTimer>
-#include <atomic>
-#include <csignal>
 #include <cstdio>
-#include <unistd.h>
 
 namespace {
 const char* const kUsage = "usage: korvexctl clock [--ampm] [--seconds N]   (stdin: stop)\n";
-std::atomic<bool> gStop{false};
-void OnStop(int) { gStop = true; }
-void Say(const char* line) {
-  std::printf("%s\n", line);
-  std::fflush(stdout);
-}
 }  // namespace
 
 int RunClockCommand(const QStringList& args) {
@@ -62,33 +53,15 @@ int RunClockCommand(const QStringList& args) {
   };
   clock.Start();
   if (failures) return 1;
-  Say("running");
-  auto stop = [&] { QCoreApplication::exit(0); };
+  SayStatus("running");
   QTimer tick;
-  QObject::connect(&tick, &QTimer::timeout, [&] {
-    if (gStop) stop();
-    else clock.Tick();
-  });
+  QObject::connect(&tick, &QTimer::timeout, [&] { clock.Tick(); });
   tick.start(1000);
-  std::signal(SIGTERM, OnStop);
-  std::signal(SIGINT, OnStop);
-  QTimer poll;
-  QObject::connect(&poll, &QTimer::timeout, [&] {
-    if (gStop) stop();
-  });
-  poll.start(50);
-  QSocketNotifier input(STDIN_FILENO, QSocketNotifier::Read);
-  QObject::connect(&input, &QSocketNotifier::activated, [&] {
-    char buffer[256];
-    const ssize_t n = ::read(STDIN_FILENO, buffer, sizeof buffer);
-    if (n <= 0) input.setEnabled(false);
-    else if (QByteArray(buffer, qsizetype(n)).contains("stop")) stop();
-  });
-  if (seconds > 0) QTimer::singleShot(seconds * 1000, stop);
+  const TStopSources sources(seconds, [] { QCoreApplication::exit(0); });
   QCoreApplication::exec();
   clock.Stop();
   // Stopped: the blank desktop, so no stale time stays on it.
   BlankDesktop(QStringLiteral("<Korvex>"), Qt::black, screens, folder);
-  Say("stopped");
+  SayStatus("stopped");
   return 0;
 }
