@@ -71,9 +71,7 @@ bool TfrmMain::Uninstall() {
     return true;
   };
   TUninstallPlan plan;
-  const QString folder = QDir::cleanPath(FUi->edtPath->Path());
-  plan.Prefix = QFileInfo::exists(folder + QStringLiteral("/share/korvex/installed-files")) ? folder : QFileInfo(folder).absolutePath();
-  if (!QFileInfo::exists(plan.Prefix + QStringLiteral("/share/korvex/installed-files"))) plan.Prefix = folder;
+  plan.Prefix = InstallationPrefix(FUi->edtPath->Path());
   plan.DataFolder = FDataFolder;
   plan.DebugMode = FDebugMode;
   const bool done = RunUninstall(plan, host, FLog);

@@ -14,22 +14,12 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QDateTime>
-#include <QDir>
 #include <QFileInfo>
 #include <cstdio>
 #include <memory>
 
 namespace {
 const char* const kUsage = "usage: korvex-uninstall [--yes] [--folder DIR] [uninstall]\n";
-
-// The installation's prefix from a folder: the prefix itself or its bin/.
-QString PrefixOf(const QString& folder) {
-  const QString dir = QDir::cleanPath(QDir(folder).absolutePath());
-  if (QFileInfo::exists(dir + QStringLiteral("/share/korvex/installed-files"))) return dir;
-  const QString parent = QFileInfo(dir).absolutePath();
-  if (QFileInfo::exists(parent + QStringLiteral("/share/korvex/installed-files"))) return parent;
-  return dir;
-}
 }  // namespace
 
 int main(int argc, char* argv[]) {
@@ -80,7 +70,7 @@ int main(int argc, char* argv[]) {
     return SendToInstance(QStringLiteral("quit"), &reply, 5000) == TSendResult::Answered;
   };
   TUninstallPlan plan;
-  plan.Prefix = PrefixOf(folder);
+  plan.Prefix = InstallationPrefix(folder);
   plan.DataFolder = dataFolder;
   plan.DebugMode = debugMode;
   const bool done = RunUninstall(plan, host, log);

@@ -66,6 +66,13 @@ void RemoveFiles(const QString& prefix, const QStringList& files, QStringList* l
 }
 }  // namespace
 
+QString InstallationPrefix(const QString& folder) {
+  const QString dir = QDir::cleanPath(QDir(folder).absolutePath());
+  for (const QString& candidate : {dir, QFileInfo(dir).absolutePath()})
+    if (QFileInfo::exists(candidate + QStringLiteral("/share/korvex/installed-files"))) return candidate;
+  return dir;
+}
+
 QStringList ManifestFiles(const QString& prefix, QString* why) {
   const QString root = QDir::cleanPath(prefix);
   QFile manifest(root + QStringLiteral("/share/korvex/installed-files"));

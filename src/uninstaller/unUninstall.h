@@ -20,6 +20,9 @@ struct TUninstallPlan {
   bool DebugMode = false;  // the data folder is kept
 };
 
+// The installation's prefix from a folder the user names: the prefix itself or its bin/
+// (whichever holds the list of installed files), else the folder as it is.
+QString InstallationPrefix(const QString& folder);
 // The installation's files, from its manifest (relative to the prefix; absolute, clean and
 // inside the prefix, or left out). Empty with *why when there is no manifest.
 QStringList ManifestFiles(const QString& prefix, QString* why);
