@@ -25,9 +25,14 @@ TfrmSmtpSettings::TfrmSmtpSettings(QWidget* parent) : QDialog(parent), FUi(std::
     TZenloIniFileEx(objectName()).DeleteKey(objectName(), QStringLiteral("edtPsw"));
   } catch (const std::exception&) {
   }
-  QString why;
-  FUi->lblKeyring->setText(KeyringAvailable(&why) ? QStringLiteral("The password is kept in the desktop's keyring.")
-                                                  : QString::fromLatin1(kNoKeyring));
+}
+
+void TfrmSmtpSettings::showEvent(QShowEvent* event) {
+  // Asked when the window opens, not at start-up: it is a round trip to the session bus.
+  if (FUi->lblKeyring->text().trimmed().isEmpty())
+    FUi->lblKeyring->setText(KeyringAvailable() ? QStringLiteral("The password is kept in the desktop's keyring.")
+                                                : QString::fromLatin1(kNoKeyring));
+  QDialog::showEvent(event);
 }
 
 TfrmSmtpSettings::~TfrmSmtpSettings() { SaveFormState(this); }

@@ -25,6 +25,9 @@ public:
   // The password typed, into the keyring when there is one; the status line says where it went.
   void KeepPassword();
 
+protected:
+  void showEvent(QShowEvent* event) override;
+
 private:
   void Accepted();
   void ShowTlsWarning();
