@@ -83,12 +83,7 @@ protected:
     env.remove(QStringLiteral("DISPLAY"));  // no desktop: the wallpaper step only says why not
   }
   TRun Tool(const QString& program, const QStringList& args) {
-    QProcess p;
-    p.setProcessEnvironment(env);
-    p.start(program, args);
-    p.waitForFinished(180000);
-    return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1, QString::fromUtf8(p.readAllStandardOutput()),
-            QString::fromUtf8(p.readAllStandardError())};
+    return RunProgram(program, args, env.value(QStringLiteral("XDG_CONFIG_HOME")), env, 180000);
   }
   TTestDir dir;
   QString home, prefix;

@@ -22,11 +22,7 @@ class TPrivateSystemBus {
 public:
   TPrivateSystemBus() {
     FConfig.open();
-    FConfig.write("<!DOCTYPE busconfig PUBLIC \"-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN\" "
-                  "\"http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd\">\n"
-                  "<busconfig><type>system</type><listen>unix:tmpdir=/tmp</listen><auth>EXTERNAL</auth>"
-                  "<policy context=\"default\"><allow send_destination=\"*\" eavesdrop=\"true\"/>"
-                  "<allow eavesdrop=\"true\"/><allow own=\"*\"/></policy></busconfig>\n");
+    FConfig.write(BareBusConfig("system"));
     FConfig.flush();
     FDaemon.start(QStringLiteral("dbus-daemon"), {QStringLiteral("--config-file=") + FConfig.fileName(), QStringLiteral("--nofork"),
                                                   QStringLiteral("--print-address=1")});

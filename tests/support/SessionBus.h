@@ -6,6 +6,15 @@
 #include <QProcess>
 #include <QTemporaryFile>
 
+// A bus configuration with no service files: nothing starts on demand. type: "session" or "system".
+inline QByteArray BareBusConfig(const char* type) {
+  return QByteArray("<!DOCTYPE busconfig PUBLIC \"-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN\" "
+                    "\"http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd\">\n<busconfig><type>") +
+         type +
+         "</type><listen>unix:tmpdir=/tmp</listen><auth>EXTERNAL</auth><policy context=\"default\">"
+         "<allow send_destination=\"*\" eavesdrop=\"true\"/><allow eavesdrop=\"true\"/><allow own=\"*\"/></policy></busconfig>\n";
+}
+
 class TSessionBus {
 public:
   // bare: a bus with no service files, so nothing starts on demand (no keyring, no portal).
@@ -13,11 +22,7 @@ public:
     QStringList args{QStringLiteral("--nofork"), QStringLiteral("--print-address=1")};
     if (bare) {
       FConfig.open();
-      FConfig.write("<!DOCTYPE busconfig PUBLIC \"-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN\" "
-                    "\"http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd\">\n"
-                    "<busconfig><type>session</type><listen>unix:tmpdir=/tmp</listen><auth>EXTERNAL</auth>"
-                    "<policy context=\"default\"><allow send_destination=\"*\" eavesdrop=\"true\"/>"
-                    "<allow eavesdrop=\"true\"/><allow own=\"*\"/></policy></busconfig>\n");
+      FConfig.write(BareBusConfig("session"));
       FConfig.flush();
       args << QStringLiteral("--config-file=") + FConfig.fileName();
     } else {
