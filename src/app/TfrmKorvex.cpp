@@ -500,9 +500,11 @@ void TfrmKorvex::OpenAddUrls(const QString& gallery) {
 }
 
 void TfrmKorvex::OpenOnlineLists() {
-  const auto append = OnlineImagesHostFor(FPlaylist, [this] { FMenusDue.start(); }).AppendLinks;
-  auto* window = new TfrmWallpaperList(SystemFolder() + QStringLiteral("Online images/"),
-                                       [append](const QStringList& urls) { append(urls, false); }, this);
+  auto* window = new TfrmWallpaperList(SystemFolder() + QStringLiteral("Online images/"), [this](const QStringList& urls) {
+    QStringList names = urls;
+    FPlaylist.List.AppendFiles(names, false);
+    FMenusDue.start();
+  }, this);
   window->setAttribute(Qt::WA_DeleteOnClose);
   window->setWindowModality(Qt::ApplicationModal);
   window->show();
