@@ -95,15 +95,35 @@ def stand_in(path, background, symbol, word):
                     "-strip", "-quality", "90", str(path)], check=True)
 
 
-def main(folder):
+# The falling letters' glyph strips: one glyph per 20-pixel cell, as wide as the strip; the
+# light strip for the leading glyph of a column, the dark one for its trail.
+MATRIX_GLYPHS = "0123456789ABCDEFZ:=*+<>|"
+
+
+def matrix_strip(path, colour):
+    draw = []
+    for i, glyph in enumerate(MATRIX_GLYPHS):
+        draw += ["-annotate", "+1+%d" % (i * 20 + 16), glyph]
+    subprocess.run(["convert", "-size", "14x%d" % (20 * len(MATRIX_GLYPHS)), "xc:black", "-fill", colour,
+                    "-font", "Liberation-Mono-Bold", "-pointsize", "18"] + draw + ["-strip", str(path)], check=True)
+
+
+def main(folder, only=None):
     out = Path(folder)
+    if only == "matrix":
+        matrix_strip(out / "MatrixDark.png", "#1f9f3f")
+        matrix_strip(out / "MatrixLight.png", "#d8ffd8")
+        return
     out.mkdir(parents=True, exist_ok=True)
     for name, background, symbol, word in STAND_INS:
         stand_in(out / name, background, symbol, word)
     (out / "MonitLandscape.png").write_bytes(monitor(984, 549, 605, 765).png())
     (out / "MonitPortrait.png").write_bytes(monitor(447, 724, 770, 900).png())
     (out / "Panic.png").write_bytes(panic().png())
+    matrix_strip(out / "MatrixDark.png", "#1f9f3f")
+    matrix_strip(out / "MatrixLight.png", "#d8ffd8")
 
 
 if __name__ == "__main__":
-    main(sys.argv[1] if len(sys.argv) > 1 else Path(__file__).resolve().parent / "system")
+    main(sys.argv[1] if len(sys.argv) > 1 else Path(__file__).resolve().parent / "system",
+         sys.argv[2] if len(sys.argv) > 2 else None)

@@ -179,6 +179,31 @@ bool TGifReader::NextFrame(TGifFrame* frame, QString* why) {
   return true;
 }
 
+int CountGifImages(const QString& file, int limit) {
+  int error = 0;
+  GifFileType* gif = DGifOpenFileName(QFile::encodeName(file).constData(), &error);
+  if (!gif) return -1;
+  int count = 0;
+  GifRecordType type;
+  while (count < limit && DGifGetRecordType(gif, &type) == GIF_OK && type != TERMINATE_RECORD_TYPE) {
+    GifByteType* block = nullptr;
+    if (type == IMAGE_DESC_RECORD_TYPE) {
+      int codeSize = 0;
+      if (DGifGetImageDesc(gif) != GIF_OK || DGifGetCode(gif, &codeSize, &block) != GIF_OK) break;
+      while (block && DGifGetCodeNext(gif, &block) == GIF_OK) {}
+      if (block) break;
+      ++count;
+    } else if (type == EXTENSION_RECORD_TYPE) {
+      int code = 0;
+      if (DGifGetExtension(gif, &code, &block) != GIF_OK) break;
+      while (block && DGifGetExtensionNext(gif, &block) == GIF_OK) {}
+      if (block) break;
+    }
+  }
+  DGifCloseFile(gif, nullptr);
+  return count;
+}
+
 QImage ExtractMiddleFrame(const QString& file) {
   TGifReader reader;
   if (!reader.Open(file)) return QImage();

@@ -47,5 +47,8 @@ private:
   int FFrames = 0;
 };
 
+// The images in the file, counted without decoding them, up to `limit`; -1 when it is no GIF.
+int CountGifImages(const QString& file, int limit = 1 << 30);
+
 // The frame in the middle of the animation, for thumbnails; null when the file cannot play.
 QImage ExtractMiddleFrame(const QString& file);
