@@ -13,7 +13,7 @@ QRect DrawingFormRect(bool expandOnAllMon) {
 
 bool TDrawingForm::AttachToDesktop(QString* why) {
   QString reason;
-  const QRect rect = DrawingFormRect(ExpandOnAllMon);
+  const QRect rect = Area.isEmpty() ? DrawingFormRect(ExpandOnAllMon) : Area;
   if (!FWindow.Open(rect, &reason, false)) {
     if (why) *why = reason;
     return false;

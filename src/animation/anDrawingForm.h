@@ -12,6 +12,8 @@ class TDrawingForm {
 public:
   bool ExpandOnAllMon = false;
   QRgb Color = qRgb(0, 0, 0);
+  // Where on the virtual desktop; empty: the primary monitor, or all of them when expanded.
+  QRect Area;
 
   // Creates the window where it belongs. False when it cannot show behind the desktop's icons
   // (or not at all), with the reason; a window that exists still plays, above the icons.

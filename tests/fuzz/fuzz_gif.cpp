@@ -1,5 +1,5 @@
-// Any bytes as a GIF: opening and playing it (twice round) must neither crash nor hang, and
-// every frame is the logical screen's size, within the limit.
+// Any bytes as a GIF: counting its images, opening and playing it (twice round) must neither
+// crash nor hang, and every frame is the logical screen's size, within the limit.
 
 #include "animation/anGifReader.h"
 
@@ -15,6 +15,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) return 0;
     file.write(reinterpret_cast<const char*>(data), qint64(size));
   }
+  // The image count walks the file without decoding it.
+  if (CountGifImages(path, 4096) > 4096) __builtin_trap();
   TGifReader reader;
   if (!reader.Open(path)) return 0;
   const QSize screen = reader.Size();
