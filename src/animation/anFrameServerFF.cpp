@@ -7,6 +7,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QHash>
 #include <QLibrary>
 #include <QPainter>
 #include <algorithm>
@@ -23,11 +24,11 @@ struct TModule {
   KxStopFn StopFn = nullptr;
 };
 
-// Loaded once, kept for the program's life (unloading a library whose thread may still be
-// ending would pull the code from under it).
+// Loaded once per folder, kept for the program's life (unloading a library whose thread may
+// still be ending would pull the code from under it).
 TModule* LoadModule(const QString& folder, QString* why) {
-  static TModule* loaded = nullptr;
-  if (loaded) return loaded;
+  static auto* modules = new QHash<QString, TModule*>;
+  if (TModule* loaded = modules->value(folder)) return loaded;
   auto* m = new TModule;
   m->Library.setFileName(QDir(folder).filePath(FrameDecoderModuleName()));
   if (!m->Library.load()) {
@@ -46,8 +47,8 @@ TModule* LoadModule(const QString& folder, QString* why) {
     delete m;
     return nullptr;
   }
-  loaded = m;
-  return loaded;
+  modules->insert(folder, m);
+  return m;
 }
 }  // namespace
 
@@ -180,7 +181,8 @@ bool TFrameServerFF::Start(bool blankDesktop, QString* why) {
 void TFrameServerFF::Stop() {
   if (!FPlay) return;
   // Nothing draws after this returns, so nothing more needs waiting for.
-  if (!FPlay->Module->StopFn(FPlay->Player, StopTimeoutMs))
+  FStoppedInTime = FPlay->Module->StopFn(FPlay->Player, StopTimeoutMs) != 0;
+  if (!FStoppedInTime)
     LogIfReady(lvWarnings, QStringLiteral("The video player did not stop in time; it ends on its own: ") + FileName);
   FPlay.reset();
 }

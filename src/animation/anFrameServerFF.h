@@ -33,6 +33,8 @@ public:
   void Resume() override;
   void DrawNextFrame() override;
   bool Playing() const;
+  // Whether the last Stop saw the player's thread end (else it was left to end on its own).
+  bool StoppedInTime() const { return FStoppedInTime; }
   // Frames the player has put into the window since Start.
   int FramesPresented() const;
 
@@ -42,5 +44,6 @@ public:
 private:
   struct TPlay;
   std::unique_ptr<TPlay> FPlay;
+  bool FStoppedInTime = true;
   QObject FContext;  // queued calls from the player's thread die with it
 };

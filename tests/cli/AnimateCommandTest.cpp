@@ -116,6 +116,42 @@ TEST(KorvexctlAnimate, ADesktopWindowOnThePrimaryBelowApplicationsShowsTheFrames
   EXPECT_EQ(animate.exitCode(), 0);
 }
 
+TEST(KorvexctlAnimate, AVideoAndTheFallingLettersPlayUntilStopped) {
+  if (QStandardPaths::findExecutable(QStringLiteral("ffmpeg")).isEmpty()) GTEST_SKIP() << "skipped: ffmpeg not installed";
+  TTestDir dir;
+  const QString clip = dir.Path(QStringLiteral("clip.mp4"));
+  QProcess ffmpeg;
+  ffmpeg.start(QStringLiteral("ffmpeg"), {QStringLiteral("-loglevel"), QStringLiteral("error"), QStringLiteral("-f"), QStringLiteral("lavfi"),
+                                          QStringLiteral("-i"), QStringLiteral("testsrc=size=160x120:rate=25"), QStringLiteral("-t"),
+                                          QStringLiteral("1"), QStringLiteral("-pix_fmt"), QStringLiteral("yuv420p"), clip});
+  ASSERT_TRUE(ffmpeg.waitForFinished(60000) && ffmpeg.exitCode() == 0);
+  TXvfb x({320, 240});
+  ASSERT_TRUE(x.Started());
+  QProcessEnvironment env = x.Environment();
+  env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+  auto colourful = [&] {
+    const QImage root = x.ReadRoot();
+    int lit = 0;
+    for (int y = 0; y < 240; y += 4)
+      for (int px = 0; px < 320; px += 4) lit += qGreen(root.pixel(px, y)) > 100;
+    return lit;
+  };
+  for (const QStringList& args : {QStringList{QStringLiteral("animate"), clip}, QStringList{QStringLiteral("animate"), QStringLiteral("--matrix")}}) {
+    QProcess animate;
+    animate.setProcessEnvironment(env);
+    animate.start(QStringLiteral(KORVEXCTL), args);
+    ASSERT_EQ(ReadLine(animate, 20000), QByteArray("running")) << qPrintable(args.join(' ')) << animate.readAllStandardError().constData();
+    QElapsedTimer clock;
+    clock.start();
+    while (colourful() < 50 && clock.elapsed() < 5000) QThread::msleep(50);
+    EXPECT_GE(colourful(), 50) << qPrintable(args.join(' '));
+    animate.write("stop\n");
+    EXPECT_EQ(ReadLine(animate, 5000), QByteArray("stopped"));
+    ASSERT_TRUE(animate.waitForFinished(10000));
+    EXPECT_EQ(animate.exitCode(), 0) << animate.readAllStandardError().constData();
+  }
+}
+
 TEST(KorvexctlAnimate, WhatCannotPlayOrHasNoDesktopSaysSo) {
   TTestDir dir;
   const QString bad = dir.Write(QStringLiteral("bad.gif"), "GIF89a not really");

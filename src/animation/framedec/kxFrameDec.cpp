@@ -298,6 +298,8 @@ __attribute__((visibility("default"))) int kxAbiVersion(void) { return KX_FRAMED
 
 __attribute__((visibility("default"))) KxPlayer* kxPlay(const char* file, const KxFrameTarget* target, const KxPlayerEvents* events) {
   if (!file || !target || !target->Pixels || target->Width <= 0 || target->Height <= 0 || target->Stride < target->Width * 4) return nullptr;
+  // What goes wrong is told through Failed, not printed on the terminal.
+  av_log_set_level(AV_LOG_QUIET);
   auto shared = std::make_shared<TShared>();
   shared->File = file;
   shared->Target = *target;
