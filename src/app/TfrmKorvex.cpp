@@ -1,5 +1,9 @@
 #include "app/TfrmKorvex.h"
 
+#include "animation/ui/TAnimationCommands.h"
+#include "modes/ui/TfrmClockDsk.h"
+#include "modes/ui/TfrmMatrix.h"
+
 #include "app/TDesktopCommands.h"
 #include "app/TFrmRemote.h"
 #include "app/TTrayIcons.h"
@@ -84,12 +88,10 @@ TfrmKorvex::TfrmKorvex(TInstanceServer* server, const QString& startFile, QWidge
   FUi->btnPrevious->setDefaultAction(FUi->actPrevWallp);
   FUi->btnApplyCur->setDefaultAction(FUi->actApplyCurWal);
   FUi->btnPanic->setDefaultAction(FUi->actPanic);
-  // Modes whose windows are not part of the program yet stay out of sight.
   auto* modes = new QActionGroup(this);
   for (QAction* a : {FUi->actSlideShow, FUi->actDayNight, FUi->actTimedWall, FUi->actPhotoPile, FUi->actClockOnD,
                      FUi->actMatrixAnim}) {
     modes->addAction(a);
-    a->setVisible(a != FUi->actClockOnD && a != FUi->actMatrixAnim);
     connect(a, &QAction::triggered, this, &TfrmKorvex::WallpaperOptionsChanged);
   }
   setAcceptDrops(true);
@@ -226,6 +228,7 @@ void TfrmKorvex::CreateWindows() {
   connect(FPhotoPile, &TfrmPhotoPile::PileDone, this, [this](const QString& failure) { Report(failure); });
   FCycle->BuildPile = [this](std::function<void(const QString&)> done) { return FPhotoPile->Runner().Start(FPanel, std::move(done)); };
   FCycle->Failed = [this](const QString& failure) { Report(failure); };
+  CreateAnimationSide();
   connect(FReminder, &TfrmReminder::Advanced, this, [this](int left) {
     SetCaption(QStringLiteral("Reminder"));
     if (left == 10) RestoreApp();
@@ -330,6 +333,16 @@ void TfrmKorvex::StartupSequence() {
   FPower->Initialize(FSettingsWnd->PowerPage());
   FPlstModifiers->Initialize(&FPlaylist.List, FUi->tabWallMode);
   FPhotoPile->Initialize(&FPanel, FUi->tabWallMode);
+  FClockDsk->Initialize(FUi->tabWallMode);
+  FClockDsk->Folder = FSettingsWnd->InternalPath();
+  FMatrix->Initialize(FUi->tabWallMode);
+  FAnimation->ApplyChoices(FSettingsWnd->AnimationChoices());
+  connect(FSettingsWnd, &TfrmSettings::AnimationSettingsApplied, this, [this] {
+    // The new choices take effect when the file opens again.
+    FAnimation->ApplyChoices(FSettingsWnd->AnimationChoices());
+    StopAnimations();
+    Report(FCycle->ApplyCurrentWallpaper());
+  });
   ShowModePanel(FTimer->Core().WallType);
   FReminder->Initialize();
   FPlaylistWnd->Initialize(FSettings.Ini(), FSettingsWnd->InternalPath(), FUi->actLockOnFolder);
@@ -598,8 +611,11 @@ void TfrmKorvex::WallpaperOptionsChanged() {
                          : FUi->actMatrixAnim->isChecked() ? wtMatrix
                                                            : wtSlideShow,
                          list.IgnoreMinute);
-  // Choosing a mode stops the countdown; start-up decides on its own.
-  if (sender() && before != timer.WallType) timer.StopCountDown();
+  // Choosing a mode stops the countdown and every animation; start-up decides on its own.
+  if (sender() && before != timer.WallType) StopAllTimers();
+  if (sender() && timer.WallType == wtClockOnD) timer.StopCountDown();
+  if (sender() && timer.WallType == wtMatrix && !FMatrix->Running() && !FMatrix->StartMatrix(&FAnimation->DrawingForm()))
+    ShowNotice(QStringLiteral("The falling letters cannot be shown on this desktop."));
   ShowModePanel(timer.WallType);
   // A mode chosen by the user shows its settings.
   if (qobject_cast<QAction*>(sender()) && timer.WallType != wtSlideShow) FUi->MainPage->setCurrentWidget(FUi->tabWallMode);
@@ -636,6 +652,7 @@ void TfrmKorvex::ScreensChanged() {
     return;
   }
   FDisplayChangePending = false;
+  StopAnimations();
   FTimer->Core().ResetCountDown();
   TMonFrame* primary = FPanel.GetPrimary();
   PWallpaper shown = primary ? primary->Wallpaper : nullptr;
@@ -1089,6 +1106,10 @@ void TfrmKorvex::CleanUp() {
     ShowErrorBox(QStringLiteral("Trying to shutdown the program while it is still initializing. Please report this error."));
   if (FServer) FServer->SetReady(false);
   setEnabled(false);
+  if (FAnimation) {
+    FAnimation->ShuttingDown = true;
+    StopAnimations();
+  }
   SetCaption(QStringLiteral("Saving INI file..."));
   SaveINIFile();
   // Freed in their order: the settings, the countdown, the playlist, the log last.
@@ -1112,6 +1133,8 @@ void TfrmKorvex::CleanUp() {
   if (FPlstModifiers) FPlstModifiers->Finish();
   if (FPhotoPile) FPhotoPile->Finish();
   if (FReminder) FReminder->Finish();
+  if (FClockDsk) FClockDsk->Finish();
+  if (FMatrix) FMatrix->Finish();
   // They write to the settings file as they go, which goes with our members.
   delete FComposer;
   FComposer = nullptr;
@@ -1124,7 +1147,55 @@ void TfrmKorvex::CleanUp() {
 void TfrmKorvex::ShowModePanel(int wallType) {
   FPlstModifiers->ShowGroups(wallType == wtDayNight, wallType == wtTimeInFName);
   FPhotoPile->Container()->setVisible(wallType == wtPhotoPile);
+  FClockDsk->Container->setVisible(wallType == wtClockOnD);
+  FMatrix->Container->setVisible(wallType == wtMatrix);
   FUi->lblWallMode->setText(wallType == wtSlideShow ? QStringLiteral("Slideshow: the playlist's wallpapers one after another. "
                                                                      "Choose another mode in the \"Mode\" menu.")
                                                     : QString());
+}
+
+void TfrmKorvex::CreateAnimationSide() {
+  FAnimation = new TAnimationCommands(this);
+  QString why;
+  if (!FAnimation->CreateDrawingForm(qRgb(0, 0, 0), false, &why)) AppLogWarn(why);
+  FAnimation->ShowNotice = [this](const QString& t) { ShowNotice(t); };
+  FAnimation->CurrentWallpaper = [this] { return FPlaylist.List.IsEmpty() ? nullptr : FPlaylist.Playlist.CurrentWallpaper(); };
+  FAnimation->FocusPlaylist = [this] {
+    if (FPlaylistWnd) FPlaylistWnd->setFocus();
+  };
+  FUi->menuBar->insertMenu(FUi->mnuSettings->menuAction(), FAnimation->Menu());
+  FUi->layTools->addWidget(FAnimation->Panel());
+  FCycle->StartAnimated = [this](PWallpaper w) { return FAnimation->StartAnimatedWallpaper(w); };
+  FCycle->HideDrawingForm = [this] { FAnimation->HideDrawingForm(); };
+  FCycle->ChooseSlideShow = [this] {
+    if (!FUi->actSlideShow->isChecked()) FUi->actSlideShow->trigger();
+  };
+  // Before a still wallpaper, every animation ends; after it, the drawing window goes.
+  FPanel.BeforeChange = [this] { StopAnimations(); };
+  FPanel.AfterChange = [this] { FAnimation->HideDrawingForm(); };
+
+  FClockDsk = new TfrmClockDsk(this);
+  FClockDsk->hide();
+  FClockDsk->SetCaption = [this](const QString& c) { SetCaption(c); };
+  FClockDsk->StopAllTimers = [this] {
+    FTimer->Core().StopCountDown();
+    FAnimation->StopAnimations();
+    if (FMatrix) FMatrix->StopMatrix();
+  };
+  FClockDsk->SetWallpaper = [this](const QImage& picture) { return FPanel.SaveAndSetWallpaper(picture); };
+  FClockDsk->UseCloneLayout = [this] { FPanel.SetSpanStyle(dsClone); };
+  FCycle->StartClock = [this] { FClockDsk->StartClock(); };
+  FMatrix = new TfrmMatrix(this);
+  FMatrix->hide();
+}
+
+void TfrmKorvex::StopAnimations() {
+  if (FAnimation) FAnimation->StopAnimations();
+  if (FClockDsk) FClockDsk->StopClock();
+  if (FMatrix) FMatrix->StopMatrix();
+}
+
+void TfrmKorvex::StopAllTimers() {
+  FTimer->Core().StopCountDown();
+  StopAnimations();
 }

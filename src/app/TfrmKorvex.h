@@ -34,6 +34,9 @@ class TfrmReminder;
 class TFrmUpdater;
 class TThumbnailService;
 class TfrmComposer;
+class TAnimationCommands;
+class TfrmClockDsk;
+class TfrmMatrix;
 class TInstanceServer;
 class TTrayIcons;
 class QMenu;
@@ -90,6 +93,11 @@ private:
   void WallpaperOptionsChanged();
   // The settings of the chosen play mode in the "Wallpaper mode" page.
   void ShowModePanel(int wallType);
+  // The animator, the clock and the falling letters end; with the countdown too.
+  void StopAnimations();
+  void StopAllTimers();
+  // The animations, the clock and the falling letters, and their panels.
+  void CreateAnimationSide();
   void ShowTimerState();
   void ShowNotice(const QString& text);
   void ShowPreview(PWallpaper wallpaper);
@@ -121,6 +129,9 @@ private:
   TFrmUpdater* FUpdater = nullptr;
   TThumbnailService* FPreviewThumbs = nullptr;
   TfrmComposer* FComposer = nullptr;
+  TAnimationCommands* FAnimation = nullptr;
+  TfrmClockDsk* FClockDsk = nullptr;
+  TfrmMatrix* FMatrix = nullptr;
   TfrmSettings* FSettingsWnd = nullptr;
   TfrmSettingsPlst* FSettingsPlst = nullptr;
   TfrmPlaylist* FPlaylistWnd = nullptr;

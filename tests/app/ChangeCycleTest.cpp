@@ -119,3 +119,56 @@ TEST_F(ChangeCycleModes, APileIsBuiltBehindTheNoticeAndTheCountdownGoesOn) {
   EXPECT_TRUE(Timer.CntDown.Enabled());
   SetPileBuilder({});
 }
+
+namespace {
+// An animated GIF in the slideshow goes to the animator, the cursor on it, and nothing is set
+// on the desktop; a still picture after it hides the drawing window; "Apply/refresh" of the
+// animated item tells every monitor and switches to the slideshow.
+TEST_F(ChangeCycleModes, AnimatedItemsGoToTheAnimatorAndStillOnesHideItsWindow) {
+  const QString gif = ImageFixture("anim.gif");
+  QStringList files{gif};
+  List.AppendFiles(files, false);
+  ASSERT_EQ(List.Count(), 5);
+  QList<PWallpaper> animated;
+  QStringList events;
+  Cycle.StartAnimated = [&](PWallpaper w) {
+    animated << w;
+    events << QStringLiteral("animate");
+    return QString();
+  };
+  Cycle.HideDrawingForm = [&] { events << QStringLiteral("hide"); };
+  Cycle.ChooseSlideShow = [&] { events << QStringLiteral("slideshow"); };
+  Timer.WallType = wtSlideShow;
+  Playlist.SetCursorPosition(3);
+  const int setsBefore = Sets;
+  EXPECT_EQ(Cycle.ApplyNextWallpaper(), QString());
+  ASSERT_EQ(animated.size(), 1);
+  EXPECT_EQ(animated[0]->LocalFile, gif);
+  EXPECT_EQ(Playlist.CursorPosition(), 4);
+  EXPECT_EQ(Sets, setsBefore);
+  EXPECT_EQ(Cycle.ApplyNextWallpaper(), QString());
+  EXPECT_GT(Sets, setsBefore);
+  EXPECT_EQ(events, (QStringList{QStringLiteral("animate"), QStringLiteral("hide")}));
+
+  events.clear();
+  Playlist.SetCursorPosition(4);
+  const int played = animated[0]->Played;
+  EXPECT_EQ(Cycle.ApplyCurrentWallpaper(), QString());
+  EXPECT_EQ(events, (QStringList{QStringLiteral("slideshow"), QStringLiteral("animate")}));
+  EXPECT_EQ(animated[0]->Played, played + Panel.FrameCount());
+  for (int i = 0; i < Panel.FrameCount(); ++i) EXPECT_EQ(Panel.Frame(i)->Wallpaper, animated[0]);
+}
+
+TEST_F(ChangeCycleModes, TheClockModeStartsTheClockAndTheLettersNeedNothing) {
+  int clocks = 0;
+  Cycle.StartClock = [&] { ++clocks; };
+  Timer.WallType = wtClockOnD;
+  EXPECT_EQ(Cycle.ApplyNextWallpaper(), QString());
+  EXPECT_EQ(clocks, 1);
+  Timer.WallType = wtMatrix;
+  const int sets = Sets;
+  EXPECT_EQ(Cycle.ApplyNextWallpaper(), QString());
+  EXPECT_EQ(Sets, sets);
+  EXPECT_EQ(clocks, 1);
+}
+}  // namespace

@@ -47,11 +47,18 @@ QString TChangeCycle::ApplyNextWallpaper() {
         AppLogError(why);
         return why;
       }
+      if (StartAnimated && next->IsAnimated()) {
+        FPlaylist.MoveCursorTo(next);
+        Preview(next);
+        failure = StartAnimated(next);
+        break;
+      }
       try {
         if (!FPanel.ApplyNextWallpaper()) failure = QStringLiteral("the wallpaper was not set");
       } catch (const EKorvexError& e) {
         failure = e.Message();
       }
+      if (HideDrawingForm) HideDrawingForm();
       if (TMonFrame* primary = FPanel.GetPrimary(); primary && primary->Wallpaper) Preview(primary->Wallpaper);
       break;
     }
@@ -97,9 +104,13 @@ QString TChangeCycle::ApplyNextWallpaper() {
       Notice(QStringLiteral("Photo Pile"));
       break;
     }
-    default:
-      // Modes that are not part of this program yet cannot be chosen.
-      return QStringLiteral("this play mode is not available");
+    case wtClockOnD:
+      // The clock has its own timer; the countdown stays stopped.
+      if (StartClock) StartClock();
+      return QString();
+    case wtMatrix:
+      // The letters fall by themselves.
+      break;
   }
   if (MakeSound) MakeSound();
   FTimer.Resume();
@@ -122,6 +133,14 @@ QString TChangeCycle::ApplyCurrentWallpaper() {
   }
   Preview(current);
   if (!FileFacts(current->LocalFile).Exists) return QStringLiteral("no such file: ") + current->LocalFile;
+  if (StartAnimated && current->IsAnimated()) {
+    if (ChooseSlideShow) ChooseSlideShow();
+    // Every monitor counts it as shown and keeps it in the history.
+    for (int i = 0; i < FPanel.FrameCount(); ++i) FPanel.Frame(i)->InformAnimatedWallpaper(current);
+    const QString failure = StartAnimated(current);
+    AfterChange();
+    return failure;
+  }
   const QString failure = ApplyWallpaper(current);
   AfterChange();
   return failure;
@@ -136,6 +155,7 @@ QString TChangeCycle::ApplyWallpaper(PWallpaper wallpaper) {
   } catch (const EKorvexError& e) {
     failure = e.Message();
   }
+  if (HideDrawingForm) HideDrawingForm();
   if (ShowStatus) ShowStatus(QString());
   return failure;
 }
@@ -179,10 +199,14 @@ QString TChangeCycle::PreviousWallpaper() {
     return QStringLiteral("No previous wallpaper.");
   }
   QString failure;
-  try {
-    if (!FPanel.ApplyWallpaperToMonitor(previous, FPanel.GetPrimary())) failure = QStringLiteral("the wallpaper was not set");
-  } catch (const EKorvexError& e) {
-    failure = e.Message();
+  if (StartAnimated && previous->IsAnimated()) {
+    failure = StartAnimated(previous);
+  } else {
+    try {
+      if (!FPanel.ApplyWallpaperToMonitor(previous, FPanel.GetPrimary())) failure = QStringLiteral("the wallpaper was not set");
+    } catch (const EKorvexError& e) {
+      failure = e.Message();
+    }
   }
   if (!failure.isEmpty()) return failure;
   FPlaylist.MoveCursorTo(previous);

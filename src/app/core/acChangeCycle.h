@@ -36,6 +36,12 @@ public:
   // why not. Unset: the pile is laid before ApplyNextWallpaper returns.
   std::function<QString(std::function<void(const QString&)> done)> BuildPile;
   std::function<void(const QString&)> Failed;  // a change that ended later failed
+  // Animated wallpapers and the clock. StartAnimated plays an item (empty when it plays, else
+  // why not); unset, animated items go to the monitors like any other.
+  std::function<QString(PWallpaper)> StartAnimated;
+  std::function<void()> HideDrawingForm;
+  std::function<void()> ChooseSlideShow;  // "Apply/refresh" of an animated item switches to the slideshow
+  std::function<void()> StartClock;
 
 private:
   void Notice(const QString& text) {

@@ -303,6 +303,19 @@ void TfrmSettings::ShowTab(QWidget* page) {
 }
 void TfrmSettings::ShowStartUpTab() { ShowTab(FUi->tabStartUp); }
 void TfrmSettings::ShowAviInfoTab() { ShowTab(FUi->tabAviInfo); }
+TAnimationChoices TfrmSettings::AnimationChoices() const {
+  TAnimationChoices c;
+  c.BlankDesktop = FUi->chkBlank->isChecked();
+  c.UserDelay = FUi->radGifDelayUser->isChecked();
+  c.UserFrameDelay = FUi->spnGifDelay->value();
+  // Tested in this order: none, full screen, percent.
+  c.Magnification = FUi->radMagNone->isChecked()      ? TAnimationChoices::None
+                    : FUi->radMagFullScr->isChecked() ? TAnimationChoices::FullScreen
+                                                      : TAnimationChoices::Percent;
+  c.MagnifValue = FUi->spnMagnification->value();
+  return c;
+}
+
 void TfrmSettings::ShowAnimationTab() { ShowTab(FUi->tabAnimation); }
 void TfrmSettings::ShowScreenSaverTab() { ShowTab(FUi->tabScreenSaver); }
 void TfrmSettings::ShowGeneralTab() { ShowTab(FUi->tabGeneral); }

@@ -22,6 +22,15 @@ class THotKeys;
 
 enum TStartBehaviour { sbChangeInstant, sbStartCountdown, sbDontChange, sbChangeAndClose };
 
+// The "Animation" page as the animator takes it.
+struct TAnimationChoices {
+  bool BlankDesktop = true;
+  bool UserDelay = false;  // else the file's own pace
+  int UserFrameDelay = 100;
+  enum { None, FullScreen, Percent } Magnification = None;
+  int MagnifValue = 20;
+};
+
 class TfrmSettings : public QWidget {
   Q_OBJECT
 public:
@@ -56,6 +65,7 @@ public:
   bool UseThumbnailCache() const;
   bool MoveToCategory() const;
   bool KeepInPlaylistAfterMove() const;
+  TAnimationChoices AnimationChoices() const;
   // The five keys as stored (0 when a key is switched off).
   THotKeySet HotKeys() const;
 
