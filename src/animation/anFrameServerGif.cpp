@@ -90,8 +90,12 @@ void TFrameServerGif::Close() {
 bool TFrameServerGif::Start(bool blankDesktop, QString* why) {
   const bool result = TFrameServer::Start(blankDesktop, why);
   ComputeCenterAndZoom();
-  // The first frame now; each one then asks for the next.
-  FTimer.start(0);
+  // The first frame now (running means showing); each one then asks for the next.
+  OnGifTimer();
+  if (!FTimer.isActive()) {
+    if (why) *why = FLastError;
+    return false;
+  }
   return result;
 }
 
@@ -155,11 +159,15 @@ bool TFrameServerGif::GetNextFrame(TGifFrame* frame, QString* why) {
 void TFrameServerGif::DrawNextFrame() { DrawFrame(); }
 
 bool TFrameServerGif::DrawFrame() {
-  if (!FDrawingForm || !FDrawingForm->Exists()) return false;
+  if (!FDrawingForm || !FDrawingForm->Exists()) {
+    FLastError = QStringLiteral("The animation window is not open.");
+    return false;
+  }
   TGifFrame frame;
   QString why;
   if (!GetNextFrame(&frame, &why)) {
     FTimer.stop();
+    FLastError = why;
     LogIfReady(lvErrors, QStringLiteral("Cannot play GIF: ") + FileName + QStringLiteral("\r\n") + why);
     if (OnFailed) OnFailed(why);
     return false;

@@ -62,4 +62,5 @@ private:
   qint64 FCacheBytes = 0;
   bool FCacheComplete = false;
   bool FCacheGivenUp = false;
+  QString FLastError;
 };

@@ -28,6 +28,8 @@ struct TDesktopLayerWindow::TX {
   std::atomic<bool> Mapped{false};
   bool BehindIcons = true;
   QString AttachNote;
+  bool Managed = false;  // a window manager keeps the clients' list
+  xcb_window_t SeeThrough = 0, Opaque = 0;
 
   ~TX() {
     if (Segment) xcb_shm_detach(C, Segment);
@@ -72,57 +74,69 @@ struct TDesktopLayerWindow::TX {
   }
 
   // Another client's desktop windows: a see-through one has ours just below it; an opaque
-  // one hides everything behind it, so ours goes just above it.
-  void Stack() {
+  // one hides everything behind it, so ours goes just above it. Decided once, at opening.
+  void Decide() {
     const xcb_atom_t type = Atom("_NET_WM_WINDOW_TYPE"), desktop = Atom("_NET_WM_WINDOW_TYPE_DESKTOP");
-    xcb_query_tree_reply_t* tree = xcb_query_tree_reply(C, xcb_query_tree(C, Root), nullptr);
-    xcb_window_t below = 0, above = 0;
+    // The window manager's list of clients, else (no manager) the root's children.
+    std::vector<xcb_window_t> clients;
+    xcb_get_property_reply_t* list =
+        xcb_get_property_reply(C, xcb_get_property(C, 0, Root, Atom("_NET_CLIENT_LIST"), XCB_ATOM_WINDOW, 0, 4096), nullptr);
+    if (list && list->format == 32 && xcb_get_property_value_length(list) > 0) {
+      const auto* w = static_cast<const xcb_window_t*>(xcb_get_property_value(list));
+      clients.assign(w, w + xcb_get_property_value_length(list) / 4);
+      Managed = true;
+    }
+    free(list);
+    if (!Managed) {
+      xcb_query_tree_reply_t* tree = xcb_query_tree_reply(C, xcb_query_tree(C, Root), nullptr);
+      if (tree) {
+        const xcb_window_t* w = xcb_query_tree_children(tree);
+        clients.assign(w, w + xcb_query_tree_children_length(tree));
+      }
+      free(tree);
+    }
     QString opaqueName;
-    if (tree) {
-      const xcb_window_t* children = xcb_query_tree_children(tree);
-      for (int i = xcb_query_tree_children_length(tree) - 1; i >= 0; --i) {
-        const xcb_window_t w = children[i];
-        if (w == Window) continue;
-        xcb_get_window_attributes_reply_t* a = xcb_get_window_attributes_reply(C, xcb_get_window_attributes(C, w), nullptr);
-        const bool viewable = a && a->map_state == XCB_MAP_STATE_VIEWABLE;
-        free(a);
-        if (!viewable) continue;
-        // The window itself or, under a window manager that frames it, its first child.
-        xcb_window_t client = w;
-        bool isDesktop = HasType(w, type, desktop);
-        if (!isDesktop) {
-          xcb_query_tree_reply_t* sub = xcb_query_tree_reply(C, xcb_query_tree(C, w), nullptr);
-          if (sub && xcb_query_tree_children_length(sub) > 0 && HasType(xcb_query_tree_children(sub)[0], type, desktop)) {
-            client = xcb_query_tree_children(sub)[0];
-            isDesktop = true;
-          }
-          free(sub);
-        }
-        if (!isDesktop) continue;
-        xcb_get_geometry_reply_t* g = xcb_get_geometry_reply(C, xcb_get_geometry(C, client), nullptr);
-        const int depth = g ? g->depth : 0;
-        free(g);
-        if (depth == 32) {
-          below = w;  // the lowest see-through one wins
-        } else if (!above) {
-          above = w;
-          opaqueName = ClassName(client);
-        }
+    for (const xcb_window_t w : clients) {
+      if (w == Window || !HasType(w, type, desktop)) continue;
+      xcb_get_window_attributes_reply_t* a = xcb_get_window_attributes_reply(C, xcb_get_window_attributes(C, w), nullptr);
+      const bool viewable = a && a->map_state == XCB_MAP_STATE_VIEWABLE;
+      free(a);
+      if (!viewable) continue;
+      xcb_get_geometry_reply_t* g = xcb_get_geometry_reply(C, xcb_get_geometry(C, w), nullptr);
+      const int depth = g ? g->depth : 0;
+      free(g);
+      if (depth == 32) {
+        if (!SeeThrough) SeeThrough = w;
+      } else if (!Opaque) {
+        Opaque = w;
+        opaqueName = ClassName(w);
       }
     }
-    free(tree);
-    uint32_t values[2];
-    if (above) {
-      values[0] = above;
-      values[1] = XCB_STACK_MODE_ABOVE;
+    if (Opaque && !SeeThrough) {
       BehindIcons = false;
       AttachNote = QStringLiteral("The desktop's own window (%1) is opaque: nothing shows behind its icons, so the animation covers them.")
                        .arg(opaqueName.isEmpty() ? QStringLiteral("unnamed") : opaqueName);
-    } else if (below) {
-      values[0] = below;
-      values[1] = XCB_STACK_MODE_BELOW;
     }
-    if (above || below) {
+  }
+
+  // Where Decide said, once mapped: through the window manager when there is one.
+  void Restack() {
+    const xcb_window_t sibling = SeeThrough ? SeeThrough : Opaque;
+    const uint32_t mode = SeeThrough ? XCB_STACK_MODE_BELOW : XCB_STACK_MODE_ABOVE;
+    if (sibling && Managed) {
+      xcb_client_message_event_t m{};
+      m.response_type = XCB_CLIENT_MESSAGE;
+      m.format = 32;
+      m.window = Window;
+      m.type = Atom("_NET_RESTACK_WINDOW");
+      m.data.data32[0] = 2;  // from a pager or the like: honoured as asked
+      m.data.data32[1] = sibling;
+      m.data.data32[2] = mode;
+      xcb_send_event(C, 0, Root, XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY, reinterpret_cast<const char*>(&m));
+      return;
+    }
+    if (sibling) {
+      const uint32_t values[] = {sibling, mode};
       xcb_generic_error_t* e =
           xcb_request_check(C, xcb_configure_window_checked(C, Window, XCB_CONFIG_WINDOW_SIBLING | XCB_CONFIG_WINDOW_STACK_MODE, values));
       if (!e) return;
@@ -226,11 +240,12 @@ bool TDesktopLayerWindow::Open(const QRect& rect, QString* why, bool mapped) {
   x->Gc = xcb_generate_id(x->C);
   xcb_create_gc(x->C, x->Gc, x->Window, 0, nullptr);
   x->AttachSharedMemory();
+  x->Decide();
   if (mapped) {
     xcb_map_window(x->C, x->Window);
     x->Mapped = true;
+    x->Restack();
   }
-  x->Stack();
   xcb_flush(x->C);
   X = std::move(x);
   FRect = rect;
@@ -241,7 +256,7 @@ void TDesktopLayerWindow::SetMapped(bool mapped) {
   if (!IsOpen()) return;
   if (mapped) {
     xcb_map_window(X->C, X->Window);
-    X->Stack();
+    X->Restack();
   } else {
     xcb_unmap_window(X->C, X->Window);
   }

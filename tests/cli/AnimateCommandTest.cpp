@@ -43,6 +43,26 @@ struct TXcb {
     free(r);
     return out;
   }
+  // Whether the window or one of its descendants has this name (under a window manager a
+  // client sits inside the manager's frame).
+  bool Holds(xcb_window_t w, const QByteArray& name, int depth = 0) {
+    if (Property(w, XCB_ATOM_WM_NAME, XCB_ATOM_STRING) == name || Property(w, XCB_ATOM_WM_CLASS, XCB_ATOM_STRING).startsWith(name + '\0'))
+      return true;
+    if (depth > 3) return false;
+    xcb_query_tree_reply_t* r = xcb_query_tree_reply(C, xcb_query_tree(C, w), nullptr);
+    bool found = false;
+    if (r)
+      for (int i = 0; i < xcb_query_tree_children_length(r) && !found; ++i) found = Holds(xcb_query_tree_children(r)[i], name, depth + 1);
+    free(r);
+    return found;
+  }
+  // The index (bottom first) of the root's child holding the named window, -1 when none.
+  int StackIndex(const QByteArray& name) {
+    const QList<xcb_window_t> all = Children();
+    for (int i = 0; i < all.size(); ++i)
+      if (Holds(all[i], name)) return i;
+    return -1;
+  }
   QRect Geometry(xcb_window_t w) {
     xcb_get_geometry_reply_t* g = xcb_get_geometry_reply(C, xcb_get_geometry(C, w), nullptr);
     const QRect r = g ? QRect(g->x, g->y, g->width, g->height) : QRect();
@@ -114,6 +134,98 @@ TEST(KorvexctlAnimate, ADesktopWindowOnThePrimaryBelowApplicationsShowsTheFrames
   EXPECT_EQ(ReadLine(animate, 5000), QByteArray("stopped"));
   ASSERT_TRUE(animate.waitForFinished(10000));
   EXPECT_EQ(animate.exitCode(), 0);
+}
+
+// Under a window manager: ours at the bottom, below an application; with a desktop that has
+// an opaque window of its own (pcmanfm's), just above that one, and the reason said.
+TEST(KorvexctlAnimate, UnderOpenboxBelowApplicationsAndAboveAnOpaqueDesktop) {
+  for (const char* tool : {"openbox", "convert"})
+    if (QStandardPaths::findExecutable(QString::fromLatin1(tool)).isEmpty()) GTEST_SKIP() << "skipped: " << tool << " not installed";
+  TTestDir dir;
+  const QString gif = dir.Path(QStringLiteral("rb.gif"));
+  QProcess convert;
+  convert.start(QStringLiteral("convert"), {QStringLiteral("-delay"), QStringLiteral("20"), QStringLiteral("-size"), QStringLiteral("64x48"),
+                                            QStringLiteral("xc:red"), QStringLiteral("xc:blue"), gif});
+  ASSERT_TRUE(convert.waitForFinished(30000) && convert.exitCode() == 0);
+  TXvfb x({320, 240});
+  ASSERT_TRUE(x.Started());
+  QProcessEnvironment env = x.Environment();
+  env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+  env.insert(QStringLiteral("HOME"), dir.Path());
+  env.insert(QStringLiteral("XDG_CONFIG_HOME"), dir.Path(QStringLiteral("config")));
+  QProcess wm;
+  wm.setProcessEnvironment(env);
+  wm.start(QStringLiteral("openbox"), {});
+  TXcb xcb(x.Display());
+  auto managed = [&] {
+    QElapsedTimer clock;
+    clock.start();
+    while (clock.elapsed() < 10000) {
+      if (!xcb.Property(xcb.Root, xcb.Atom("_NET_SUPPORTING_WM_CHECK"), XCB_ATOM_WINDOW).isEmpty()) return true;
+      QThread::msleep(50);
+    }
+    return false;
+  };
+  ASSERT_TRUE(managed());
+  // An application, framed by the manager.
+  const xcb_window_t app = xcb_generate_id(xcb.C);
+  xcb_create_window(xcb.C, XCB_COPY_FROM_PARENT, app, xcb.Root, 10, 10, 80, 60, 0, XCB_WINDOW_CLASS_INPUT_OUTPUT, XCB_COPY_FROM_PARENT, 0, nullptr);
+  const char appName[] = "someapp";
+  xcb_change_property(xcb.C, XCB_PROP_MODE_REPLACE, app, XCB_ATOM_WM_NAME, XCB_ATOM_STRING, 8, sizeof appName - 1, appName);
+  xcb_map_window(xcb.C, app);
+  xcb_flush(xcb.C);
+  QElapsedTimer clock;
+  clock.start();
+  while (xcb.StackIndex("someapp") < 0 && clock.elapsed() < 5000) QThread::msleep(50);
+
+  // Where ours, the application and (when there) the desktop's own window are while it plays.
+  int application = -1, pcmanfmDesktop = -1;
+  auto play = [&](int* ours, QString* said) {
+    QProcess animate;
+    animate.setProcessEnvironment(env);
+    animate.start(QStringLiteral(KORVEXCTL), {QStringLiteral("animate"), gif});
+    if (ReadLine(animate, 20000) != "running") return false;
+    QThread::msleep(300);  // the manager restacks as asked
+    *ours = xcb.StackIndex("frmKxDraw");
+    application = xcb.StackIndex("someapp");
+    const QList<xcb_window_t> all = xcb.Children();
+    pcmanfmDesktop = -1;
+    for (int i = 0; i < all.size(); ++i)
+      if (xcb.Holds(all[i], "pcmanfm") && xcb.Geometry(all[i]).size() == QSize(320, 240)) pcmanfmDesktop = i;
+    animate.write("stop\n");
+    animate.waitForFinished(10000);
+    *said = QString::fromLocal8Bit(animate.readAllStandardError());
+    return animate.exitCode() == 0;
+  };
+  int ours = -1;
+  QString said;
+  ASSERT_TRUE(play(&ours, &said)) << qPrintable(said);
+  EXPECT_GE(ours, 0);
+  EXPECT_LT(ours, application);
+  EXPECT_FALSE(said.contains(QStringLiteral("opaque"))) << qPrintable(said);
+
+  if (QStandardPaths::findExecutable(QStringLiteral("pcmanfm")).isEmpty() || QStandardPaths::findExecutable(QStringLiteral("dbus-run-session")).isEmpty()) {
+    wm.kill();
+    wm.waitForFinished();
+    GTEST_SKIP() << "skipped: pcmanfm or dbus-run-session not installed";
+  }
+  QProcess desktop;
+  desktop.setProcessEnvironment(env);
+  desktop.start(QStringLiteral("dbus-run-session"), {QStringLiteral("--"), QStringLiteral("pcmanfm"), QStringLiteral("--desktop")});
+  clock.restart();
+  while (xcb.StackIndex("pcmanfm") < 0 && clock.elapsed() < 15000) QThread::msleep(100);
+  // Its desktop window is the one of the desktop type, framed, at the bottom.
+  ASSERT_GE(xcb.StackIndex("pcmanfm"), 0) << "pcmanfm --desktop did not show its window";
+  QThread::msleep(500);
+  ASSERT_TRUE(play(&ours, &said)) << qPrintable(said);
+  EXPECT_TRUE(said.contains(QStringLiteral("opaque"))) << qPrintable(said);
+  ASSERT_GE(pcmanfmDesktop, 0);
+  EXPECT_GT(ours, pcmanfmDesktop);
+  EXPECT_LT(ours, application);
+  desktop.kill();
+  desktop.waitForFinished();
+  wm.kill();
+  wm.waitForFinished();
 }
 
 TEST(KorvexctlAnimate, AVideoAndTheFallingLettersPlayUntilStopped) {
