@@ -74,6 +74,8 @@ bool TFrameServerGif::Open(const QString& file, QString* why) {
   FrameCount = quint32(images);
   FrameWidth = FReader.Size().width();
   FrameHeight = FReader.Size().height();
+  // Known at once when the frames cannot all be kept: then none is.
+  FCacheGivenUp = qint64(images) * FrameWidth * FrameHeight * 4 > kGifCacheBytes;
   return true;
 }
 

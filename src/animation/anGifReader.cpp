@@ -174,7 +174,8 @@ bool TGifReader::NextFrame(TGifFrame* frame, QString* why) {
   F->Transparent = -1;
   if (!ok) return fail(QStringLiteral("The GIF ends early."));
   ++FFrames;
-  frame->Image = canvas.copy();
+  // Shared with the canvas: copied only if the caller keeps it while the next frame is drawn.
+  frame->Image = canvas;
   frame->DelayMs = delay;
   return true;
 }

@@ -67,9 +67,12 @@ qint64 TMatrixAnimation::Tick() {
   changed.reserve(FColumns.size() * 3);
   for (int i = 0; i < int(FColumns.size()); ++i) {
     TColumn& c = FColumns[size_t(i)];
-    DrawCell(FDark, i, c.Head, &changed);  // the leader joins the trail
+    // The leader joins the trail and a new one comes under it: one area for both.
+    std::vector<QRect> pair;
+    DrawCell(FDark, i, c.Head, &pair);
     ++c.Head;
-    DrawCell(FLight, i, c.Head, &changed);
+    DrawCell(FLight, i, c.Head, &pair);
+    if (!pair.empty()) changed.push_back(pair.size() == 2 ? pair[0].united(pair[1]) : pair[0]);
     EraseCell(i, c.Head - c.Trail, &changed);
     if (c.Head - c.Trail >= FRows) Restart(c, false);
   }
