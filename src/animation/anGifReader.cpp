@@ -206,13 +206,14 @@ int CountGifImages(const QString& file, int limit) {
 }
 
 QImage ExtractMiddleFrame(const QString& file) {
+  const int count = CountGifImages(file);
   TGifReader reader;
-  if (!reader.Open(file)) return QImage();
-  int count = 0;
+  if (count <= 0 || !reader.Open(file)) return QImage();
   TGifFrame frame;
-  while (reader.NextFrame(&frame)) ++count;
-  if (count == 0 || !reader.Rewind()) return QImage();
-  for (int i = 0; i <= count / 2; ++i)
+  for (int i = 0; i <= count / 2; ++i) {
+    // Let go of the last frame first, or the canvas is copied to keep it.
+    frame = TGifFrame();
     if (!reader.NextFrame(&frame)) return QImage();
+  }
   return frame.Image;
 }

@@ -1,5 +1,7 @@
 #include "render/rdImageLoad.h"
 
+#include "animation/anGifReader.h"
+
 #include "common/ccErrors.h"
 #include "common/ccFileKinds.h"
 #include "common/ccFileNames.h"
@@ -355,6 +357,9 @@ constexpr qint64 kMaxGifFileBytes = 256LL * 1024 * 1024;
 struct TGifFrames {
   int Frames = 0;
   QByteArray Middle;  // header, colour table, the middle frame alone and the trailer
+  // The middle frame covers the whole screen and sees nothing through: alone, it is what
+  // the animation shows at that point.
+  bool MiddleStandsAlone = false;
 };
 
 TGifFrames ScanGif(const QByteArray& bytes) {
@@ -399,6 +404,10 @@ TGifFrames ScanGif(const QByteArray& bytes) {
   if (frames.empty()) return result;
   const TSpan& middle = frames[frames.size() / 2];
   result.Middle = bytes.left(head);
+  const auto le16 = [&](qsizetype p) { return int(b[p]) | int(b[p + 1]) << 8; };
+  const bool transparent = middle.Control >= 0 && middle.Control + 8 <= n && (b[middle.Control + 3] & 1);
+  result.MiddleStandsAlone = !transparent && le16(middle.Start + 1) == 0 && le16(middle.Start + 3) == 0 &&
+                             le16(middle.Start + 5) == le16(6) && le16(middle.Start + 7) == le16(8);
   if (middle.Control >= 0 && middle.Control + 8 <= n) {
     QByteArray gce = bytes.mid(middle.Control, 8);
     gce[3] = char(quint8(gce[3]) & 0xE3);  // no disposal: it is the only frame
@@ -480,18 +489,8 @@ QImage LoadGifFile(const QString& fileName, int& frameCount) {
 
 QImage LoadGifMiddleFrame(const QString& fileName) {
   RequireFile(fileName);
-  TPictureReader opened(fileName, "gif");
-  QImageReader& reader = opened.Reader;
-  const QSize size = reader.size();
-  if (size.isValid() && (!PlausiblePictureSize(size, opened.File.size()) || !InSizeWindow(size))) return QImage();
-  // Frames are deltas over the ones before, so the middle one is reached by reading through.
-  const int middle = qMax(1, reader.imageCount()) / 2;
-  QImage image;
-  for (int i = 0; i <= middle; ++i) {
-    QImage next = reader.read();
-    if (next.isNull()) break;
-    image = std::move(next);
-  }
+  // Frames are deltas over the ones before: the middle one as the animation composes it.
+  const QImage image = ExtractMiddleFrame(fileName);
   if (image.isNull() || !InSizeWindow(image.size())) return QImage();
   return ToWorking(image);
 }
@@ -698,10 +697,19 @@ QImage LoadThumbnail(const QString& fileName, int thumbWidth, int& width, int& h
   }
   if (IsGif(fileName)) {
     const TGifFrames gif = ScanGif(ReadWhole(fileName, kMaxGifFileBytes));
-    if (gif.Frames > 1) {
+    if (gif.Frames > 1 && !gif.MiddleStandsAlone) {
+      // A frame drawn over the ones before: the middle one composed as the animation shows it.
       frameCount = gif.Frames;
-      // The middle frame shows the animation best. It is cut out as a GIF of its own, so
-      // no frame before it is decoded or composited.
+      const QImage frame = LoadGifMiddleFrame(fileName);
+      if (!frame.isNull()) {
+        width = frame.width();
+        height = frame.height();
+        return ScaleToWidth(frame, thumbWidth);
+      }
+    } else if (gif.Frames > 1) {
+      frameCount = gif.Frames;
+      // The middle frame shows the animation best. Whole on its own, it is cut out as a GIF
+      // of its own, so no frame before it is decoded or composited.
       QBuffer buffer;
       buffer.setData(gif.Middle);
       buffer.open(QIODevice::ReadOnly);

@@ -291,12 +291,18 @@ TEST_F(ImageLoadTest, LargeValidPicturesAndSkippedGifFrames) {
   EXPECT_TRUE(services.IsNotAPicture(F("bomb.png")));
   EXPECT_FALSE(services.IsNotAPicture(dir.Path(QStringLiteral("missing.png"))));
 
-  // The middle of 2000 frames is reached without decoding the thousand before it.
+  // The middle of 2000 one-pixel frames, as the animation composes it.
   int w = 0, h = 0, frames = 0;
   const QImage thumb = LoadThumbnail(F("gif2000.gif"), 100, w, h, frames);
   EXPECT_EQ(frames, 2000);
   EXPECT_EQ(QSize(w, h), QSize(4000, 4000));
   EXPECT_EQ(thumb.size(), QSize(100, 100));
+  // A middle frame that only patches the one before: shown over it, not alone on black.
+  const QImage patched = LoadThumbnail(F("patched.gif"), 40, w, h, frames);
+  EXPECT_EQ(frames, 3);
+  ASSERT_EQ(patched.size(), QSize(40, 30));
+  EXPECT_EQ(patched.pixel(1, 1) & 0xFFFFFF, 0xFF0000u);
+  EXPECT_EQ(patched.pixel(10, 10) & 0xFFFFFF, 0x0000FFu);
 }
 
 TEST_F(ImageLoadTest, FastJpegDecoderOutcomes) {
