@@ -5,6 +5,7 @@
 #include "common/ccMessages.h"
 #include "common/ui/cuEdits.h"
 #include "common/ui/cuSpinEdits.h"
+#include "modes/ui/TfrmClockDsk.h"
 #include "modes/ui/TfrmPhotoPile.h"
 #include "modes/ui/TfrmPlstModifiers.h"
 #include "render/PanelTestSupport.h"
@@ -252,4 +253,33 @@ TEST_F(PilePanel, APileBegunBeforeTheMonitorsChangedIsDropped) {
   Panel.PileParams.BackgroundFile = Dir.Path(QStringLiteral("gone.png"));
   EXPECT_FALSE(runner.Start(Panel, [](const QString&) {}).isEmpty());
   EXPECT_FALSE(runner.Busy());
+}
+
+TEST(ClockPanel, StartDrawsOnceAfterStoppingTheRestAndTheChoiceIsKept) {
+  TStoredSettings settings("[frmClockDsk]\nradAmPm=1\nrad24h=0\n");
+  QStringList steps;
+  QImage picture;
+  {
+    TfrmClockDsk clock;
+    EXPECT_EQ(CheckFormAgainstSettingsKeys(&clock), QStringList());
+    clock.Initialize();
+    EXPECT_TRUE(clock.radAmPm->isChecked());
+    clock.SetCaption = [&](const QString& c) { steps << c; };
+    clock.StopAllTimers = [&] { steps << QStringLiteral("stop"); };
+    clock.SetWallpaper = [&](const QImage& p) {
+      steps << QStringLiteral("set");
+      picture = p;
+      return true;
+    };
+    clock.Runner().Now = [] { return QDateTime(QDate(2027, 1, 2), QTime(14, 5, 30)); };
+    clock.StartClock();
+    EXPECT_EQ(steps, (QStringList{QStringLiteral("Korvex - Clock as wallpaper"), QStringLiteral("stop"), QStringLiteral("set")}));
+    EXPECT_FALSE(picture.isNull());
+    EXPECT_TRUE(clock.Running());
+    // The same minute again draws nothing.
+    EXPECT_FALSE(clock.Runner().Tick());
+    clock.rad24h->setChecked(true);
+    clock.Timer.stop();
+  }
+  EXPECT_EQ(settings.Read("frmClockDsk", "rad24h"), QStringLiteral("1"));
 }
