@@ -2,6 +2,7 @@
 
 #include <QPainter>
 #include <atomic>
+#include <chrono>
 #include <cstring>
 #include <mutex>
 #include <sys/ipc.h>
@@ -24,11 +25,18 @@ struct TDesktopLayerWindow::TX {
   int Stride = 0;
   std::mutex PresentLock;
   std::mutex EventLock;
+  std::mutex CoverLock;
   std::atomic<bool> Covered{false};
   std::atomic<bool> Mapped{false};
   bool BehindIcons = true;
   QString AttachNote;
   bool Managed = false;  // a window manager keeps the clients' list
+  int ScreenNumber = 0;
+  QRect Area;  // ours, on the root
+  // With a compositor nothing is ever covered for X: a full-screen window in front is looked
+  // for instead, at most every few hundred milliseconds.
+  std::chrono::steady_clock::time_point NextCoverCheck;
+  bool CoveredByFullscreen = false;
   xcb_window_t SeeThrough = 0, Opaque = 0;
 
   ~TX() {
@@ -169,6 +177,41 @@ struct TDesktopLayerWindow::TX {
     return name;
   }
 
+  bool FullscreenInFront() {
+    std::lock_guard<std::mutex> hold(CoverLock);
+    const auto now = std::chrono::steady_clock::now();
+    if (now < NextCoverCheck) return CoveredByFullscreen;
+    NextCoverCheck = now + std::chrono::milliseconds(300);
+    CoveredByFullscreen = false;
+    const QByteArray cm = "_NET_WM_CM_S" + QByteArray::number(ScreenNumber);
+    xcb_get_selection_owner_reply_t* owner = xcb_get_selection_owner_reply(C, xcb_get_selection_owner(C, Atom(cm.constData())), nullptr);
+    const bool composited = owner && owner->owner != XCB_NONE;
+    free(owner);
+    if (!composited) return false;
+    xcb_get_property_reply_t* active =
+        xcb_get_property_reply(C, xcb_get_property(C, 0, Root, Atom("_NET_ACTIVE_WINDOW"), XCB_ATOM_WINDOW, 0, 1), nullptr);
+    const xcb_window_t front =
+        active && xcb_get_property_value_length(active) == 4 ? *static_cast<const xcb_window_t*>(xcb_get_property_value(active)) : 0;
+    free(active);
+    if (!front || front == Window) return false;
+    const xcb_atom_t fullscreen = Atom("_NET_WM_STATE_FULLSCREEN");
+    xcb_get_property_reply_t* state = xcb_get_property_reply(C, xcb_get_property(C, 0, front, Atom("_NET_WM_STATE"), XCB_ATOM_ATOM, 0, 32), nullptr);
+    bool isFull = false;
+    if (state && state->format == 32) {
+      const auto* atoms = static_cast<const xcb_atom_t*>(xcb_get_property_value(state));
+      for (int i = 0; i < xcb_get_property_value_length(state) / 4; ++i) isFull = isFull || atoms[i] == fullscreen;
+    }
+    free(state);
+    if (!isFull) return false;
+    // Over ours: where it is on the root, and as large.
+    xcb_get_geometry_reply_t* g = xcb_get_geometry_reply(C, xcb_get_geometry(C, front), nullptr);
+    xcb_translate_coordinates_reply_t* t = xcb_translate_coordinates_reply(C, xcb_translate_coordinates(C, front, Root, 0, 0), nullptr);
+    if (g && t) CoveredByFullscreen = QRect(t->dst_x, t->dst_y, g->width, g->height).contains(Area);
+    free(g);
+    free(t);
+    return CoveredByFullscreen;
+  }
+
   void DrainEvents() {
     std::lock_guard<std::mutex> hold(EventLock);
     while (xcb_generic_event_t* e = xcb_poll_for_event(C)) {
@@ -223,6 +266,8 @@ bool TDesktopLayerWindow::Open(const QRect& rect, QString* why, bool mapped) {
   xcb_screen_t* screen = it.data;
   if (!screen || screen->root_depth != 24) return fail(QStringLiteral("Animated wallpapers need a 24-bit X screen."));
   x->Root = screen->root;
+  x->ScreenNumber = screenNumber;
+  x->Area = rect;
   x->Depth = screen->root_depth;
   x->Size = rect.size();
   x->Stride = rect.width() * 4;
@@ -267,7 +312,7 @@ void TDesktopLayerWindow::SetMapped(bool mapped) {
 bool TDesktopLayerWindow::Visible() const {
   if (!IsOpen()) return false;
   X->DrainEvents();
-  return X->Mapped && !X->Covered;
+  return X->Mapped && !X->Covered && !X->FullscreenInFront();
 }
 
 bool TDesktopLayerWindow::Present(QString* why) {

@@ -242,6 +242,38 @@ TEST_F(Animation, PausedStepsOneFrameAndACoveredWindowDrawsNothing) {
   xcb_disconnect(c);
 }
 
+// With a compositor X never says a window is covered: a full-screen window in front counts.
+TEST_F(Animation, WithACompositorAFullScreenWindowInFrontIsCovering) {
+  ASSERT_TRUE(Form.AttachToDesktop());
+  Form.Show();
+  ASSERT_TRUE(WaitFor([&] { return Form.Visible(); }));
+  xcb_connection_t* c = xcb_connect(X->Display().toLocal8Bit().constData(), nullptr);
+  const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
+  auto atom = [&](const char* name) {
+    xcb_intern_atom_reply_t* r = xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, uint16_t(strlen(name)), name), nullptr);
+    const xcb_atom_t a = r->atom;
+    free(r);
+    return a;
+  };
+  const xcb_window_t compositor = xcb_generate_id(c), player = xcb_generate_id(c);
+  xcb_create_window(c, XCB_COPY_FROM_PARENT, compositor, root, 0, 0, 1, 1, 0, XCB_WINDOW_CLASS_INPUT_OUTPUT, XCB_COPY_FROM_PARENT, 0, nullptr);
+  xcb_set_selection_owner(c, compositor, atom("_NET_WM_CM_S0"), XCB_CURRENT_TIME);
+  // Not mapped, so X itself sees nothing covered: only its state says full screen.
+  xcb_create_window(c, XCB_COPY_FROM_PARENT, player, root, 0, 0, 320, 240, 0, XCB_WINDOW_CLASS_INPUT_OUTPUT, XCB_COPY_FROM_PARENT, 0, nullptr);
+  xcb_change_property(c, XCB_PROP_MODE_REPLACE, root, atom("_NET_ACTIVE_WINDOW"), XCB_ATOM_WINDOW, 32, 1, &player);
+  xcb_flush(c);
+  QThread::msleep(400);
+  EXPECT_TRUE(Form.Visible()) << "an active window that is not full screen covers nothing";
+  const xcb_atom_t fullscreen = atom("_NET_WM_STATE_FULLSCREEN");
+  xcb_change_property(c, XCB_PROP_MODE_REPLACE, player, atom("_NET_WM_STATE"), XCB_ATOM_ATOM, 32, 1, &fullscreen);
+  xcb_flush(c);
+  EXPECT_TRUE(WaitFor([&] { return !Form.Visible(); }, 3000));
+  xcb_delete_property(c, player, atom("_NET_WM_STATE"));
+  xcb_flush(c);
+  EXPECT_TRUE(WaitFor([&] { return Form.Visible(); }, 3000));
+  xcb_disconnect(c);
+}
+
 TEST_F(Animation, FramesAreCachedWithinTheBudgetAndLargerFilesPlayOnWithout) {
   const QString small = Gif(QStringLiteral("small.gif"), {QStringLiteral("red"), QStringLiteral("lime"), QStringLiteral("blue")});
   // Ten frames of 1920 × 1080 compose to 80 MB: more than the cache holds.
