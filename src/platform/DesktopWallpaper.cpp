@@ -100,6 +100,22 @@ QString SwaybgPidFile() {
   return dir + QStringLiteral("/korvex-swaybg.pid");
 }
 
+// The swaybg we started last, when it still runs (the file names a process of that name).
+bool StopOurSwaybg(int graceMs) {
+  QFile pidFile(SwaybgPidFile());
+  if (!pidFile.open(QIODevice::ReadOnly)) return false;
+  const qint64 old = pidFile.readAll().trimmed().toLongLong();
+  pidFile.close();
+  QFile comm(QStringLiteral("/proc/%1/comm").arg(old));
+  if (old <= 0 || !comm.open(QIODevice::ReadOnly) || comm.readAll().trimmed() != "swaybg") return false;
+  if (graceMs > 0) QThread::msleep(graceMs);
+#ifndef _WIN32
+  return ::kill(pid_t(old), SIGTERM) == 0;
+#else
+  return false;
+#endif
+}
+
 bool SetWlroots(const TWallpaperTarget& t, QString* why) {
   const std::vector<QString> files = WriteMonitorParts(t, why);
   if (files.empty()) return false;
@@ -116,19 +132,8 @@ bool SetWlroots(const TWallpaperTarget& t, QString* why) {
     return false;
   }
   // The new background is up before the old one goes, so the desktop never flashes empty.
-  QFile pidFile(SwaybgPidFile());
-  if (pidFile.open(QIODevice::ReadOnly)) {
-    const qint64 old = pidFile.readAll().trimmed().toLongLong();
-    pidFile.close();
-    QFile comm(QStringLiteral("/proc/%1/comm").arg(old));
-    if (old > 0 && comm.open(QIODevice::ReadOnly) && comm.readAll().trimmed() == "swaybg") {
-      QThread::msleep(300);
-#ifndef _WIN32
-      ::kill(pid_t(old), SIGTERM);
-#endif
-    }
-  }
-  WriteFileAtomically(pidFile.fileName(), QByteArray::number(pid));
+  StopOurSwaybg(300);
+  WriteFileAtomically(SwaybgPidFile(), QByteArray::number(pid));
   return true;
 }
 
@@ -430,6 +435,14 @@ bool RestoreOriginalWallpaper(QString* why) {
     if (why) *why = text;
     return false;
   };
+#ifndef _WIN32
+  if (DetectDesktop() == dkWlroots) {
+    // Ours stops; what the user's own session set shows again (nothing to keep beforehand).
+    if (!StopOurSwaybg(0)) return fail(QStringLiteral("No swaybg of ours is running."));
+    QFile::remove(SwaybgPidFile());
+    return true;
+  }
+#endif
   if (file.isEmpty()) return fail(QStringLiteral("No wallpaper from before Korvex was kept."));
 #ifdef _WIN32
   (void)options;
@@ -443,6 +456,7 @@ bool RestoreOriginalWallpaper(QString* why) {
   }
   switch (kind) {
     case dkX11Root: {
+      if (!RootShowsOurPixmap()) return fail(QStringLiteral("The desktop shows a wallpaper chosen since; it stays."));
       const QImage picture(file);
       if (picture.isNull()) return fail(QStringLiteral("Cannot read the kept wallpaper: ") + file);
       return SetRootWindowPixmap(picture, why);

@@ -44,6 +44,9 @@ bool SetDesktopWallpaper(TDesktopKind kind, const TWallpaperTarget& target, QStr
 // The root window's background on any X11 server, kept after we exit.
 bool SetRootWindowPixmap(const QImage& picture, QString* why);
 
+// Whether the root window still shows the picture we set last (no other tool set one since).
+bool RootShowsOurPixmap();
+
 // The picture behind the root window (its _XROOTPMAP_ID pixmap); null when none.
 QImage ReadRootWindowPixmap();
 

@@ -113,6 +113,9 @@ bool SetRootWindowPixmap(const QImage& picture, QString* why) {
   xcb_clear_area(c, 0, root, 0, 0, 0, 0);
   xcb_change_property(c, XCB_PROP_MODE_REPLACE, root, rootAtom, XCB_ATOM_PIXMAP, 32, 1, &pixmap);
   xcb_change_property(c, XCB_PROP_MODE_REPLACE, root, esetAtom, XCB_ATOM_PIXMAP, 32, 1, &pixmap);
+  // Ours, marked: a later restore puts the old wallpaper back only while this one shows.
+  const xcb_atom_t ourAtom = Atom(c, "_KORVEX_ROOTPMAP");
+  if (ourAtom != XCB_ATOM_NONE) xcb_change_property(c, XCB_PROP_MODE_REPLACE, root, ourAtom, XCB_ATOM_PIXMAP, 32, 1, &pixmap);
   // The previous setter kept its pixmap alive by retaining its whole connection; killing that
   // client frees it. Only when both names agree is it known to be such a pixmap.
   if (oldEset != XCB_NONE && oldEset == oldRoot) xcb_kill_client(c, oldEset);
@@ -121,6 +124,17 @@ bool SetRootWindowPixmap(const QImage& picture, QString* why) {
       xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
   if (!sync || xcb_connection_has_error(c)) return fail(QStringLiteral("The X server closed the connection."));
   return true;
+}
+
+bool RootShowsOurPixmap() {
+  int screenNumber = 0;
+  std::unique_ptr<xcb_connection_t, decltype(&xcb_disconnect)> c(xcb_connect(nullptr, &screenNumber), &xcb_disconnect);
+  if (xcb_connection_has_error(c.get())) return false;
+  auto it = xcb_setup_roots_iterator(xcb_get_setup(c.get()));
+  for (int i = 0; i < screenNumber && it.rem; ++i) xcb_screen_next(&it);
+  if (!it.data) return false;
+  const xcb_pixmap_t shown = PixmapProperty(c.get(), it.data->root, Atom(c.get(), "_XROOTPMAP_ID"));
+  return shown != XCB_NONE && shown == PixmapProperty(c.get(), it.data->root, Atom(c.get(), "_KORVEX_ROOTPMAP"));
 }
 
 QImage ReadRootWindowPixmap() {

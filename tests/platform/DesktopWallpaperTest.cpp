@@ -4,13 +4,17 @@
 #include "platform/Screens.h"
 #include "support/SessionBus.h"
 #include "support/TestSupport.h"
+#include "support/XvfbSupport.h"
 
+#include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
 #include <QPainter>
 #include <QProcess>
 #include <QStandardPaths>
+#include <QThread>
 #include <QUrl>
 #include <gtest/gtest.h>
 
@@ -234,3 +238,70 @@ TEST(Screens, MonitorListsAreReadFromText) {
   QString why;
   EXPECT_EQ(VirtualDesktopRect(ParseScreensText(QStringLiteral("1920x1080+0+0,*1280x1024-1280+0"), &why)), QRect(-1280, 0, 3200, 1080));
 }
+
+namespace {
+// swaybg needs a Wayland compositor, which cannot run here: a stand-in of that name, so the
+// process handling is the real one.
+TEST(DesktopWallpaper, OnWlrootsTheRestoreStopsOurSwaybgAndNoOther) {
+  TTestDir dir;
+  QDir().mkpath(dir.Path(QStringLiteral("bin")));
+  QDir().mkpath(dir.Path(QStringLiteral("run")));
+  QFile::setPermissions(dir.Path(QStringLiteral("run")), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+  const QString standIn = dir.Write(QStringLiteral("bin/swaybg"), "#!/bin/sh\ntrap 'exit 0' TERM\nwhile :; do sleep 0.1; done\n");
+  QFile::setPermissions(standIn, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+  const QByteArray oldPath = qgetenv("PATH"), oldDesktop = qgetenv("XDG_CURRENT_DESKTOP"), oldRuntime = qgetenv("XDG_RUNTIME_DIR");
+  qputenv("PATH", dir.Path(QStringLiteral("bin")).toLocal8Bit() + ':' + oldPath);
+  qputenv("XDG_CURRENT_DESKTOP", "sway");
+  qputenv("XDG_RUNTIME_DIR", dir.Path(QStringLiteral("run")).toLocal8Bit());
+  // The user's own background, started by the session.
+  QProcess users;
+  users.start(standIn, {});
+  ASSERT_TRUE(users.waitForStarted());
+  QString why;
+  ASSERT_TRUE(SetDesktopWallpaper(dkWlroots, TargetIn(dir, 0xFF204060), &why)) << why.toStdString();
+  const qint64 ours = ReadWholeFile(dir.Path(QStringLiteral("run/korvex-swaybg.pid"))).trimmed().toLongLong();
+  ASSERT_GT(ours, 0);
+  EXPECT_TRUE(QFileInfo::exists(QStringLiteral("/proc/%1").arg(ours)));
+  EXPECT_TRUE(RestoreOriginalWallpaper(&why)) << why.toStdString();
+  QElapsedTimer clock;
+  clock.start();
+  while (QFileInfo::exists(QStringLiteral("/proc/%1/comm").arg(ours)) &&
+         ReadWholeFile(QStringLiteral("/proc/%1/stat").arg(ours)).split(' ').value(2) != "Z" && clock.elapsed() < 5000)
+    QThread::msleep(20);
+  const bool gone = !QFileInfo::exists(QStringLiteral("/proc/%1/comm").arg(ours)) ||
+                    ReadWholeFile(QStringLiteral("/proc/%1/stat").arg(ours)).split(' ').value(2) == "Z";
+  EXPECT_TRUE(gone);
+  EXPECT_EQ(users.state(), QProcess::Running);
+  // Nothing of ours left to stop: said so.
+  EXPECT_FALSE(RestoreOriginalWallpaper(&why));
+  users.kill();
+  users.waitForFinished();
+  qputenv("PATH", oldPath);
+  qputenv("XDG_CURRENT_DESKTOP", oldDesktop);
+  qputenv("XDG_RUNTIME_DIR", oldRuntime);
+}
+}  // namespace
+
+namespace {
+// The kept wallpaper comes back on a plain X root only while ours shows there.
+TEST(DesktopWallpaper, TheRootIsRestoredOnlyWhileItShowsOurs) {
+  if (QStandardPaths::findExecutable(QStringLiteral("hsetroot")).isEmpty()) GTEST_SKIP() << "skipped: hsetroot not installed";
+  TXvfb x({64, 32});
+  ASSERT_TRUE(x.Started());
+  const QByteArray oldDisplay = qgetenv("DISPLAY"), oldDesktop = qgetenv("XDG_CURRENT_DESKTOP");
+  qputenv("DISPLAY", x.Display().toLocal8Bit());
+  qunsetenv("XDG_CURRENT_DESKTOP");
+  TTestDir dir;
+  QString why;
+  EXPECT_FALSE(RootShowsOurPixmap());
+  ASSERT_TRUE(SetRootWindowPixmap(SolidImage(64, 32, QColor(200, 10, 10)), &why)) << why.toStdString();
+  EXPECT_TRUE(RootShowsOurPixmap());
+  QProcess other;
+  other.setProcessEnvironment(x.Environment());
+  other.start(QStringLiteral("hsetroot"), {QStringLiteral("-solid"), QStringLiteral("#10a060")});
+  ASSERT_TRUE(other.waitForFinished(15000));
+  EXPECT_FALSE(RootShowsOurPixmap());
+  qputenv("DISPLAY", oldDisplay);
+  if (!oldDesktop.isNull()) qputenv("XDG_CURRENT_DESKTOP", oldDesktop);
+}
+}  // namespace
