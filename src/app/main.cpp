@@ -142,6 +142,9 @@ int main(int argc, char* argv[]) {
       break;
   }
 
+  // One instance, so one mover: what older versions kept beside the settings.
+  for (const QString& left : MoveToXdgFolders()) Say(stderr, QStringLiteral("korvex: left in place (cannot move it to ") + DataFolder() + QStringLiteral("): ") + left);
+
   TQtMessageBoxes boxes;
   SetMessageBoxes(&boxes);
   if (!command->NewsUrl.isEmpty()) SetNewsUrlForThisRun(command->NewsUrl);

@@ -82,6 +82,8 @@ int main(int argc, char* argv[]) {
   if (offscreen) qputenv("QT_QPA_PLATFORM", "offscreen");
   QGuiApplication app(argc, argv);
   if (offscreen) qunsetenv("QT_QPA_PLATFORM");  // a choice for us, not for the programs we start
+  for (const QString& left : MoveToXdgFolders())
+    std::fprintf(stderr, "korvexctl: left in place (cannot move it to %s): %s\n", qPrintable(DataFolder()), qPrintable(left));
   QCoreApplication::setApplicationName(QStringLiteral("korvexctl"));
   QCoreApplication::setApplicationVersion(ProgramVersion());
 

@@ -39,13 +39,36 @@ QString SystemFolder() {
   return local;
 }
 
-QString DataFolder() {
+namespace {
+QString UserFolder(QStandardPaths::StandardLocation base) {
   KX_ASSERT(IsValidFileName(gAppName), QStringLiteral("Invalid chars in AppName: ") + gAppName);
-  return WithTrailingSlash(QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation)) + gAppName +
-         QLatin1Char('/');
+  return WithTrailingSlash(QStandardPaths::writableLocation(base)) + gAppName + QLatin1Char('/');
 }
+}  // namespace
 
-QString IniFilePath() { return DataFolder() + gAppName + QStringLiteral(".ini"); }
+QString ConfigFolder() { return UserFolder(QStandardPaths::GenericConfigLocation); }
+QString DataFolder() { return UserFolder(QStandardPaths::GenericDataLocation); }
+QString CacheFolder() { return UserFolder(QStandardPaths::GenericCacheLocation); }
+
+QString IniFilePath() { return ConfigFolder() + gAppName + QStringLiteral(".ini"); }
+
+QStringList MoveToXdgFolders() {
+  QStringList notMoved;
+  const QString config = ConfigFolder(), data = DataFolder(), cache = CacheFolder();
+  if (config == data) return notMoved;  // one folder for all (Windows): nothing to move
+  const QDir old(config);
+  if (!old.exists()) return notMoved;
+  const QStringList stays{gAppName + QStringLiteral(".ini"), QStringLiteral("system.ini")};
+  for (const QFileInfo& entry : old.entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot)) {
+    const QString name = entry.fileName();
+    if (stays.contains(name) || name.startsWith(gAppName + QStringLiteral(".ini"))) continue;
+    const QString target = (name == QLatin1String("Thumbs") ? cache : data) + name;
+    // Never over something already there; the same disk, so one rename each.
+    if (QFileInfo::exists(target) || !QDir().mkpath(QFileInfo(target).path()) || !QDir().rename(entry.filePath(), target))
+      notMoved << entry.filePath();
+  }
+  return notMoved;
+}
 
 bool IsFirstRun() { return !QFileInfo::exists(IniFilePath()); }
 

@@ -3,6 +3,7 @@
 // Folder texts always end with a '/'.
 
 #include <QString>
+#include <QStringList>
 
 QString AppName();
 void SetAppName(const QString& name);
@@ -16,10 +17,18 @@ void SetForcedExit(bool value);
 QString ProgramFolder();
 // Shipped pictures and files: next to the executable, or the installed share folder.
 QString SystemFolder();
-// Per-user settings folder: $XDG_CONFIG_HOME/<AppName>/. The AppName must be a valid file name.
+// The user's folders, after the XDG base directories; the AppName must be a valid file name.
+// Settings: $XDG_CONFIG_HOME/<AppName>/ (the settings file and the system values).
+QString ConfigFolder();
+// Data: $XDG_DATA_HOME/<AppName>/ (playlists, downloads, the composed wallpaper, lists).
 QString DataFolder();
-// Data folder + AppName + ".ini".
+// Cache: $XDG_CACHE_HOME/<AppName>/ (the thumbnails, when the internal folder is the default).
+QString CacheFolder();
+// Config folder + AppName + ".ini".
 QString IniFilePath();
+// Older versions kept everything beside the settings: moved once to the data folder (and
+// "Thumbs" to the cache folder), never over what is there. Returns what could not move.
+QStringList MoveToXdgFolders();
 bool IsFirstRun();
 bool IsDeveloperMachine();
 bool IsBetaTester();

@@ -98,7 +98,7 @@ quint32 TLibraryEnv::RandomBelow(quint32 n) const {
 }
 
 QString TLibraryEnv::Thumbs() const {
-  return ThumbFolder.isEmpty() ? DataFolder() + QStringLiteral("Thumbs/") : WithTrailingSlash(ThumbFolder);
+  return ThumbFolder.isEmpty() ? CacheFolder() + QStringLiteral("Thumbs/") : WithTrailingSlash(ThumbFolder);
 }
 
 QString TLibraryEnv::Downloads() const {

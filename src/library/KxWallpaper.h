@@ -51,7 +51,7 @@ struct RGraphProp {
 // Values the records share: where thumbnails and downloads go, how wide thumbnails are, and
 // the clock (tests pin it).
 struct TLibraryEnv {
-  QString ThumbFolder;     // empty: data folder + "Thumbs/"
+  QString ThumbFolder;     // empty: cache folder + "Thumbs/"
   QString DownloadFolder;  // empty: data folder + "Downloaded wallpapers/"
   int ThumbWidth = 192;
   std::function<QDateTime()> Now;

@@ -21,7 +21,7 @@ QString SystemStoreLocation() { return QStringLiteral("HKEY_CURRENT_USER"); }
 
 #else
 
-QString SystemStoreLocation() { return DataFolder() + QStringLiteral("system.ini"); }
+QString SystemStoreLocation() { return ConfigFolder() + QStringLiteral("system.ini"); }
 
 bool WriteSystemValue(const QString& key, const QString& name, const QString& value) {
   try {

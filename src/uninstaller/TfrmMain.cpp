@@ -74,6 +74,7 @@ bool TfrmMain::Uninstall() {
   plan.Prefix = InstallationPrefix(FUi->edtPath->Path());
   plan.DataFolder = FDataFolder;
   plan.DebugMode = FDebugMode;
+  plan.OtherFolders = {ConfigFolder(), CacheFolder()};
   const bool done = RunUninstall(plan, host, FLog);
   if (FLog.Lines().size() > 3 && !FLog.SaveAsRtf(ConfirmationFile(QTime::currentTime().toString(QStringLiteral("hh.mm.ss")))))
     ShowInfoBox(QStringLiteral("The uninstaller was blocked from creating the uninstall log on your desktop! Some overzealous antivirus "

@@ -73,6 +73,7 @@ int main(int argc, char* argv[]) {
   plan.Prefix = InstallationPrefix(folder);
   plan.DataFolder = dataFolder;
   plan.DebugMode = debugMode;
+  plan.OtherFolders = {ConfigFolder(), CacheFolder()};
   const bool done = RunUninstall(plan, host, log);
 
   const QString confirmation = ConfirmationFile(QTime::currentTime().toString(QStringLiteral("hh.mm.ss")));

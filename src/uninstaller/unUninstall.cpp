@@ -179,7 +179,10 @@ bool RunUninstall(const TUninstallPlan& plan, TUninstallHost& host, TRichLog& lo
     }
   }
 
-  const QString data = plan.DebugMode ? QStringLiteral("Protected while uninstaller running in debugg mode") : plan.DataFolder;
+  QStringList folders{plan.DataFolder};
+  for (const QString& f : plan.OtherFolders)
+    if (!f.isEmpty() && QFileInfo(f).isDir() && QDir::cleanPath(f) != QDir::cleanPath(plan.DataFolder)) folders << f;
+  const QString data = plan.DebugMode ? QStringLiteral("Protected while uninstaller running in debugg mode") : folders.join(QStringLiteral("\r\n "));
   if (!host.Ask(QStringLiteral("Do you approve deletion of the following items?\r\n ") + prefix + QStringLiteral("\r\n ") + data +
                 QStringLiteral("\r\n  Desktop icon\r\n  Start menu icon\r\n\r\nIf you are not sure, you can also delete them manually."))) {
     log.AddMsg(QStringLiteral("Uninstall process aborted by user."));
@@ -217,20 +220,22 @@ bool RunUninstall(const TUninstallPlan& plan, TUninstallHost& host, TRichLog& lo
     allGone = allGone && left.isEmpty();
   }
 
-  // The data folder: to the trash as one entry, only if it is ours by its name and no special folder.
-  if (!plan.DebugMode && !plan.DataFolder.isEmpty() && QFileInfo(plan.DataFolder).isDir()) {
+  // The data, settings and cache folders: each to the trash as one entry, only if it is ours
+  // by its name and no special folder.
+  for (const QString& folder : folders) {
+    if (plan.DebugMode || folder.isEmpty() || !QFileInfo(folder).isDir()) continue;
     log.AddEmptyRow();
-    log.AddMsg(QStringLiteral("Deleting ") + plan.DataFolder);
-    const QString refused = RefusedFolderReason(plan.DataFolder);
-    const bool named = QFileInfo(QDir::cleanPath(plan.DataFolder)).fileName() == AppName();
+    log.AddMsg(QStringLiteral("Deleting ") + folder);
+    const QString refused = RefusedFolderReason(folder);
+    const bool named = QFileInfo(QDir::cleanPath(folder)).fileName() == AppName();
     if (!refused.isEmpty() || !named) {
       log.AddWarn(QStringLiteral("  ") + (refused.isEmpty() ? QStringLiteral("This folder is not named ") + AppName() + QLatin1Char('.') : refused));
       log.AddMsg(QStringLiteral("  To protect the integrity of your data, the current operation was aborted."));
       allGone = false;
-    } else if (MoveToTrash(plan.DataFolder, &why)) {
-      log.AddMsg(QStringLiteral("Folder ") + plan.DataFolder + QStringLiteral(" deleted to RecycleBin."));
+    } else if (MoveToTrash(folder, &why)) {
+      log.AddMsg(QStringLiteral("Folder ") + folder + QStringLiteral(" deleted to RecycleBin."));
     } else {
-      log.AddWarn(QStringLiteral("Folder ") + plan.DataFolder + QStringLiteral(" not deleted: ") + why);
+      log.AddWarn(QStringLiteral("Folder ") + folder + QStringLiteral(" not deleted: ") + why);
       allGone = false;
     }
   }

@@ -16,7 +16,9 @@ struct TUninstallHost {
 
 struct TUninstallPlan {
   QString Prefix;      // the installation: prefix/share/korvex/installed-files lists its files
-  QString DataFolder;  // "App data path": settings, playlists, downloads
+  QString DataFolder;  // "App data path": playlists, downloads, the composed wallpaper
+  // The settings and the cache folders (ours by their place, empty when not there).
+  QStringList OtherFolders;
   bool DebugMode = false;  // the data folder is kept
 };
 

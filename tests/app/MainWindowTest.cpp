@@ -68,6 +68,7 @@ TEST(MainWindow, StartsInTheLanguageChosenLastTime) {
   qputenv("XDG_CONFIG_HOME", QFile::encodeName(dir.Path()));
   SetAppName(QStringLiteral("Korvex Wallpaper Changer"));
   QDir().mkpath(DataFolder() + QStringLiteral("Lang"));
+  QDir().mkpath(ConfigFolder());
   ASSERT_TRUE(WriteWholeFile(DataFolder() + QStringLiteral("Lang/Deutsch.ini"),
                              "[frmKorvex]\r\nactLanguages.Caption=&Sprachen...\r\nmnuSettings.Caption=&Einstellungen\r\n"));
   ASSERT_TRUE(WriteWholeFile(IniFilePath(), "[Korvex Wallpaper Changer]\r\nLast_Language=Deutsch.ini\r\n"));

@@ -81,6 +81,8 @@ protected:
   QProcessEnvironment Env() const {
     QProcessEnvironment env = Xvfb->Environment();
     env.insert(QStringLiteral("XDG_CONFIG_HOME"), Dir.Path(QStringLiteral("home")));
+    env.insert(QStringLiteral("XDG_DATA_HOME"), Dir.Path(QStringLiteral("data")));
+    env.insert(QStringLiteral("XDG_CACHE_HOME"), Dir.Path(QStringLiteral("cache")));
     env.insert(QStringLiteral("XDG_RUNTIME_DIR"), Dir.Path(QStringLiteral("run")));
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
     env.remove(QStringLiteral("XDG_CURRENT_DESKTOP"));
@@ -655,7 +657,7 @@ TEST_F(RunningProgram, TheNewsWindowComesWithTheNewsAfterTheStart) {
   }
   EXPECT_FALSE(window.isEmpty()) << "no news window";
   EXPECT_GE(clock.elapsed(), 5000) << "the check waits for the start to settle";
-  const QString copy = Dir.Path(QStringLiteral("home/Korvex Wallpaper Changer/OnlineNews"));
+  const QString copy = Dir.Path(QStringLiteral("data/Korvex Wallpaper Changer/OnlineNews"));
   EXPECT_TRUE(ReadWholeFile(copy).contains("Fresh wallpapers this week"));
   ASSERT_EQ(Korvex({QStringLiteral("--quit")}).Code, 0);
   ASSERT_TRUE(korvex->waitForFinished(30000));

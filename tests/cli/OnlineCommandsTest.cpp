@@ -94,7 +94,7 @@ TEST(KorvexctlPlaylist, DroppedLinksFollowTheDropRules) {
 
   TRun r = Ctl({QStringLiteral("playlist"), QStringLiteral("drop"), list, server.Url(QStringLiteral("/story.html"))}, home.Path());
   ASSERT_EQ(r.Code, 0) << r.Err.toStdString();
-  const QString dragged = home.Path(QStringLiteral(".config/Korvex Wallpaper Changer/Dragged images"));
+  const QString dragged = home.Path(QStringLiteral(".local/share/Korvex Wallpaper Changer/Dragged images"));
   const QStringList files = QDir(dragged).entryList(QDir::Files);
   ASSERT_EQ(files.size(), 1);
   EXPECT_TRUE(QRegularExpression(QStringLiteral("^127\\.0\\.0\\.1-[0-9A-F]{6}\\.jpg$")).match(files.first()).hasMatch()) << files.first().toStdString();

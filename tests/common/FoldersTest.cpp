@@ -6,6 +6,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -122,6 +123,45 @@ TEST(AppData, DataFolderRejectsAnInvalidAppName) {
   SetAppName(saved);
   EXPECT_TRUE(ProgramVersionShort().startsWith(QStringLiteral(" v")));
   EXPECT_EQ(ProgramVersion().count(QLatin1Char('.')), 3);
+}
+
+// The settings, the data and the cache each in their XDG home; what an older version kept
+// beside the settings moves once, never over what is there.
+TEST(AppData, EachKindInItsHomeAndOlderFilesMoveOnce) {
+  const QString saved = AppName();
+  SetAppName(QStringLiteral("Korvex Wallpaper Changer"));
+  TTestDir dir;
+  const char* names[] = {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME"};
+  QByteArray old[3];
+  for (int i = 0; i < 3; ++i) old[i] = qgetenv(names[i]);
+  qputenv("XDG_CONFIG_HOME", QFile::encodeName(dir.Path(QStringLiteral("config"))));
+  qputenv("XDG_DATA_HOME", QFile::encodeName(dir.Path(QStringLiteral("data"))));
+  qputenv("XDG_CACHE_HOME", QFile::encodeName(dir.Path(QStringLiteral("cache"))));
+  const QString app = QStringLiteral("/Korvex Wallpaper Changer/");
+  EXPECT_EQ(ConfigFolder(), dir.Path(QStringLiteral("config")) + app);
+  EXPECT_EQ(DataFolder(), dir.Path(QStringLiteral("data")) + app);
+  EXPECT_EQ(CacheFolder(), dir.Path(QStringLiteral("cache")) + app);
+  EXPECT_EQ(IniFilePath(), ConfigFolder() + QStringLiteral("Korvex Wallpaper Changer.ini"));
+
+  for (const char* f : {"Korvex Wallpaper Changer.ini", "system.ini", "KorvexWallpaper.bmp", "Thumbs/a.jpg", "Downloaded wallpapers/b.jpg",
+                        "DefaultPlaylist.Korvex"}) {
+    QDir().mkpath(QFileInfo(ConfigFolder() + QString::fromLatin1(f)).path());
+    ASSERT_TRUE(WriteWholeFile(ConfigFolder() + QString::fromLatin1(f), "old"));
+  }
+  QDir().mkpath(DataFolder());
+  ASSERT_TRUE(WriteWholeFile(DataFolder() + QStringLiteral("DefaultPlaylist.Korvex"), "new"));
+  const QStringList left = MoveToXdgFolders();
+  EXPECT_EQ(left, QStringList{ConfigFolder() + QStringLiteral("DefaultPlaylist.Korvex")});
+  EXPECT_EQ(ReadWholeFile(DataFolder() + QStringLiteral("DefaultPlaylist.Korvex")), "new");
+  EXPECT_EQ(ReadWholeFile(DataFolder() + QStringLiteral("KorvexWallpaper.bmp")), "old");
+  EXPECT_EQ(ReadWholeFile(DataFolder() + QStringLiteral("Downloaded wallpapers/b.jpg")), "old");
+  EXPECT_EQ(ReadWholeFile(CacheFolder() + QStringLiteral("Thumbs/a.jpg")), "old");
+  EXPECT_TRUE(QFileInfo::exists(IniFilePath()));
+  EXPECT_TRUE(QFileInfo::exists(ConfigFolder() + QStringLiteral("system.ini")));
+  EXPECT_FALSE(QFileInfo::exists(ConfigFolder() + QStringLiteral("KorvexWallpaper.bmp")));
+  EXPECT_EQ(MoveToXdgFolders(), left);  // the second time nothing more moves
+  for (int i = 0; i < 3; ++i) qputenv(names[i], old[i]);
+  SetAppName(saved);
 }
 
 TEST(RemovableMediumMissing, OnlyForMediaFoldersWithNothingMounted) {

@@ -101,9 +101,13 @@ TEST_F(PrefixUninstall, OurFilesGoForeignOnesStayAndTheDataGoesToTheTrash) {
   Put(home + QStringLiteral("/.config/autostart/other.desktop"), "[Desktop Entry]\nExec=other-tool\n");
   Put(home + QStringLiteral("/.config/mimeapps.list"),
                  "[Default Applications]\napplication/x-korvex-playlist=korvex.desktop;\ntext/plain=other.desktop;\n");
-  const QString data = home + QStringLiteral("/.config/Korvex Wallpaper Changer");
-  Put(data + QStringLiteral("/Korvex Wallpaper Changer.ini"), "[Korvex Wallpaper Changer]\nx=1\n");
-  Put(data + QStringLiteral("/Thumbs/a.jpg"), "thumb");
+  // The settings, the data and the cache, each in its own home.
+  const QString settings = home + QStringLiteral("/.config/Korvex Wallpaper Changer");
+  const QString data = home + QStringLiteral("/.local/share/Korvex Wallpaper Changer");
+  const QString cache = home + QStringLiteral("/.cache/Korvex Wallpaper Changer");
+  Put(settings + QStringLiteral("/Korvex Wallpaper Changer.ini"), "[Korvex Wallpaper Changer]\nx=1\n");
+  Put(data + QStringLiteral("/DefaultPlaylist.Korvex"), "list");
+  Put(cache + QStringLiteral("/Thumbs/a.jpg"), "thumb");
 
   const TRun run = Tool(prefix + QStringLiteral("/bin/korvex-uninstall"), {QStringLiteral("--yes")});
   EXPECT_EQ(run.Code, 0) << run.Out.toStdString() << run.Err.toStdString();
@@ -115,11 +119,12 @@ TEST_F(PrefixUninstall, OurFilesGoForeignOnesStayAndTheDataGoesToTheTrash) {
   EXPECT_FALSE(QFileInfo::exists(home + QStringLiteral("/.config/autostart/korvex.desktop")));
   EXPECT_TRUE(QFileInfo::exists(home + QStringLiteral("/.config/autostart/other.desktop")));
   EXPECT_EQ(ReadWholeFile(home + QStringLiteral("/.config/mimeapps.list")), QByteArray("[Default Applications]\ntext/plain=other.desktop;\n"));
-  // The data folder is one entry in the trash, with its record.
-  EXPECT_FALSE(QFileInfo::exists(data));
+  // Each folder is one entry in the trash, with its record.
+  for (const QString& folder : {settings, data, cache}) EXPECT_FALSE(QFileInfo::exists(folder)) << folder.toStdString();
   const QString trash = home + QStringLiteral("/.local/share/Trash");
-  EXPECT_TRUE(QFileInfo::exists(trash + QStringLiteral("/files/Korvex Wallpaper Changer/Thumbs/a.jpg")));
-  EXPECT_TRUE(QFileInfo::exists(trash + QStringLiteral("/info/Korvex Wallpaper Changer.trashinfo")));
+  EXPECT_TRUE(QFileInfo::exists(trash + QStringLiteral("/files/Korvex Wallpaper Changer/DefaultPlaylist.Korvex")));
+  EXPECT_EQ(QDir(trash + QStringLiteral("/info")).entryList({QStringLiteral("Korvex Wallpaper Changer*.trashinfo")}).size(), 3);
+  EXPECT_EQ(QDir(trash + QStringLiteral("/files")).entryList({QStringLiteral("Korvex Wallpaper Changer*")}, QDir::Dirs).size(), 3);
   // The confirmation, in HOME since this home has no desktop folder.
   const QStringList confirmations = QDir(home).entryList({QStringLiteral("Korvex Wallpaper Changer - uninstall confirmation *.RTF")});
   ASSERT_EQ(confirmations.size(), 1);
@@ -129,7 +134,7 @@ TEST_F(PrefixUninstall, OurFilesGoForeignOnesStayAndTheDataGoesToTheTrash) {
 TEST_F(PrefixUninstall, WithoutItsListOfFilesNothingIsRemoved) {
   QDir().mkpath(prefix + QStringLiteral("/bin"));
   Put(prefix + QStringLiteral("/bin/korvex"), "not ours to judge");
-  const QString data = home + QStringLiteral("/.config/Korvex Wallpaper Changer");
+  const QString data = home + QStringLiteral("/.local/share/Korvex Wallpaper Changer");
   Put(data + QStringLiteral("/kept.txt"), "x");
   QFile::copy(QStringLiteral(KORVEX_BINARY_DIR) + QStringLiteral("/bin/korvex-uninstall"), dir.Path(QStringLiteral("korvex-uninstall")));
   QFile::setPermissions(dir.Path(QStringLiteral("korvex-uninstall")), QFileDevice::ExeOwner | QFileDevice::ReadOwner);

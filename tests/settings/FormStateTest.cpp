@@ -273,7 +273,7 @@ TEST_F(FormStateTest, NoSettingsFileKeepsDesignedValuesAndCentres) {
 }
 
 TEST_F(FormStateTest, HandEditedValuesInOtherLetterCaseLoad) {
-  ForceDirectories(DataFolder());
+  ForceDirectories(ConfigFolder());
   QFile f(IniFilePath());
   ASSERT_TRUE(f.open(QIODevice::WriteOnly));
   f.write("[FRMSINK]\nSPNPLAIN=12\nchkbox=abc\nCMBCHOICE=1\nTop=10\nleft=20\nWIDTH=500\nheight=400\n");

@@ -78,6 +78,9 @@ TRun RunProgram(const QString& program, const QStringList& args, const QString& 
                 int timeoutMs) {
   QProcess p;
   env.insert(QStringLiteral("XDG_CONFIG_HOME"), configHome);
+  // The data and cache folders there too, unless the test chose its own.
+  for (const char* name : {"XDG_DATA_HOME", "XDG_CACHE_HOME"})
+    if (env.value(QString::fromLatin1(name)) == qEnvironmentVariable(name)) env.insert(QString::fromLatin1(name), configHome);
   p.setProcessEnvironment(env);
   p.start(program, args);
   p.waitForFinished(timeoutMs);

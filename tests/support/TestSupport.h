@@ -38,7 +38,8 @@ struct TRun {
   QString Out;
   QString Err;
 };
-// Runs `program` in `env` with XDG_CONFIG_HOME set to `configHome`; waits up to `timeoutMs`.
+// Runs `program` in `env` with XDG_CONFIG_HOME set to `configHome` (and the data and cache
+// homes too, unless `env` names its own); waits up to `timeoutMs`.
 TRun RunProgram(const QString& program, const QStringList& args, const QString& configHome,
                 QProcessEnvironment env = QProcessEnvironment::systemEnvironment(), int timeoutMs = 120000);
 

@@ -370,6 +370,11 @@ void TfrmSettings::ApplyTrayChoice() {
   emit TrayChoiceChanged();
 }
 
+QString TfrmSettings::ThumbFolder() const {
+  const QString internal = InternalPath();
+  return (internal == DataFolder() ? CacheFolder() : internal) + QStringLiteral("Thumbs/");
+}
+
 QString TfrmSettings::InternalPath() const { return InternalFolderFrom(FUi->edtTempFolder->Path(), DataFolder()); }
 
 void TfrmSettings::SetInternalPath() {

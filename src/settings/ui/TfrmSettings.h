@@ -48,7 +48,8 @@ public:
   QString InternalPath() const;
   void SetInternalPath();
   QString LockOnFolderPlaylist() const;
-  QString ThumbFolder() const { return InternalPath() + QStringLiteral("Thumbs/"); }
+  // In the cache folder while the internal folder is the default one.
+  QString ThumbFolder() const;
   QString DownloadsFolder() const { return InternalPath() + QStringLiteral("Downloaded wallpapers/"); }
   QStringList Categories() const { return FCategories; }
   QString CategoriesFolder() const;
