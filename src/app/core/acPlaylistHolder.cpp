@@ -5,7 +5,12 @@
 #include "common/ccLog.h"
 #include "settings/SystemValues.h"
 
+#include <QFile>
 #include <QFileInfo>
+
+#ifndef _WIN32
+#include <sys/stat.h>
+#endif
 
 namespace {
 constexpr int kLockWaitMs = 10000;
@@ -14,7 +19,12 @@ constexpr int kLockWaitMs = 10000;
 TPlaylistHolder::TStamp TPlaylistHolder::StampOf(const QString& file) {
   const QFileInfo info(file);
   if (!info.isFile()) return {};
-  return {info.size(), info.lastModified()};
+  quint64 identity = 0;
+#ifndef _WIN32
+  struct stat st {};
+  if (::stat(QFile::encodeName(file).constData(), &st) == 0) identity = quint64(st.st_ino);
+#endif
+  return {info.size(), info.lastModified(), identity};
 }
 
 bool TPlaylistHolder::Load(const QString& file) {

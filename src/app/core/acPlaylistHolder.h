@@ -29,9 +29,12 @@ public:
   int Cursor() const { return List.IsEmpty() ? 0 : Playlist.CursorPosition(); }
 
 private:
+  // Size and time can match after a change within the same moment; every save of the file
+  // is a new file (written aside, then renamed), so its identity tells too.
   struct TStamp {
     qint64 Size = -1;
     QDateTime Modified;
+    quint64 Identity = 0;  // the inode where there are inodes
     bool operator==(const TStamp&) const = default;
   };
   static TStamp StampOf(const QString& file);
