@@ -1,6 +1,5 @@
 #include "platform/DesktopLayerWindow.h"
 
-#include <QPainter>
 #include <mutex>
 #include <windows.h>
 
@@ -166,22 +165,4 @@ bool TDesktopLayerWindow::PresentAreas(const std::vector<QRect>& areas, QString*
   }
   ReleaseDC(X->Window, dc);
   return true;
-}
-
-bool TDesktopLayerWindow::Show(const QImage& frame, QString* why) {
-  if (!IsOpen()) return NotOpen(why);
-  QImage target(X->Bits, X->Size.width(), X->Size.height(), X->Stride, QImage::Format_RGB32);
-  if (frame.size() != target.size()) target.fill(Qt::black);
-  QPainter p(&target);
-  p.setCompositionMode(QPainter::CompositionMode_Source);
-  p.drawImage((target.width() - frame.width()) / 2, (target.height() - frame.height()) / 2, frame);
-  p.end();
-  return Present(why);
-}
-
-bool TDesktopLayerWindow::Fill(QRgb colour, QString* why) {
-  if (!IsOpen()) return NotOpen(why);
-  QImage target(X->Bits, X->Size.width(), X->Size.height(), X->Stride, QImage::Format_RGB32);
-  target.fill(colour);
-  return Present(why);
 }

@@ -1,6 +1,5 @@
 #include "platform/DesktopLayerWindow.h"
 
-#include <QPainter>
 #include <atomic>
 #include <chrono>
 #include <cstring>
@@ -382,29 +381,4 @@ bool TDesktopLayerWindow::PresentAreas(const std::vector<QRect>& areas, QString*
     return false;
   }
   return true;
-}
-
-bool TDesktopLayerWindow::Show(const QImage& frame, QString* why) {
-  if (!IsOpen()) {
-    if (why) *why = QStringLiteral("The animation window is not open.");
-    return false;
-  }
-  // Drawn straight into the frame buffer.
-  QImage target(X->Pixels(), X->Size.width(), X->Size.height(), X->Stride, QImage::Format_RGB32);
-  if (frame.size() != target.size()) target.fill(Qt::black);
-  QPainter p(&target);
-  p.setCompositionMode(QPainter::CompositionMode_Source);
-  p.drawImage((target.width() - frame.width()) / 2, (target.height() - frame.height()) / 2, frame);
-  p.end();
-  return Present(why);
-}
-
-bool TDesktopLayerWindow::Fill(QRgb colour, QString* why) {
-  if (!IsOpen()) {
-    if (why) *why = QStringLiteral("The animation window is not open.");
-    return false;
-  }
-  QImage target(X->Pixels(), X->Size.width(), X->Size.height(), X->Stride, QImage::Format_RGB32);
-  target.fill(colour);
-  return Present(why);
 }

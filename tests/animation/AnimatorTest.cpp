@@ -23,17 +23,6 @@ bool Convert(const QStringList& args) {
   return p.waitForFinished(120000) && p.exitCode() == 0;
 }
 
-template <class F> bool WaitFor(F done, int ms = 5000) {
-  QElapsedTimer clock;
-  clock.start();
-  while (!done()) {
-    if (clock.elapsed() > ms) return false;
-    QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    QThread::msleep(5);
-  }
-  return true;
-}
-
 // A private X server whose display our windows use, a drawing window over all of it.
 class Animation : public ::testing::Test {
 protected:
@@ -138,7 +127,7 @@ TEST_F(Animation, FramesShowCentredInTheWindowColourEachForItsOwnTime) {
   ASSERT_TRUE(server.Open(file, nullptr));
   server.SetFrameDelayType(fdUser);
   ASSERT_TRUE(server.Start(false, nullptr));
-  ASSERT_TRUE(WaitFor([&] { return server.CurrentFrame() >= 2; }));
+  ASSERT_TRUE(WaitUntil([&] { return server.CurrentFrame() >= 2; }));
   server.Stop();
 }
 
@@ -212,7 +201,7 @@ TEST_F(Animation, PausedStepsOneFrameAndACoveredWindowDrawsNothing) {
   ASSERT_TRUE(animator.OpenFile(file, &Form));
   ASSERT_TRUE(animator.Start());
   auto* server = static_cast<TFrameServerGif*>(animator.FrameDecoder());
-  ASSERT_TRUE(WaitFor([&] { return server->CurrentFrame() == 2; }));
+  ASSERT_TRUE(WaitUntil([&] { return server->CurrentFrame() == 2; }));
   animator.SetPaused(true);
   const quint32 at = server->CurrentFrame();
   QThread::msleep(100);
@@ -229,16 +218,16 @@ TEST_F(Animation, PausedStepsOneFrameAndACoveredWindowDrawsNothing) {
   xcb_create_window(c, XCB_COPY_FROM_PARENT, cover, root, 0, 0, 320, 240, 0, XCB_WINDOW_CLASS_INPUT_OUTPUT, XCB_COPY_FROM_PARENT, 0, nullptr);
   xcb_map_window(c, cover);
   xcb_flush(c);
-  ASSERT_TRUE(WaitFor([&] { return !Form.Visible(); }));
+  ASSERT_TRUE(WaitUntil([&] { return !Form.Visible(); }));
   QThread::msleep(50);
   QCoreApplication::processEvents();
   const quint32 covered = server->CurrentFrame();
-  WaitFor([] { return false; }, 300);
+  WaitUntil([] { return false; }, 300);
   EXPECT_EQ(server->CurrentFrame(), covered);
   EXPECT_EQ(animator.Status(), asRunning);
   xcb_unmap_window(c, cover);
   xcb_flush(c);
-  EXPECT_TRUE(WaitFor([&] { return server->CurrentFrame() != covered; }));
+  EXPECT_TRUE(WaitUntil([&] { return server->CurrentFrame() != covered; }));
   xcb_disconnect(c);
 }
 
@@ -246,7 +235,7 @@ TEST_F(Animation, PausedStepsOneFrameAndACoveredWindowDrawsNothing) {
 TEST_F(Animation, WithACompositorAFullScreenWindowInFrontIsCovering) {
   ASSERT_TRUE(Form.AttachToDesktop());
   Form.Show();
-  ASSERT_TRUE(WaitFor([&] { return Form.Visible(); }));
+  ASSERT_TRUE(WaitUntil([&] { return Form.Visible(); }));
   xcb_connection_t* c = xcb_connect(X->Display().toLocal8Bit().constData(), nullptr);
   const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
   auto atom = [&](const char* name) {
@@ -267,10 +256,10 @@ TEST_F(Animation, WithACompositorAFullScreenWindowInFrontIsCovering) {
   const xcb_atom_t fullscreen = atom("_NET_WM_STATE_FULLSCREEN");
   xcb_change_property(c, XCB_PROP_MODE_REPLACE, player, atom("_NET_WM_STATE"), XCB_ATOM_ATOM, 32, 1, &fullscreen);
   xcb_flush(c);
-  EXPECT_TRUE(WaitFor([&] { return !Form.Visible(); }, 3000));
+  EXPECT_TRUE(WaitUntil([&] { return !Form.Visible(); }, 3000));
   xcb_delete_property(c, player, atom("_NET_WM_STATE"));
   xcb_flush(c);
-  EXPECT_TRUE(WaitFor([&] { return Form.Visible(); }, 3000));
+  EXPECT_TRUE(WaitUntil([&] { return Form.Visible(); }, 3000));
   xcb_disconnect(c);
 }
 

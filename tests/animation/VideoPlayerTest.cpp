@@ -33,17 +33,6 @@ bool TestVideo(const QString& file, double seconds, const QString& codec = QStri
                  codec, file});
 }
 
-template <class F> bool WaitFor(F done, int ms = 5000) {
-  QElapsedTimer clock;
-  clock.start();
-  while (!done()) {
-    if (clock.elapsed() > ms) return false;
-    QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    QThread::msleep(5);
-  }
-  return true;
-}
-
 bool AvcodecMapped() { return ReadWholeFile(QStringLiteral("/proc/self/maps")).contains("libavcodec"); }
 
 class Video : public ::testing::Test {
@@ -86,7 +75,7 @@ TEST_F(Video, PlaysLoopsPausesStepsAndStops) {
   EXPECT_EQ(Server->FrameCount, 25u);
   EXPECT_EQ(QSize(Server->FrameWidth, Server->FrameHeight), QSize(320, 240));
   // Round and round: more frames than the clip has.
-  ASSERT_TRUE(WaitFor([&] { return Server->FramesPresented() > 30; }));
+  ASSERT_TRUE(WaitUntil([&] { return Server->FramesPresented() > 30; }));
   EXPECT_NE(Centre(), 0u);
 
   Server->Pause();
@@ -96,12 +85,12 @@ TEST_F(Video, PlaysLoopsPausesStepsAndStops) {
   EXPECT_EQ(Server->FramesPresented(), paused);
   for (int i = 1; i <= 3; ++i) {
     Server->DrawNextFrame();
-    EXPECT_TRUE(WaitFor([&] { return Server->FramesPresented() == paused + i; })) << "step " << i;
+    EXPECT_TRUE(WaitUntil([&] { return Server->FramesPresented() == paused + i; })) << "step " << i;
   }
   QThread::msleep(200);
   EXPECT_EQ(Server->FramesPresented(), paused + 3);
   Server->Resume();
-  EXPECT_TRUE(WaitFor([&] { return Server->FramesPresented() > paused + 6; }));
+  EXPECT_TRUE(WaitUntil([&] { return Server->FramesPresented() > paused + 6; }));
   Server->Stop();
   EXPECT_TRUE(Server->StoppedInTime());
   EXPECT_FALSE(Server->Playing());

@@ -71,6 +71,13 @@ struct TXcb {
   }
 };
 
+// A test file made by a tool (ImageMagick, ffmpeg).
+bool Made(const QString& tool, const QStringList& args) {
+  QProcess p;
+  p.start(tool, args);
+  return p.waitForFinished(60000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
+}
+
 QByteArray ReadLine(QProcess& p, int ms) {
   QElapsedTimer clock;
   clock.start();
@@ -82,10 +89,8 @@ TEST(KorvexctlAnimate, ADesktopWindowOnThePrimaryBelowApplicationsShowsTheFrames
   if (QStandardPaths::findExecutable(QStringLiteral("convert")).isEmpty()) GTEST_SKIP() << "skipped: ImageMagick not installed";
   TTestDir dir;
   const QString gif = dir.Path(QStringLiteral("rgb.gif"));
-  QProcess convert;
-  convert.start(QStringLiteral("convert"), {QStringLiteral("-delay"), QStringLiteral("20"), QStringLiteral("-size"), QStringLiteral("64x48"),
-                                            QStringLiteral("xc:red"), QStringLiteral("xc:lime"), QStringLiteral("xc:blue"), gif});
-  ASSERT_TRUE(convert.waitForFinished(30000) && convert.exitCode() == 0);
+  ASSERT_TRUE(Made(QStringLiteral("convert"), {QStringLiteral("-delay"), QStringLiteral("20"), QStringLiteral("-size"), QStringLiteral("64x48"),
+                                               QStringLiteral("xc:red"), QStringLiteral("xc:lime"), QStringLiteral("xc:blue"), gif}));
   TXvfb x({640, 240});
   ASSERT_TRUE(x.Started());
   ASSERT_EQ(x.SetMonitors({QStringLiteral("B 320x240+0+0"), QStringLiteral("*A 320x240+320+0")}), QString());
@@ -143,10 +148,8 @@ TEST(KorvexctlAnimate, UnderOpenboxBelowApplicationsAndAboveAnOpaqueDesktop) {
     if (QStandardPaths::findExecutable(QString::fromLatin1(tool)).isEmpty()) GTEST_SKIP() << "skipped: " << tool << " not installed";
   TTestDir dir;
   const QString gif = dir.Path(QStringLiteral("rb.gif"));
-  QProcess convert;
-  convert.start(QStringLiteral("convert"), {QStringLiteral("-delay"), QStringLiteral("20"), QStringLiteral("-size"), QStringLiteral("64x48"),
-                                            QStringLiteral("xc:red"), QStringLiteral("xc:blue"), gif});
-  ASSERT_TRUE(convert.waitForFinished(30000) && convert.exitCode() == 0);
+  ASSERT_TRUE(Made(QStringLiteral("convert"), {QStringLiteral("-delay"), QStringLiteral("20"), QStringLiteral("-size"), QStringLiteral("64x48"),
+                                               QStringLiteral("xc:red"), QStringLiteral("xc:blue"), gif}));
   TXvfb x({320, 240});
   ASSERT_TRUE(x.Started());
   QProcessEnvironment env = x.Environment();
@@ -232,11 +235,9 @@ TEST(KorvexctlAnimate, AVideoAndTheFallingLettersPlayUntilStopped) {
   if (QStandardPaths::findExecutable(QStringLiteral("ffmpeg")).isEmpty()) GTEST_SKIP() << "skipped: ffmpeg not installed";
   TTestDir dir;
   const QString clip = dir.Path(QStringLiteral("clip.mp4"));
-  QProcess ffmpeg;
-  ffmpeg.start(QStringLiteral("ffmpeg"), {QStringLiteral("-loglevel"), QStringLiteral("error"), QStringLiteral("-f"), QStringLiteral("lavfi"),
-                                          QStringLiteral("-i"), QStringLiteral("testsrc=size=160x120:rate=25"), QStringLiteral("-t"),
-                                          QStringLiteral("1"), QStringLiteral("-pix_fmt"), QStringLiteral("yuv420p"), clip});
-  ASSERT_TRUE(ffmpeg.waitForFinished(60000) && ffmpeg.exitCode() == 0);
+  ASSERT_TRUE(Made(QStringLiteral("ffmpeg"), {QStringLiteral("-loglevel"), QStringLiteral("error"), QStringLiteral("-f"), QStringLiteral("lavfi"),
+                                              QStringLiteral("-i"), QStringLiteral("testsrc=size=160x120:rate=25"), QStringLiteral("-t"),
+                                              QStringLiteral("1"), QStringLiteral("-pix_fmt"), QStringLiteral("yuv420p"), clip}));
   TXvfb x({320, 240});
   ASSERT_TRUE(x.Started());
   QProcessEnvironment env = x.Environment();

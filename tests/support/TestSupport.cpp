@@ -3,6 +3,9 @@
 #include <csignal>
 #include <sys/resource.h>
 
+#include <QThread>
+#include <QElapsedTimer>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -85,6 +88,17 @@ TRun RunProgram(const QString& program, const QStringList& args, const QString& 
   p.start(program, args);
   p.waitForFinished(timeoutMs);
   return {p.exitCode(), QString::fromUtf8(p.readAllStandardOutput()), QString::fromUtf8(p.readAllStandardError())};
+}
+
+bool WaitUntil(const std::function<bool()>& done, int ms) {
+  QElapsedTimer clock;
+  clock.start();
+  while (!done()) {
+    if (clock.elapsed() > ms) return false;
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    QThread::msleep(5);
+  }
+  return true;
 }
 
 QImage SolidImage(int width, int height, const QColor& color) {

@@ -6,6 +6,7 @@
 #include <QProcessEnvironment>
 #include <QStringList>
 #include <QTemporaryDir>
+#include <functional>
 
 // A private temporary folder for one test; removed afterwards.
 class TTestDir {
@@ -42,6 +43,9 @@ struct TRun {
 // homes too, unless `env` names its own); waits up to `timeoutMs`.
 TRun RunProgram(const QString& program, const QStringList& args, const QString& configHome,
                 QProcessEnvironment env = QProcessEnvironment::systemEnvironment(), int timeoutMs = 120000);
+
+// Runs the event loop until done() holds or `ms` pass; whether it held.
+bool WaitUntil(const std::function<bool()>& done, int ms = 5000);
 
 // A picture of one colour.
 class QImage;
