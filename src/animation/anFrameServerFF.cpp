@@ -108,9 +108,10 @@ struct TFrameServerFF::TPlay {
     }
     // After a good start the animator hears of it on the UI thread.
     TFrameServerFF* server = p->Server;
+    // Only for the play that failed: a later one may have started before this arrives.
     if (p->Context)
-      QMetaObject::invokeMethod(p->Context, [server, text] {
-        if (server->FPlay && server->FPlay->Opened && server->OnFailed) server->OnFailed(text);
+      QMetaObject::invokeMethod(p->Context, [server, p, text] {
+        if (server->FPlay.get() == p && p->Opened && server->OnFailed) server->OnFailed(text);
       }, Qt::QueuedConnection);
   }
 };
