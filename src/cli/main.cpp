@@ -62,7 +62,8 @@ const char* const kCommands =
     "                                              the mail password in the desktop's keyring\n";
 }
 
-int main(int argc, char* argv[]) {
+// The whole program; on Linux the front (front.cpp) loads it when a command is given.
+extern "C" __attribute__((visibility("default"))) int KorvexctlMain(int argc, char* argv[]) {
   // Only the commands that work on pictures gain from huge pages; the others start faster without.
   const QByteArray command = argc > 1 ? QByteArray(argv[1]) : QByteArray();
   if (command == "set" || command == "next" || command == "render" || command == "image") UseHugePagesForLargeAllocations();
@@ -142,3 +143,7 @@ int main(int argc, char* argv[]) {
   std::fprintf(stderr, "korvexctl: unknown command \"%s\" (see --help)\n", qPrintable(args.first()));
   return 2;
 }
+
+#ifdef _WIN32
+int main(int argc, char* argv[]) { return KorvexctlMain(argc, argv); }
+#endif
