@@ -1,5 +1,6 @@
 #include "render/rdImageLoad.h"
 
+#include "animation/anFrameServerFF.h"
 #include "animation/anGifReader.h"
 
 #include "common/ccErrors.h"
@@ -418,15 +419,6 @@ TGifFrames ScanGif(const QByteArray& bytes) {
   return result;
 }
 
-QImage VideoPlaceholder() {
-  QImage image(234, 174, WorkingFormat);
-  image.fill(Qt::black);
-  QPainter painter(&image);
-  painter.setPen(Qt::white);
-  painter.drawText(image.rect(), Qt::AlignCenter, QStringLiteral("Video"));
-  return image;
-}
-
 QImage ScaleToWidth(const QImage& image, int thumbWidth) {
   const int h = qMax(1, int(std::lround(double(thumbWidth) * image.height() / image.width())));
   return StretchBitmap(image, thumbWidth, h);
@@ -689,8 +681,8 @@ int FrameCountOf(const QString& fileName) {
 QImage LoadThumbnail(const QString& fileName, int thumbWidth, int& width, int& height, int& frameCount) {
   frameCount = 1;
   if (IsVideo(fileName)) {
-    frameCount = 2;  // the video frame server reports two frames for its stand-in
-    QImage stand = VideoPlaceholder();
+    // The video frame server's stand-in, with its two frames.
+    const QImage stand = TFrameServerFF::ExtractMiddleFrame(fileName, &frameCount);
     width = stand.width();
     height = stand.height();
     return ScaleToWidth(stand, thumbWidth);

@@ -14,6 +14,7 @@
 #include <QStandardPaths>
 #include <QThread>
 #include <gtest/gtest.h>
+#include <optional>
 #include <xcb/xcb.h>
 
 namespace {
@@ -30,12 +31,8 @@ protected:
     if (QStandardPaths::findExecutable(QStringLiteral("convert")).isEmpty()) GTEST_SKIP() << "skipped: ImageMagick not installed";
     X = std::make_unique<TXvfb>(QSize(320, 240));
     ASSERT_TRUE(X->Started());
-    FOldDisplay = qgetenv("DISPLAY");
-    qputenv("DISPLAY", X->Display().toLocal8Bit());
+    Display.emplace("DISPLAY", X->Display().toLocal8Bit());
     Form.Area = QRect(0, 0, 320, 240);
-  }
-  void TearDown() override {
-    if (X) qputenv("DISPLAY", FOldDisplay);
   }
   QString Gif(const QString& name, const QStringList& frames, int delayCs = 2, const QString& size = QStringLiteral("40x30")) {
     const QString file = Dir.Path(name);
@@ -48,8 +45,8 @@ protected:
 
   TTestDir Dir;
   std::unique_ptr<TXvfb> X;
+  std::optional<TScopedEnv> Display;
   TDrawingForm Form;
-  QByteArray FOldDisplay;
 };
 
 TEST(GifPlacement, CentredEnlargedOrFittedAsAsked) {

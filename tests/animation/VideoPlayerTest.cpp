@@ -15,6 +15,7 @@
 #include <atomic>
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <optional>
 #include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
@@ -41,25 +42,21 @@ protected:
     if (QStandardPaths::findExecutable(QStringLiteral("ffmpeg")).isEmpty()) GTEST_SKIP() << "skipped: ffmpeg not installed";
     X = std::make_unique<TXvfb>(QSize(320, 240));
     ASSERT_TRUE(X->Started());
-    FOldDisplay = qgetenv("DISPLAY");
-    qputenv("DISPLAY", X->Display().toLocal8Bit());
+    Display.emplace("DISPLAY", X->Display().toLocal8Bit());
     Form.Area = QRect(0, 0, 320, 240);
     ASSERT_TRUE(Form.AttachToDesktop());
     Form.Show();
     Server = std::make_unique<TFrameServerFF>(&Form);
     Server->LibraryPath = QStringLiteral(KORVEX_FRAMEDEC_DIR);
   }
-  void TearDown() override {
-    Server.reset();
-    if (X) qputenv("DISPLAY", FOldDisplay);
-  }
+  void TearDown() override { Server.reset(); }
   QRgb Centre() { return X->ReadRoot().pixel(160, 120) & 0xFFFFFF; }
 
   TTestDir Dir;
   std::unique_ptr<TXvfb> X;
+  std::optional<TScopedEnv> Display;
   TDrawingForm Form;
   std::unique_ptr<TFrameServerFF> Server;
-  QByteArray FOldDisplay;
 };
 
 TEST_F(Video, PlaysLoopsPausesStepsAndStops) {

@@ -131,12 +131,9 @@ TEST(AppData, EachKindInItsHomeAndOlderFilesMoveOnce) {
   const QString saved = AppName();
   SetAppName(QStringLiteral("Korvex Wallpaper Changer"));
   TTestDir dir;
-  const char* names[] = {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME"};
-  QByteArray old[3];
-  for (int i = 0; i < 3; ++i) old[i] = qgetenv(names[i]);
-  qputenv("XDG_CONFIG_HOME", QFile::encodeName(dir.Path(QStringLiteral("config"))));
-  qputenv("XDG_DATA_HOME", QFile::encodeName(dir.Path(QStringLiteral("data"))));
-  qputenv("XDG_CACHE_HOME", QFile::encodeName(dir.Path(QStringLiteral("cache"))));
+  const TScopedEnv config("XDG_CONFIG_HOME", QFile::encodeName(dir.Path(QStringLiteral("config"))));
+  const TScopedEnv data("XDG_DATA_HOME", QFile::encodeName(dir.Path(QStringLiteral("data"))));
+  const TScopedEnv cache("XDG_CACHE_HOME", QFile::encodeName(dir.Path(QStringLiteral("cache"))));
   const QString app = QStringLiteral("/Korvex Wallpaper Changer/");
   EXPECT_EQ(ConfigFolder(), dir.Path(QStringLiteral("config")) + app);
   EXPECT_EQ(DataFolder(), dir.Path(QStringLiteral("data")) + app);
@@ -160,7 +157,6 @@ TEST(AppData, EachKindInItsHomeAndOlderFilesMoveOnce) {
   EXPECT_TRUE(QFileInfo::exists(ConfigFolder() + QStringLiteral("system.ini")));
   EXPECT_FALSE(QFileInfo::exists(ConfigFolder() + QStringLiteral("KorvexWallpaper.bmp")));
   EXPECT_EQ(MoveToXdgFolders(), left);  // the second time nothing more moves
-  for (int i = 0; i < 3; ++i) qputenv(names[i], old[i]);
   SetAppName(saved);
 }
 

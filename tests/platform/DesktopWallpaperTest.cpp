@@ -249,10 +249,9 @@ TEST(DesktopWallpaper, OnWlrootsTheRestoreStopsOurSwaybgAndNoOther) {
   QFile::setPermissions(dir.Path(QStringLiteral("run")), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
   const QString standIn = dir.Write(QStringLiteral("bin/swaybg"), "#!/bin/sh\ntrap 'exit 0' TERM\nwhile :; do sleep 0.1; done\n");
   QFile::setPermissions(standIn, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-  const QByteArray oldPath = qgetenv("PATH"), oldDesktop = qgetenv("XDG_CURRENT_DESKTOP"), oldRuntime = qgetenv("XDG_RUNTIME_DIR");
-  qputenv("PATH", dir.Path(QStringLiteral("bin")).toLocal8Bit() + ':' + oldPath);
-  qputenv("XDG_CURRENT_DESKTOP", "sway");
-  qputenv("XDG_RUNTIME_DIR", dir.Path(QStringLiteral("run")).toLocal8Bit());
+  const TScopedEnv path("PATH", dir.Path(QStringLiteral("bin")).toLocal8Bit() + ':' + qgetenv("PATH"));
+  const TScopedEnv desktop("XDG_CURRENT_DESKTOP", "sway");
+  const TScopedEnv runtime("XDG_RUNTIME_DIR", dir.Path(QStringLiteral("run")).toLocal8Bit());
   // The user's own background, started by the session.
   QProcess users;
   users.start(standIn, {});
@@ -276,9 +275,6 @@ TEST(DesktopWallpaper, OnWlrootsTheRestoreStopsOurSwaybgAndNoOther) {
   EXPECT_FALSE(RestoreOriginalWallpaper(&why));
   users.kill();
   users.waitForFinished();
-  qputenv("PATH", oldPath);
-  qputenv("XDG_CURRENT_DESKTOP", oldDesktop);
-  qputenv("XDG_RUNTIME_DIR", oldRuntime);
 }
 }  // namespace
 
@@ -288,9 +284,8 @@ TEST(DesktopWallpaper, TheRootIsRestoredOnlyWhileItShowsOurs) {
   if (QStandardPaths::findExecutable(QStringLiteral("hsetroot")).isEmpty()) GTEST_SKIP() << "skipped: hsetroot not installed";
   TXvfb x({64, 32});
   ASSERT_TRUE(x.Started());
-  const QByteArray oldDisplay = qgetenv("DISPLAY"), oldDesktop = qgetenv("XDG_CURRENT_DESKTOP");
-  qputenv("DISPLAY", x.Display().toLocal8Bit());
-  qunsetenv("XDG_CURRENT_DESKTOP");
+  const TScopedEnv display("DISPLAY", x.Display().toLocal8Bit());
+  const TScopedEnv desktop("XDG_CURRENT_DESKTOP", QByteArray());
   TTestDir dir;
   QString why;
   EXPECT_FALSE(RootShowsOurPixmap());
@@ -301,7 +296,5 @@ TEST(DesktopWallpaper, TheRootIsRestoredOnlyWhileItShowsOurs) {
   other.start(QStringLiteral("hsetroot"), {QStringLiteral("-solid"), QStringLiteral("#10a060")});
   ASSERT_TRUE(other.waitForFinished(15000));
   EXPECT_FALSE(RootShowsOurPixmap());
-  qputenv("DISPLAY", oldDisplay);
-  if (!oldDesktop.isNull()) qputenv("XDG_CURRENT_DESKTOP", oldDesktop);
 }
 }  // namespace

@@ -90,6 +90,16 @@ TRun RunProgram(const QString& program, const QStringList& args, const QString& 
   return {p.exitCode(), QString::fromUtf8(p.readAllStandardOutput()), QString::fromUtf8(p.readAllStandardError())};
 }
 
+TScopedEnv::TScopedEnv(const char* name, const QByteArray& value) : FName(name), FOld(qgetenv(name)), FHad(qEnvironmentVariableIsSet(name)) {
+  if (value.isNull()) qunsetenv(name);
+  else qputenv(name, value);
+}
+
+TScopedEnv::~TScopedEnv() {
+  if (FHad) qputenv(FName.constData(), FOld);
+  else qunsetenv(FName.constData());
+}
+
 bool WaitUntil(const std::function<bool()>& done, int ms) {
   QElapsedTimer clock;
   clock.start();

@@ -44,6 +44,19 @@ struct TRun {
 TRun RunProgram(const QString& program, const QStringList& args, const QString& configHome,
                 QProcessEnvironment env = QProcessEnvironment::systemEnvironment(), int timeoutMs = 120000);
 
+// An environment variable set (a null value: removed) for one scope, then as it was.
+class TScopedEnv {
+public:
+  TScopedEnv(const char* name, const QByteArray& value);
+  ~TScopedEnv();
+  TScopedEnv(const TScopedEnv&) = delete;
+  TScopedEnv& operator=(const TScopedEnv&) = delete;
+
+private:
+  QByteArray FName, FOld;
+  bool FHad;
+};
+
 // Runs the event loop until done() holds or `ms` pass; whether it held.
 bool WaitUntil(const std::function<bool()>& done, int ms = 5000);
 

@@ -27,25 +27,20 @@ protected:
     ASSERT_EQ(List.Count(), 1);
     Gif = List.Items(0);
     ASSERT_TRUE(Gif->IsAnimated());
-    FOldDisplay = qgetenv("DISPLAY");
   }
-  void TearDown() override {
-    qputenv("DISPLAY", FOldDisplay);
-    LibraryEnv() = TLibraryEnv();
-  }
+  void TearDown() override { LibraryEnv() = TLibraryEnv(); }
 
   TRichLog Log;
   TScopedRecordingBoxes Boxes;
   TTestDir Dir;
   TWallpaperListIO List;
   PWallpaper Gif = nullptr;
-  QByteArray FOldDisplay;
 };
 
 TEST_F(AnimationCommands, AnAnimatedItemPlaysAndTheCommandsFollowItsState) {
   TXvfb x({320, 240});
   ASSERT_TRUE(x.Started());
-  qputenv("DISPLAY", x.Display().toLocal8Bit());
+  const TScopedEnv display("DISPLAY", x.Display().toLocal8Bit());
   QWidget window;
   TAnimationCommands commands(&window);
   commands.DrawingForm().Area = QRect(0, 0, 320, 240);
@@ -82,7 +77,7 @@ TEST_F(AnimationCommands, AnAnimatedItemPlaysAndTheCommandsFollowItsState) {
 }
 
 TEST_F(AnimationCommands, WithoutAnXServerTheItemFailsAndItIsSaidOnce) {
-  qunsetenv("DISPLAY");
+  const TScopedEnv display("DISPLAY", QByteArray());
   QWidget window;
   TAnimationCommands commands(&window);
   QString why;
