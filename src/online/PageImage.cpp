@@ -8,7 +8,11 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QUuid>
+#include <bit>
 #include <cstring>
+#if defined(__SSE2__) || defined(_M_X64)
+#include <emmintrin.h>
+#endif
 #include <QImageReader>
 
 namespace {
@@ -80,6 +84,67 @@ bool HasImageWord(QByteArrayView tag) {
   }
   return false;
 }
+
+// Whether a 16-bit mask has an odd number of bits set (no popcnt in the base instruction set).
+inline bool OddBits(unsigned m) {
+  m ^= m >> 8;
+  m ^= m >> 4;
+  m ^= m >> 2;
+  m ^= m >> 1;
+  return m & 1;
+}
+
+// The next "<" from p. Tags mostly follow each other within a few bytes, where a library
+// call costs more than the search: the first 16 bytes are looked at here.
+inline const char* NextTagOpen(const char* p, const char* end) {
+#if defined(__SSE2__) || defined(_M_X64)
+  if (end - p >= 16) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    if (const unsigned m = unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(v, _mm_set1_epi8('<'))))) return p + std::countr_zero(m);
+    p += 16;
+  }
+#endif
+  return static_cast<const char*>(memchr(p, '<', size_t(end - p)));
+}
+
+// Where the meta or link tag whose name starts at q ends (its ">", quotes respected; null
+// when the page ends first), and whether it holds "image": one pass over the tag in the
+// common case, where the quotes before its first ">" pair up.
+const char* TagEndWithImageWord(const char* open, const char* q, const char* end, bool link, bool* hasImage) {
+#if defined(__SSE2__) || defined(_M_X64)
+  const __m128i gt = _mm_set1_epi8('>'), dq = _mm_set1_epi8('"'), sq = _mm_set1_epi8('\''), g = _mm_set1_epi8('g'), a = _mm_set1_epi8('a'), lower = _mm_set1_epi8(0x20);
+  unsigned doubles = 0, singles = 0;
+  bool image = false;
+  // "g" at i is the word when "ima" stands before it (inside the tag) and "e" after; a link
+  // matters only as rel=image_src, so there "_" follows too.
+  auto fits = [open, end, link](const char* at) {
+    return at - 3 > open && at + 2 < end && (at[-3] | 0x20) == 'i' && (at[-2] | 0x20) == 'm' && (at[-1] | 0x20) == 'a' && (at[1] | 0x20) == 'e' &&
+           (!link || at[2] == '_');
+  };
+  for (const char* p = q; end - p >= 16; p += 16) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    const unsigned closes = unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(v, gt)));
+    unsigned before = closes ? (closes & -closes) - 1 : 0xFFFFu;
+    // Quote bits folded by XOR keep their counts' parities; counted only at the ">".
+    doubles ^= unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(v, dq))) & before;
+    singles ^= unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(v, sq))) & before;
+    if (closes && (OddBits(doubles) || OddBits(singles))) break;  // a ">" inside quotes: walked slowly below
+    if (!image) {
+      // "ag" pairs only: the byte before each is in the tag, since p > open.
+      const __m128i prev = _mm_or_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p - 1)), lower);
+      const __m128i pairs = _mm_and_si128(_mm_cmpeq_epi8(_mm_or_si128(v, lower), g), _mm_cmpeq_epi8(prev, a));
+      for (unsigned gs = unsigned(_mm_movemask_epi8(pairs)) & before; gs && !image; gs &= gs - 1) image = fits(p + std::countr_zero(gs));
+    }
+    if (closes) {
+      *hasImage = image;
+      return p + std::countr_zero(closes);
+    }
+  }
+#endif
+  const char* close = TagEnd(q, end);
+  *hasImage = close && HasImageWord(QByteArrayView(open, close + 1 - open));
+  return close;
+}
 }  // namespace
 
 QUrl FindOgImage(QByteArrayView page, const QUrl& pageUrl) {
@@ -90,7 +155,7 @@ QUrl FindOgImage(QByteArrayView page, const QUrl& pageUrl) {
   const char* p = page.data();
   const char* const end = p + page.size();
   while (p < end) {
-    const char* open = static_cast<const char*>(memchr(p, '<', size_t(end - p)));
+    const char* open = NextTagOpen(p, end);
     if (!open) break;
     const char* q = open + 1;
     p = q;
@@ -108,11 +173,12 @@ QUrl FindOgImage(QByteArrayView page, const QUrl& pageUrl) {
     if (TagIs(q, end, "/head") || TagIs(q, end, "body")) break;
     const bool meta = first == 'm' && TagIs(q, end, "meta");
     if (!meta && !(first == 'l' && TagIs(q, end, "link"))) continue;
-    const char* close = TagEnd(q, end);
+    bool image = false;
+    const char* close = TagEndWithImageWord(open, q, end, !meta, &image);
     if (!close) break;
     p = close + 1;
+    if (!image) continue;
     const QByteArrayView tag(open, close + 1 - open);
-    if (!HasImageWord(tag)) continue;
     int rank = -1;
     QString value;
     if (meta) {

@@ -39,8 +39,10 @@ TEST(PageImage, ThePagesPreviewPictureIsFound) {
       {R"x(<<<>>><meta property= "og:image"content ="/tight.jpg" >)x", "https://news.example/tight.jpg"},
       {R"x(<p>no meta at all</p>)x", ""},
   };
+  // Also with the page going on, and shifted, so that each tag is read in whole blocks too.
   for (const auto& c : cases)
-    EXPECT_EQ(FindOgImage(c.Html, page).toString(), QString::fromUtf8(c.Expected)) << c.Html.constData();
+    for (const QByteArray& html : {c.Html, c.Html + QByteArray(64, '\n'), QByteArray(7, ' ') + c.Html + QByteArray(40, 'x')})
+      EXPECT_EQ(FindOgImage(html, page).toString(), QString::fromUtf8(c.Expected)) << html.constData();
 }
 
 class PageDownload : public ::testing::Test {
