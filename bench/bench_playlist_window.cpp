@@ -8,6 +8,7 @@
 #include "library/ui/TPlayListGrid.h"
 
 #include <QApplication>
+#include <algorithm>
 #include <QPainter>
 #include <QProcess>
 #include <QScrollBar>
@@ -93,7 +94,10 @@ void ScrollPages(benchmark::State& state, bool onScreen) {
     for (int i = first; i < first + (rowsPerPage + 1) * w.Playlist.ColCount() && i < w.List.Count(); ++i)
       wanted.push_back(w.List.Items(i));
     w.Thumbs.Want(wanted);
-    w.Thumbs.WaitForDoneForTest();
+    // Until the page's pictures have come, with the workers kept as a user's scrolling keeps
+    // them (waiting for the pool to finish would end its threads every page).
+    auto allCached = [&] { return std::all_of(wanted.begin(), wanted.end(), [&](PWallpaper x) { return w.Thumbs.Cached(x) != nullptr; }); };
+    while (!allCached()) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
     QCoreApplication::processEvents();
     state.ResumeTiming();
     w.Grid.verticalScrollBar()->setValue(page * rowsPerPage);

@@ -128,6 +128,40 @@ TEST(PlayListGrid, F2RenamesTheFileAndEscapeLeavesIt) {
   EXPECT_EQ(ReadWholeFile(f.Dir.Path(QStringLiteral("f0.jpg"))), QByteArray("x"));
 }
 
+// Plain Latin names take a quick path that places glyphs itself; others, and names too wide
+// for the cell, a full layout. Both must put the whole name, centred, inside its cell.
+TEST(PlayListGrid, EachNameIsDrawnWholeAndCentredOrElidedWithinItsCell) {
+  TGridFixture f(0);
+  const QStringList names = {QStringLiteral("plain name.jpg"), QStringLiteral("Ångström façade.jpg"), QStringLiteral("Ωμέγα.jpg"),
+                             QStringLiteral("e\u0301te\u0301.jpg"), QStringLiteral("a name far too long for one cell of the grid, cut in its middle.jpg")};
+  QStringList files;
+  for (const QString& n : names) files << f.Dir.Write(n, "x");
+  files << f.Dir.Write(QStringLiteral("cursor.jpg"), "x");  // the highlighted cell, not measured
+  f.Playlist.AppendFiles(files, false);
+  f.Playlist.SetCursorPosition(int(names.size()));
+  f.Grid.ShowThumbs = false;
+  f.Grid.SetShow(TCellNameShow());
+  f.Grid.resize(404, 128 * 3 + 4);
+  const QImage shot = f.Grid.viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+  const QFontMetrics metrics(f.Grid.font());
+  for (int i = 0; i < int(names.size()); ++i) {
+    const RGridCell c = f.Playlist.IndexToCell(i);
+    const QRect cell = f.Grid.visualRect(f.Grid.model()->index(c.Row, c.Col));
+    // Ink: the name's grey, not the white base or the white shadow.
+    int left = INT_MAX, right = -1;
+    for (int y = cell.bottom() - 5 - metrics.ascent(); y <= cell.bottom(); ++y)
+      for (int x = cell.left(); x <= cell.right(); ++x)
+        if (qGray(shot.pixel(x, y)) < 200) left = qMin(left, x), right = qMax(right, x);
+    ASSERT_GE(right, 0) << names[i].toStdString();
+    EXPECT_GE(left, cell.left() + 3) << names[i].toStdString();
+    EXPECT_LE(right, cell.right() - 3) << names[i].toStdString();
+    EXPECT_LE(qAbs((left + right) / 2 - cell.center().x()), 3) << names[i].toStdString();
+    const int advance = metrics.horizontalAdvance(names[i]);
+    if (advance <= cell.width() - 10) EXPECT_NEAR(right - left + 1, advance, 4) << names[i].toStdString();
+    else EXPECT_GT(right - left + 1, cell.width() / 2) << "elided, not emptied";
+  }
+}
+
 namespace {
 struct TWindowFixture {
   TTestDir Dir;

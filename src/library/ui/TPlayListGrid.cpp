@@ -12,7 +12,7 @@
 #include <QMimeData>
 #include <QCache>
 #include <QPainter>
-#include <QStaticText>
+#include <QTextLayout>
 #include <QScrollBar>
 #include <QStyledItemDelegate>
 #include <QUrl>
@@ -55,20 +55,12 @@ void TPlayListGrid::PaintCell(QPainter& p, const QRect& cell, int pos, bool sele
     }
   }
   if (ShowName) {
-    // Laid out once per record and look: a page of names is shaped only when it first shows.
-    const TNameKey key{&w, pos, cell.width()};
-    QStaticText* text = FNames.object(key);
-    if (!text) {
-      text = new QStaticText(fontMetrics().elidedText(CellName(w, pos, FModel.Show), Qt::ElideMiddle, cell.width() - 10));
-      text->setTextFormat(Qt::PlainText);
-      text->prepare(QTransform(), font());
-      FNames.insert(key, text);
-    }
-    const QPointF at(cell.left() + (cell.width() - text->size().width()) / 2, cell.bottom() - 5 - fontMetrics().ascent());
+    const TCellName& name = NameOf(w, pos, cell.width());
+    const QPointF at(cell.left() + (cell.width() - name.Width) / 2, cell.bottom() - 5 - fontMetrics().ascent());
     p.setPen(Qt::white);
-    p.drawStaticText(at + QPointF(2, 2), *text);  // the shadow
+    for (const QGlyphRun& run : name.Glyphs) p.drawGlyphRun(at + QPointF(2, 2), run);  // the shadow
     p.setPen(w.IsInvalid ? Qt::lightGray : Qt::darkGray);
-    p.drawStaticText(at, *text);
+    for (const QGlyphRun& run : name.Glyphs) p.drawGlyphRun(at, run);
   }
   if (ShowResol) {
     p.setPen(Qt::darkGray);
@@ -108,7 +100,60 @@ void TPlayListGrid::paintEvent(QPaintEvent* e) {
   }
 }
 
-void TPlayListGrid::ForgetNames() { FNames.clear(); }
+bool TPlayListGrid::PlaceSimpleText(const QString& text, TCellName& name) const {
+  // Most names are Latin letters, digits and punctuation, which the font's main face holds
+  // and which need no shaping: their glyphs are placed straight from the font's kerned
+  // advances, several times faster than a layout. Anything else takes the full layout.
+  for (QChar c : text)
+    if (c.unicode() < 0x20 || c.unicode() >= 0x300) return false;
+  if (!FNameFont.isValid()) FNameFont = QRawFont::fromFont(font());
+  const QList<quint32> glyphs = FNameFont.glyphIndexesForString(text);
+  if (glyphs.size() != text.size() || glyphs.contains(0u)) return false;
+  const QList<QPointF> advances = FNameFont.advancesForGlyphIndexes(glyphs, QRawFont::KernedAdvances);
+  QList<QPointF> positions(glyphs.size());
+  QPointF at(0, FNameFont.ascent());
+  for (qsizetype i = 0; i < glyphs.size(); ++i) {
+    positions[i] = at;
+    at.rx() += advances[i].x();
+  }
+  QGlyphRun run;
+  run.setRawFont(FNameFont);
+  run.setGlyphIndexes(glyphs);
+  run.setPositions(positions);
+  name.Glyphs = {run};
+  name.Width = at.x();
+  return true;
+}
+
+const TPlayListGrid::TCellName& TPlayListGrid::NameOf(const RWallpaper& w, int pos, int width) const {
+  // Shaped once per record and look, and only once: a page of names is laid out when it
+  // first shows, and then drawn from its glyphs (twice, for the shadow).
+  const TNameKey key{&w, pos, width};
+  if (TCellName* cached = FNames.object(key)) return *cached;
+  const int room = width - 10;
+  auto layOut = [this](const QString& text, TCellName& name) {
+    QTextLayout layout(text, font());
+    layout.beginLayout();
+    QTextLine line = layout.createLine();
+    line.setPosition(QPointF(0, 0));
+    layout.endLayout();
+    name.Width = line.naturalTextWidth();
+    name.Glyphs = layout.glyphRuns();
+  };
+  auto* name = new TCellName;
+  const QString text = CellName(w, pos, FModel.Show);
+  if (!PlaceSimpleText(text, *name) || name->Width > room) {
+    layOut(text, *name);
+    if (name->Width > room) layOut(fontMetrics().elidedText(text, Qt::ElideMiddle, room), *name);
+  }
+  FNames.insert(key, name);
+  return *name;
+}
+
+void TPlayListGrid::ForgetNames() {
+  FNames.clear();
+  FNameFont = QRawFont();
+}
 
 void TPlayListGrid::changeEvent(QEvent* e) {
   if (e->type() == QEvent::FontChange) ForgetNames();

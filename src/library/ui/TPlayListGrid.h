@@ -8,7 +8,8 @@
 
 #include <QAbstractTableModel>
 #include <QCache>
-#include <QStaticText>
+#include <QGlyphRun>
+#include <QRawFont>
 #include <QColor>
 #include <QTableView>
 #include <QTimer>
@@ -120,5 +121,12 @@ private:
   QTimer FWantDue;
   std::vector<int> FWanted;
   QLineEdit* FRename;
-  mutable QCache<TNameKey, QStaticText> FNames{512};  // laid-out names of the cells last seen
+  struct TCellName {
+    QList<QGlyphRun> Glyphs;  // placed from the text's top left
+    qreal Width = 0;
+  };
+  const TCellName& NameOf(const RWallpaper& w, int pos, int width) const;
+  bool PlaceSimpleText(const QString& text, TCellName& name) const;
+  mutable QCache<TNameKey, TCellName> FNames{512};
+  mutable QRawFont FNameFont;  // the font's main face, for names that need no shaping  // laid-out names of the cells last seen
 };
