@@ -156,7 +156,8 @@ QImage DecodeTurbo(const QByteArray& bytes, int scale, TJpegResult& result,
     result = JPEG_OUTOFMEM;
     return QImage();
   }
-  if (WorthTwoCores(qint64(sw) * sh) && DecodeJpegOnTwoCores(data, size_t(bytes.size()), factor.num, factor.denom, image)) {
+  if (const int decoders = DecodersFor(qint64(sw) * sh);
+      decoders > 1 && DecodeJpegOnCores(data, size_t(bytes.size()), factor.num, factor.denom, image, decoders)) {
     result = JPEG_SUCCESS;
     return image;
   }

@@ -4,7 +4,9 @@
 #include <algorithm>
 #include <csetjmp>
 #include <cstdio>  // jpeglib.h needs FILE
+#include <cmath>
 #include <thread>
+#include <vector>
 
 #include <jpeglib.h>
 
@@ -24,6 +26,8 @@ void StopOnWarning(j_common_ptr info, int level) {
 void Quiet(j_common_ptr) {}
 
 constexpr int kRowsPerCall = 16;
+// Past four, the codes every decoder reads above its band take more than the bands save.
+constexpr int kMostDecoders = 4;
 
 // Rows [first, last) of the scaled picture into `bits`. Only plain data between setjmp and
 // longjmp: nothing here has a destructor that a jump would skip.
@@ -69,19 +73,34 @@ bool DecodeRows(const uchar* data, size_t size, int num, int denom, uchar* bits,
 }
 }  // namespace
 
-bool WorthTwoCores(qint64 outputPixels) { return outputPixels >= 2'000'000 && QThread::idealThreadCount() > 1; }
+int DecodersFor(qint64 outputPixels) {
+  if (outputPixels < 2'000'000) return 1;
+  return std::clamp(QThread::idealThreadCount(), 1, kMostDecoders);
+}
 
-bool DecodeJpegOnTwoCores(const uchar* data, size_t size, int num, int denom, QImage& out) {
-  if (out.isNull() || out.depth() != 32 || !data || size == 0) return false;
+bool DecodeJpegOnCores(const uchar* data, size_t size, int num, int denom, QImage& out, int decoders) {
+  if (out.isNull() || out.depth() != 32 || !data || size == 0 || decoders < 2) return false;
   const int width = out.width(), height = out.height();
   uchar* bits = out.bits();
   const qsizetype stride = out.bytesPerLine();
-  // The second decoder reads the codes of the top part before its own rows, so the top part
-  // is the larger one; measured on photos, about two thirds of the rows balances the two.
-  const int split = height * 2 / 3;
-  bool bottom = false;
-  std::thread second([&] { bottom = DecodeRows(data, size, num, denom, bits, stride, width, height, split, height); });
-  const bool top = DecodeRows(data, size, num, denom, bits, stride, width, height, 0, split);
-  second.join();
-  return top && bottom;
+  // Each decoder first reads the codes of all the rows above its own, at about half the cost
+  // of decoding them (measured on photos), so each band is half the one above: then all end
+  // together. Bands thinner than a few block rows are not worth a decoder.
+  decoders = std::min(decoders, std::max(1, height / 64));
+  if (decoders < 2) return false;
+  std::vector<int> starts(size_t(decoders) + 1, height);
+  const double whole = 1.0 - std::ldexp(1.0, -decoders);  // 1/2 + 1/4 + ... for `decoders` bands
+  double share = 0;
+  starts[0] = 0;
+  for (int k = 1; k < decoders; ++k) {
+    share += std::ldexp(1.0, -k) / whole;
+    starts[size_t(k)] = int(share * height + 0.5);
+  }
+  std::vector<char> done(size_t(decoders), 0);
+  std::vector<std::thread> others;
+  for (int k = 1; k < decoders; ++k)
+    others.emplace_back([&, k] { done[size_t(k)] = DecodeRows(data, size, num, denom, bits, stride, width, height, starts[size_t(k)], starts[size_t(k) + 1]); });
+  done[0] = DecodeRows(data, size, num, denom, bits, stride, width, height, 0, starts[1]);
+  for (std::thread& t : others) t.join();
+  return std::all_of(done.begin(), done.end(), [](char ok) { return ok != 0; });
 }

@@ -43,16 +43,16 @@ QImage OneDecoder(const std::vector<uchar>& jpeg, tjscalingfactor f, int w, int 
   return rc == 0 ? out : QImage();
 }
 
-QImage TwoDecoders(const std::vector<uchar>& jpeg, tjscalingfactor f, int w, int h, bool* ok) {
+QImage InBands(const std::vector<uchar>& jpeg, tjscalingfactor f, int w, int h, bool* ok, int decoders = 2) {
   QImage out(TJSCALED(w, f), TJSCALED(h, f), QImage::Format_RGB32);
   out.fill(Qt::magenta);  // any row left out shows
-  *ok = DecodeJpegOnTwoCores(jpeg.data(), jpeg.size(), f.num, f.denom, out);
+  *ok = DecodeJpegOnCores(jpeg.data(), jpeg.size(), f.num, f.denom, out, decoders);
   return out;
 }
 }  // namespace
 
-// Odd sizes put the split inside a block row and leave partial blocks at the edges.
-TEST(JpegOnTwoCores, SamePixelsAsOneDecoderForEverySamplingAndScale) {
+// Odd sizes put the splits inside block rows and leave partial blocks at the edges.
+TEST(JpegOnCores, SamePixelsAsOneDecoderForEverySamplingScaleAndBandCount) {
   const int w = 701, h = 517;
   const QImage photo = Photo(w, h);
   struct TRow {
@@ -68,33 +68,42 @@ TEST(JpegOnTwoCores, SamePixelsAsOneDecoderForEverySamplingAndScale) {
       SCOPED_TRACE(testing::Message() << row.Name << " at " << f.num << "/" << f.denom);
       const QImage expected = OneDecoder(jpeg, f, w, h);
       ASSERT_FALSE(expected.isNull());
-      bool ok = false;
-      const QImage got = TwoDecoders(jpeg, f, w, h, &ok);
-      ASSERT_TRUE(ok);
-      EXPECT_TRUE(got == expected);
+      for (const int decoders : {2, 3, 4}) {
+        bool ok = false;
+        const QImage got = InBands(jpeg, f, w, h, &ok, decoders);
+        if (got.height() < 128) {  // too few rows to share: left to one decoder
+          EXPECT_FALSE(ok);
+          continue;
+        }
+        ASSERT_TRUE(ok) << decoders << " decoders";
+        EXPECT_TRUE(got == expected) << decoders << " decoders";
+      }
     }
   }
 }
 
 // Whatever the fast path cannot take as it is goes back to the usual decoder, which reports it.
-TEST(JpegOnTwoCores, LeavesEverythingUnusualToTheUsualDecoder) {
+TEST(JpegOnCores, LeavesEverythingUnusualToTheUsualDecoder) {
   const int w = 320, h = 240;
   const QImage photo = Photo(w, h);
   const std::vector<uchar> baseline = Compress(photo, TJSAMP_420, 0);
   ASSERT_FALSE(baseline.empty());
   bool ok = true;
 
-  TwoDecoders(Compress(photo, TJSAMP_420, TJFLAG_PROGRESSIVE), {1, 1}, w, h, &ok);
+  InBands(Compress(photo, TJSAMP_420, TJFLAG_PROGRESSIVE), {1, 1}, w, h, &ok);
   EXPECT_FALSE(ok) << "progressive: every scan holds every row";
 
   std::vector<uchar> truncated(baseline.begin(), baseline.begin() + baseline.size() * 3 / 4);
-  TwoDecoders(truncated, {1, 1}, w, h, &ok);
+  InBands(truncated, {1, 1}, w, h, &ok);
   EXPECT_FALSE(ok) << "truncated";
 
   std::vector<uchar> garbage(baseline.size(), 0x5A);
-  TwoDecoders(garbage, {1, 1}, w, h, &ok);
+  InBands(garbage, {1, 1}, w, h, &ok);
   EXPECT_FALSE(ok) << "not a JPEG";
 
   QImage wrongSize(w / 2, h, QImage::Format_RGB32);
-  EXPECT_FALSE(DecodeJpegOnTwoCores(baseline.data(), baseline.size(), 1, 1, wrongSize));
+  EXPECT_FALSE(DecodeJpegOnCores(baseline.data(), baseline.size(), 1, 1, wrongSize, 2));
+
+  InBands(baseline, {1, 8}, w, h, &ok);
+  EXPECT_FALSE(ok) << "30 rows: too few to share";
 }
