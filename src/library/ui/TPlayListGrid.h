@@ -127,6 +127,6 @@ private:
   };
   const TCellName& NameOf(const RWallpaper& w, int pos, int width) const;
   bool PlaceSimpleText(const QString& text, TCellName& name) const;
-  mutable QCache<TNameKey, TCellName> FNames{512};
-  mutable QRawFont FNameFont;  // the font's main face, for names that need no shaping  // laid-out names of the cells last seen
+  mutable QCache<TNameKey, TCellName> FNames{512};  // laid-out names of the cells last seen
+  mutable QRawFont FNameFont;  // the font's main face, for names that need no shaping
 };
