@@ -2,7 +2,8 @@
 # A global hot key against the command line, on a private Xvfb with the same playlist:
 # the time from pressing Ctrl+Alt+N (xdotool) until the root pixmap changes, against
 # `korvexctl next PLAYLIST` measured the same way (median of RUNS). Both include starting
-# a small program (xdotool or korvexctl) and the same root-property polling.
+# a small program (xdotool or korvexctl) and the same root-property polling. xdotool sends the
+# key without its default 12 ms pacing between key events, which is the tool's, not ours.
 # usage: bench/hotkey.sh   (after scripts/build release)   RUNS=15
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -32,7 +33,7 @@ until "$bin/korvex" --countdown off >/dev/null 2>&1; do sleep 0.1; done
 sleep 1
 
 echo "== key to a changed desktop (ms, median of $runs)"
-hot=$(for _ in $(seq "$runs"); do until_root_changes xdotool key ctrl+alt+n; sleep 0.3; done | median)
+hot=$(for _ in $(seq "$runs"); do until_root_changes xdotool key --delay 0 ctrl+alt+n; sleep 0.3; done | median)
 cli=$(for _ in $(seq "$runs"); do until_root_changes "$bin/korvexctl" next "$work/four.Korvex" --folder "$work/out"; sleep 0.3; done | median)
 echo "hot key Ctrl+Alt+N: $hot"
 echo "korvexctl next PLAYLIST: $cli"
