@@ -104,8 +104,11 @@ bool TPlayListGrid::PlaceSimpleText(const QString& text, TCellName& name) const 
   // Most names are Latin letters, digits and punctuation, which the font's main face holds
   // and which need no shaping: their glyphs are placed straight from the font's kerned
   // advances, several times faster than a layout. Anything else takes the full layout.
-  for (QChar c : text)
-    if (c.unicode() < 0x20 || c.unicode() >= 0x300) return false;
+  for (QChar c : text) {
+    const char16_t u = c.unicode();
+    // Controls, and the soft hyphen a layout hides, go the long way too.
+    if (u < 0x20 || (u >= 0x7F && u <= 0x9F) || u == 0xAD || u >= 0x300) return false;
+  }
   if (!FNameFont.isValid()) FNameFont = QRawFont::fromFont(font());
   const QList<quint32> glyphs = FNameFont.glyphIndexesForString(text);
   if (glyphs.size() != text.size() || glyphs.contains(0u)) return false;
