@@ -27,6 +27,12 @@ TMonitorCommands::TMonitorCommands(QWidget* window, TMonitorsPnlEx& panel, TIniF
   actOverlayCalendar = make("actOverlayCalendar", QStringLiteral("Show &calendar over wallpaper..."), &TMonitorCommands::CalendarSettings);
   actOverlayFileName = make("actOverlayFileName", QStringLiteral("Show &file name over wallpaper..."), &TMonitorCommands::TextSettings);
   actOverlayHardwInfo = make("actOverlayHardwInfo", QStringLiteral("Show &hardware info over wallpaper..."), &TMonitorCommands::HardwareSettings);
+  actMonDelWall = new QAction(QStringLiteral("Delete wallpaper from playlist"), window);
+  actMonDelWall->setObjectName(QStringLiteral("actMonDelWall"));
+  connect(actMonDelWall, &QAction::triggered, this, [this] { DeleteShown(false); });
+  actMonDelWallHdd = new QAction(QStringLiteral("Delete wallpaper from computer"), window);
+  actMonDelWallHdd->setObjectName(QStringLiteral("actMonDelWallHdd"));
+  connect(actMonDelWallHdd, &QAction::triggered, this, [this] { DeleteShown(true); });
   FMenu = new QMenu(QStringLiteral("&Monitor(s)"), window);
   FMenu->setObjectName(QStringLiteral("mnuMonitors"));
   FMenu->addActions({actMonBkgClr, actOverlayCalendar, actOverlayFileName, actOverlayHardwInfo});
@@ -48,6 +54,8 @@ void TMonitorCommands::ShowFrameMenu(TMonFrame* frame, QPoint globalPos) {
   FMenuFrame = frame;
   QMenu menu(FWindow);
   menu.addActions({actMonBkgClr, actOverlayCalendar, actOverlayFileName, actOverlayHardwInfo});
+  menu.addSeparator();
+  menu.addActions({actMonDelWall, actMonDelWallHdd});
   menu.exec(globalPos);
   FMenuFrame = nullptr;
 }
@@ -57,6 +65,17 @@ void TMonitorCommands::Run(void (TMonitorCommands::*command)(TMonFrame&)) {
   FMenuFrame = nullptr;
   if (!frame || !FSettings) return;
   (this->*command)(*frame);
+}
+
+void TMonitorCommands::DeleteShown(bool physically) {
+  // Which wallpaper is meant is known only from the monitor whose menu was used.
+  TMonFrame* frame = FMenuFrame;
+  FMenuFrame = nullptr;
+  if (!frame) {
+    ShowErrorBox(QStringLiteral("This action should not be called by keyboard shortcuts!"));
+    return;
+  }
+  frame->Delete(physically);
 }
 
 void TMonitorCommands::BackgroundSettings(TMonFrame& frame) {

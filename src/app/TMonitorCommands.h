@@ -1,7 +1,8 @@
 #pragma once
 // The commands of one monitor: its background settings and its three overlays, reached from
 // the main menu's "&Monitor(s)" (with one monitor only) and from each monitor's picture in the
-// monitors page (its context menu). Also renders again at midnight what shows the date.
+// monitors page (its context menu); deleting the wallpaper it shows, from that menu only.
+// Also renders again at midnight what shows the date.
 
 #include "app/core/acDateRefresh.h"
 #include "render/rdMonitorsPnl.h"
@@ -27,6 +28,8 @@ public:
   QAction* actOverlayCalendar;
   QAction* actOverlayFileName;
   QAction* actOverlayHardwInfo;
+  QAction* actMonDelWall;     // the shown wallpaper out of the playlist
+  QAction* actMonDelWallHdd;  // ... and its file off the disk
   QMenu* Menu() const { return FMenu; }
   TMonitorsView* View() const { return FView; }
   TDateRefresh& DateRefresh() { return FDateRefresh; }
@@ -42,6 +45,7 @@ private:
   void CalendarSettings(TMonFrame& frame);
   void TextSettings(TMonFrame& frame);
   void HardwareSettings(TMonFrame& frame);
+  void DeleteShown(bool physically);
 
   QWidget* FWindow;
   TMonitorsPnlEx& FPanel;
