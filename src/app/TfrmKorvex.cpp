@@ -290,7 +290,7 @@ void TfrmKorvex::CreateWindows() {
   connect(FTray, &TTrayIcons::Clicked, this, &TfrmKorvex::RestoreKorvex);
 
   connect(FUi->actNexWallp, &QAction::triggered, this, [this] {
-    Report(FCycle->ApplyNextWallpaper());
+    Report(FCycle->BrowseNextWallpaper());
     if (FUpdater) FUpdater->CheckIfDue();
   });
   connect(FUi->actPrevWallp, &QAction::triggered, this, [this] { Report(FCycle->PreviousWallpaper()); });
@@ -751,7 +751,7 @@ QString TfrmKorvex::HandleMessage(const QString& message) {
       RestoreApp();
       break;
     case kcNext:
-      failure = FCycle->ApplyNextWallpaper();
+      failure = FCycle->BrowseNextWallpaper();
       break;
     case kcPrevious:
       failure = FCycle->PreviousWallpaper();
@@ -907,7 +907,7 @@ void TfrmKorvex::HotKeyPressed(QKeyCombination key) {
   if (d.Command) {
     switch (*d.Command) {
       case hkNextWall:
-        Report(FCycle->ApplyNextWallpaper());
+        Report(FCycle->BrowseNextWallpaper());
         break;
       case hkHideIcons:
         FUi->actHideDeskIcons->trigger();  // toggles, then runs

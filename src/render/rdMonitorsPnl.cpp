@@ -534,6 +534,17 @@ bool TMonitorsPnlEx::ApplyNextWallpaper() {
   }
   FireBeforeChange();
   TBusyCursor busy;
+  // A picture prepared while the user looked at this one: waited for rather than decoded again.
+  std::optional<TDecodeCache> prepared;
+  if (FPrepared.valid()) prepared = FPrepared.get();
+  struct TCountUse {
+    const std::optional<TDecodeCache>& Prepared;
+    int& Used;
+    ~TCountUse() {
+      if (Prepared && Prepared->Decodes() == 1) ++Used;  // nothing decoded but what was prepared
+    }
+  } countUse{prepared, FPreparedUsed};
+  TSharedDecode shared(*this, prepared ? &*prepared : nullptr);
   switch (SpanStyle()) {
     case dsExpand: {
       PWallpaper w = Playlist()->NextWallpaperTry();
@@ -575,6 +586,36 @@ bool TMonitorsPnlEx::ApplyNextWallpaper() {
   if (!last) return false;
   Playlist()->MoveCursorTo(last);
   return true;
+}
+
+void TMonitorsPnlEx::PrepareNextChange() {
+  DropPreparedChange();
+  if (StartupInProgress() || !Playlist() || Playlist()->Wallpapers().IsEmpty() || Playlist()->Wallpapers().Shuffle) return;
+  if (SpanStyle() == dsExpand) return;
+  TMonFrame* first = nullptr;
+  for (int i = 0; i < FrameCount() && !first; ++i)
+    if (IsVisible(*Frame(i))) first = Frame(i);
+  if (!first || first->rWidth < 1 || first->rHeight < 1) return;
+  // The item the next change starts with, without downloading anything for it.
+  TWallpaperList& list = Playlist()->Wallpapers();
+  const int position = list.NextPosTry(Playlist()->CursorPosition(), false);
+  if (position < 0) return;
+  RWallpaper& next = *list.Items(position);
+  if (next.IsOnline() || next.IsAnimated()) return;
+  const RGraphProp prop = next.InheritProp ? list.DefaultWallpaper()->GraphProp : next.GraphProp;
+  FPrepared = std::async(std::launch::async, [file = next.LocalFile, prop, W = first->rWidth, H = first->rHeight] {
+    TDecodeCache cache;
+    try {
+      cache.Load(file, prop, W, H);
+    } catch (const EKorvexError&) {
+      // Not prepared, then: the change decodes it and reports what is wrong.
+    }
+    return cache;
+  });
+}
+
+void TMonitorsPnlEx::DropPreparedChange() {
+  if (FPrepared.valid()) FPrepared.get();
 }
 
 void TMonitorsPnlEx::PasteFileOnVisibleFrames(const QString& aFile, QImage& master) {

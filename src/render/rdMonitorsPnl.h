@@ -7,8 +7,10 @@
 #include "platform/DesktopWallpaper.h"
 #include "platform/Screens.h"
 #include "render/rdMonFrame.h"
+#include "render/rdRenderWallpaper.h"
 
 #include <functional>
+#include <future>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -148,7 +150,20 @@ public:
   // Renders one picture of the whole desktop without writing or setting anything.
   QImage ComposeFile(const QString& aFile);
 
+  // While the user steps through the playlist: the picture the next ApplyNextWallpaper would
+  // show first is decoded now on another core, so that change only has to fit and show it.
+  // Nothing for a shuffled playlist (its next is drawn only then) or a desktop-wide span. The
+  // decode is checked like any other before use (same file, size, time and reduction).
+  void PrepareNextChange();
+  // The prepared picture goes (waiting for its decode to end).
+  void DropPreparedChange();
+  // Changes whose picture came prepared (they decoded nothing themselves).
+  int PreparedChangesUsed() const { return FPreparedUsed; }
+
 private:
+  std::future<TDecodeCache> FPrepared;
+  int FPreparedUsed = 0;
+
   // A new master bitmap, or none when one visible monitor is the whole desktop: its picture
   // then becomes the master itself, and no desktop-sized fill is made only to be covered.
   QImage NewMasterBitmap() const;

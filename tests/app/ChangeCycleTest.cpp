@@ -172,3 +172,18 @@ TEST_F(ChangeCycleModes, TheClockModeStartsTheClockAndTheLettersNeedNothing) {
   EXPECT_EQ(clocks, 1);
 }
 }  // namespace
+
+// A next asked for by the user prepares the one after it; the countdown's changes do not.
+TEST_F(ChangeCycleModes, TheUsersNextPreparesTheFollowingPictureAndTheCountdownsDoesNot) {
+  QString why;
+  Panel.UpdateMonitors(ParseScreensText(QStringLiteral("*640x360+0+0"), &why));
+  Timer.WallType = wtSlideShow;
+  EXPECT_EQ(Cycle.ApplyNextWallpaper(), QString());
+  EXPECT_EQ(Cycle.ApplyNextWallpaper(), QString());
+  EXPECT_EQ(Panel.PreparedChangesUsed(), 0);
+  EXPECT_EQ(Cycle.BrowseNextWallpaper(), QString());
+  EXPECT_EQ(Cycle.ApplyNextWallpaper(), QString());
+  EXPECT_EQ(Panel.PreparedChangesUsed(), 1);
+  EXPECT_EQ(Shown(), QStringList{QStringLiteral("Sky.png")});  // round to the first again
+  EXPECT_EQ(Sets, 4);
+}

@@ -565,3 +565,55 @@ TEST_F(MonitorsTest, TurningLeftAndRightInTheMonitorPipeline) {
   EXPECT_TRUE(AllOf(desk, QRect(10, 60, 380, 480), qRgb(0, 0, 200)));
   EXPECT_TRUE(AllOf(desk, QRect(410, 60, 380, 480), qRgb(200, 0, 0)));
 }
+
+// Stepping on through the playlist: the next picture decoded ahead shows exactly what a
+// decode at that moment would, a file rewritten meanwhile shows its new picture, and a
+// shuffled playlist prepares nothing.
+TEST_F(MonitorsTest, APreparedNextPictureIsWhatADecodeThenWouldGiveAndNeverAStaleOne) {
+  SetStartupInProgress(false);
+  UseScreens("*640x360+0+0");
+  QImage shown;
+  Panel.SetWallpaperBroadcast = [&shown](const TWallpaperTarget& t, QString*) {
+    shown = t.Image.copy();
+    return true;
+  };
+  QStringList files;
+  for (const auto& [name, colour] : {std::pair{"a.jpg", 0xC02020u}, std::pair{"b.jpg", 0x2040C0u}, std::pair{"c.jpg", 0x20A040u}}) {
+    files << Dir.Path(QString::fromLatin1(name));
+    QImage photo = SolidImage(1280, 720, colour);
+    QPainter(&photo).fillRect(100, 50, 300, 200, Qt::white);  // detail, so a wrong fit shows
+    ASSERT_TRUE(photo.save(files.last(), "JPG", 90));
+  }
+  List.AppendFiles(files, false);
+  auto centre = [&shown] { return QColor(shown.pixel(shown.width() / 2, shown.height() / 2)); };
+
+  Playlist.SetCursorPosition(0);
+  ASSERT_TRUE(Panel.ApplyNextWallpaper());
+  const QImage decodedThen = shown;
+  Playlist.SetCursorPosition(0);
+  Panel.PrepareNextChange();
+  ASSERT_TRUE(Panel.ApplyNextWallpaper());
+  EXPECT_EQ(Panel.PreparedChangesUsed(), 1);
+  EXPECT_TRUE(shown == decodedThen) << "the prepared decode gives other pixels";
+  EXPECT_EQ(Playlist.CurrentWallpaper()->LocalFile, files[1]);
+
+  // c is prepared, then rewritten in another colour before the change.
+  Panel.PrepareNextChange();
+  Panel.DropPreparedChange();
+  Panel.PrepareNextChange();
+  QImage other = SolidImage(1280, 720, 0xE0E020u);
+  ASSERT_TRUE(other.save(files[2], "JPG", 90));
+  QFile c(files[2]);
+  ASSERT_TRUE(c.open(QIODevice::ReadWrite));
+  ASSERT_TRUE(c.setFileTime(QDateTime::currentDateTime().addSecs(5), QFileDevice::FileModificationTime));
+  c.close();
+  ASSERT_TRUE(Panel.ApplyNextWallpaper());
+  EXPECT_EQ(Panel.PreparedChangesUsed(), 1) << "a rewritten file is decoded again";
+  EXPECT_GT(centre().red(), 200);
+  EXPECT_GT(centre().green(), 200) << "the picture from before the rewrite was shown";
+
+  List.Shuffle = true;
+  Panel.PrepareNextChange();
+  ASSERT_TRUE(Panel.ApplyNextWallpaper());
+  EXPECT_EQ(Panel.PreparedChangesUsed(), 1);
+}

@@ -22,7 +22,25 @@ TMilestone MilestoneFor(int total, bool socialShown) {
 }
 
 TChangeCycle::TChangeCycle(TPlayList& playlist, TMonitorsPnlEx& panel, TTimerCore& timer)
-    : FPlaylist(playlist), FPanel(panel), FTimer(timer) {}
+    : FPlaylist(playlist), FPanel(panel), FTimer(timer) {
+  // Long enough for a user going through the pictures, short enough that the tray's memory is
+  // its own again soon after.
+  FPreparedExpiry.setSingleShot(true);
+  FPreparedExpiry.setInterval(5000);
+  QObject::connect(&FPreparedExpiry, &QTimer::timeout, &FPreparedExpiry, [this] {
+    FPanel.DropPreparedChange();
+    ReleaseFreeMemory();
+  });
+}
+
+QString TChangeCycle::BrowseNextWallpaper() {
+  const QString failure = ApplyNextWallpaper();
+  if (failure.isEmpty() && FTimer.WallType == wtSlideShow) {
+    FPanel.PrepareNextChange();
+    FPreparedExpiry.start();
+  }
+  return failure;
+}
 
 void TChangeCycle::AfterChange() {
   ReleaseFreeMemory();  // a change's pictures are freed by now; the tray keeps only what it needs

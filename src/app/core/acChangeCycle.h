@@ -9,6 +9,7 @@
 #include "schedule/scTimerCore.h"
 
 #include <QString>
+#include <QTimer>
 #include <functional>
 
 class TChangeCycle {
@@ -16,6 +17,9 @@ public:
   TChangeCycle(TPlayList& playlist, TMonitorsPnlEx& panel, TTimerCore& timer);
 
   QString ApplyNextWallpaper();
+  // The next wallpaper because the user asked for it (a key, a button, a command): the same
+  // change, and then the one after it is prepared for a few seconds, for a user stepping on.
+  QString BrowseNextWallpaper();
   // "Apply/refresh": the item under the playlist cursor.
   QString ApplyCurrentWallpaper();
   QString ApplyWallpaper(PWallpaper wallpaper);
@@ -57,6 +61,7 @@ private:
   TPlayList& FPlaylist;
   TMonitorsPnlEx& FPanel;
   TTimerCore& FTimer;
+  QTimer FPreparedExpiry;  // a prepared picture nobody stepped on to is let go
 };
 
 // What a change counter asks of the user: the share question, a web page, or nothing.
