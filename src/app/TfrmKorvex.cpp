@@ -390,8 +390,7 @@ void TfrmKorvex::StartupSequence() {
 
   // Shown, or only in the tray. Without a tray the window is minimised, never lost.
   if (FSettingsWnd->StartMinimized()) {
-    if (TTrayIcons::Available()) PutIconsInTray();
-    else showMinimized();
+    PutIconsInTray();
   } else {
     show();
     PutIconsInTaskBar();
@@ -961,7 +960,9 @@ void TfrmKorvex::ToggleRemote() {
 
 void TfrmKorvex::PutIconsInTray() {
   if (!TTrayIcons::Available()) {
+    FMinimizingItself = true;
     showMinimized();  // no tray to come back from: an ordinary minimised window
+    FMinimizingItself = false;
     return;
   }
   FTray->PutIconsInTray();
@@ -979,7 +980,7 @@ void TfrmKorvex::showEvent(QShowEvent* event) {
 
 void TfrmKorvex::changeEvent(QEvent* event) {
   QMainWindow::changeEvent(event);
-  if (event->type() != QEvent::WindowStateChange || !isMinimized() || !FTray) return;
+  if (event->type() != QEvent::WindowStateChange || !isMinimized() || !FTray || FMinimizingItself) return;
   if (FSettingsWnd && FSettingsWnd->MinimizeToTray() && TTrayIcons::Available()) {
     // Hiding inside the state change confuses some window managers; do it right after.
     QTimer::singleShot(0, this, [this] {
@@ -987,7 +988,15 @@ void TfrmKorvex::changeEvent(QEvent* event) {
       FTray->ShowBalloon(QStringLiteral("Tip: Your Korvex icon is here."),
                          QStringLiteral("Sometimes Windows will hide program's icon here."), 10000);
     });
+    return;
   }
+  // Minimised with its task-bar button: the remote comes, or goes when it is there; the
+  // window stays minimised either way.
+  if (FTray->InTray()) return;
+  QTimer::singleShot(0, this, [this] {
+    if (FRemote && FRemote->isVisible()) FRemote->hide();
+    else ToggleRemote();
+  });
 }
 
 void TfrmKorvex::EndSession() {

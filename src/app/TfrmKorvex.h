@@ -152,6 +152,7 @@ private:
   QLabel* FStatusCount = nullptr;
   bool FDisplayChangePending = false;
   bool FCleaned = false;
+  bool FMinimizingItself = false;  // our own minimise (no tray to hide in), not the user's
   bool FSocialShown = false;
   bool FEsterEggShown = false;
 };

@@ -85,3 +85,31 @@ TEST(MainWindow, StartsInTheLanguageChosenLastTime) {
   }
   qunsetenv("XDG_CONFIG_HOME");
 }
+
+// Minimised while its task-bar button shows (here: no notification area to hide in), the
+// window brings the remote; minimised again, it takes it away and stays minimised.
+TEST(MainWindow, MinimisingWithATaskBarButtonTogglesTheRemote) {
+  TTestDir dir;
+  qputenv("XDG_CONFIG_HOME", QFile::encodeName(dir.Path()));
+  SetAppName(QStringLiteral("Korvex Wallpaper Changer"));
+  QDir().mkpath(ConfigFolder());
+  ASSERT_TRUE(WriteWholeFile(IniFilePath(), "[Korvex Wallpaper Changer]\r\nLast_Language=English\r\n"));  // not a first run
+  {
+    TfrmKorvex form(nullptr, QString());
+    ASSERT_TRUE(QTest::qWaitFor([] { return Translator() != nullptr; }, 20000));
+    auto remote = [&form] { return form.findChild<QWidget*>(QStringLiteral("FrmRemote")); };
+    form.showNormal();
+    ASSERT_EQ(remote(), nullptr);
+    form.showMinimized();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return remote() && remote()->isVisible(); }, 5000));
+    EXPECT_TRUE(form.isMinimized() || form.isHidden());
+
+    form.showNormal();
+    EXPECT_TRUE(remote()->isVisible()) << "restoring the window by itself leaves the remote";
+    form.showMinimized();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !remote()->isVisible(); }, 5000));
+    EXPECT_TRUE(form.isMinimized());
+    form.CleanUp();
+  }
+  qunsetenv("XDG_CONFIG_HOME");
+}
