@@ -927,8 +927,9 @@ void TfrmKorvex::HotKeyPressed(QKeyCombination key) {
 // ---- window, tray and the end ---------------------------------------------------------------
 
 void TfrmKorvex::RestoreOriginalWallpaper(const QString& file) {
-  // What the desktop showed before us, then we are gone.
-  if (!file.isEmpty()) Report(FCycle->ShowHandedImage(file));
+  // What the desktop showed before us, on every monitor, then we are gone. Shown as it is: it
+  // does not join the playlist, whose rules (a least file size, for one) could refuse it.
+  if (!file.isEmpty() && !FPanel.ApplyFile(file)) AppLogWarn(QStringLiteral("Cannot restore the wallpaper ") + file);
   EndSession();
 }
 

@@ -1,12 +1,16 @@
 #include "app/TfrmKorvex.h"
 #include "common/ccAppData.h"
 #include "i18n/ui/TTranslator.h"
+#include "platform/SystemStore.h"
 #include "support/FormKeyCheck.h"
 #include "support/TestSupport.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QDir>
+#include <QDirIterator>
+#include <QFileInfo>
+#include <QPushButton>
 #include <QFile>
 #include <QMenu>
 #include <QTest>
@@ -112,4 +116,37 @@ TEST(MainWindow, MinimisingWithATaskBarButtonTogglesTheRemote) {
     form.CleanUp();
   }
   qunsetenv("XDG_CONFIG_HOME");
+}
+
+// "Restore wallpaper" in the settings: the picture the desktop had before us goes on every
+// monitor as it is (a small one too, that the playlist's least size would refuse), and the
+// program ends.
+TEST(MainWindow, RestoreWallpaperShowsTheOriginalAsItIsAndEnds) {
+  TTestDir dir;
+  qputenv("XDG_CONFIG_HOME", QFile::encodeName(dir.Path(QStringLiteral("config"))));
+  qputenv("XDG_DATA_HOME", QFile::encodeName(dir.Path(QStringLiteral("data"))));
+  SetAppName(QStringLiteral("Korvex Wallpaper Changer"));
+  QDir().mkpath(ConfigFolder());
+  ASSERT_TRUE(WriteWholeFile(IniFilePath(), "[Korvex Wallpaper Changer]\r\nLast_Language=English\r\n"));
+  const QString original = dir.Path(QStringLiteral("before.png"));
+  ASSERT_TRUE(SolidImage(40, 30, QColor(12, 140, 77)).save(original));
+  ASSERT_LT(QFileInfo(original).size(), 15 * 1024);
+  ASSERT_TRUE(WriteSystemValue(QStringLiteral("Control Panel\\Desktop"), QStringLiteral("OriginalWallpaper"), original));
+  {
+    TfrmKorvex form(nullptr, QString());
+    ASSERT_TRUE(QTest::qWaitFor([] { return Translator() != nullptr; }, 20000));
+    form.show();
+    auto* restore = form.findChild<QPushButton*>(QStringLiteral("btnRestoreWallpaper"));
+    ASSERT_NE(restore, nullptr);
+    restore->click();
+    EXPECT_TRUE(QTest::qWaitFor([&form] { return !form.isVisible(); }, 10000)) << "the program goes on";
+  }
+  QString bitmap;
+  for (QDirIterator it(dir.Path(), {QStringLiteral("KorvexWallpaper.bmp")}, QDir::Files, QDirIterator::Subdirectories); it.hasNext();)
+    bitmap = it.next();
+  ASSERT_FALSE(bitmap.isEmpty()) << "no wallpaper written";
+  const QImage shown(bitmap);
+  EXPECT_EQ(QColor(shown.pixel(shown.width() / 2, shown.height() / 2)), QColor(12, 140, 77));
+  qunsetenv("XDG_CONFIG_HOME");
+  qunsetenv("XDG_DATA_HOME");
 }
