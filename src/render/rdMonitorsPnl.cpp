@@ -12,6 +12,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <system_error>
 #include <algorithm>
 #include <future>
 #include <cmath>
@@ -603,15 +604,20 @@ void TMonitorsPnlEx::PrepareNextChange() {
   RWallpaper& next = *list.Items(position);
   if (next.IsOnline() || next.IsAnimated()) return;
   const RGraphProp prop = next.InheritProp ? list.DefaultWallpaper()->GraphProp : next.GraphProp;
-  FPrepared = std::async(std::launch::async, [file = next.LocalFile, prop, W = first->rWidth, H = first->rHeight] {
-    TDecodeCache cache;
-    try {
-      cache.Load(file, prop, W, H);
-    } catch (const EKorvexError&) {
-      // Not prepared, then: the change decodes it and reports what is wrong.
-    }
-    return cache;
-  });
+  try {
+    FPrepared = std::async(std::launch::async, [file = next.LocalFile, prop, W = first->rWidth, H = first->rHeight] {
+      TDecodeCache cache;
+      try {
+        cache.Load(file, prop, W, H);
+      } catch (...) {
+        // Not prepared, then: the change decodes it and reports what is wrong.
+        cache = TDecodeCache();
+      }
+      return cache;
+    });
+  } catch (const std::system_error&) {
+    // No thread to spare: the next change decodes for itself.
+  }
 }
 
 void TMonitorsPnlEx::DropPreparedChange() {
