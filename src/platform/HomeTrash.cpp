@@ -29,7 +29,7 @@ std::string PercentEncoded(const std::string& path) {
 
 bool MakeFolder(const std::string& path) { return ::mkdir(path.c_str(), 0700) == 0 || errno == EEXIST; }
 
-// The info file's line, in local time as the trash specification asks.
+// The info file's line, in local time, as the desktop's trash tools write it.
 std::string DeletionDate() {
   const time_t now = ::time(nullptr);
   struct tm local {};

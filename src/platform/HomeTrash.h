@@ -1,5 +1,5 @@
 #pragma once
-// The home trash of the freedesktop.org trash specification, by plain system calls: the file
+// The home trash as freedesktop.org desktops keep it, by plain system calls: the file
 // under a free name in "files", where it came from in "info". No toolkit, so a small program
 // can trash without loading one. Linux and other Unix systems only.
 

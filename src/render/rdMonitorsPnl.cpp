@@ -12,9 +12,9 @@
 
 #include <QDir>
 #include <QFileInfo>
-#include <system_error>
 #include <algorithm>
 #include <future>
+#include <system_error>
 #include <cmath>
 
 namespace {

@@ -1,4 +1,4 @@
-// The home trash as the freedesktop.org trash specification lays it out: made on demand for
+// The home trash as freedesktop.org desktops lay it out: made on demand for
 // the owner only, a free name for each arrival, where it came from percent-encoded.
 #include "platform/Trash.h"
 #include "support/TestSupport.h"
