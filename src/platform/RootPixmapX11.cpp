@@ -106,6 +106,10 @@ bool SetRootWindowPixmap(const QImage& picture, QString* why) {
 
   const xcb_atom_t rootAtom = Atom(c, "_XROOTPMAP_ID"), esetAtom = Atom(c, "ESETROOT_PMAP_ID");
   if (rootAtom == XCB_ATOM_NONE || esetAtom == XCB_ATOM_NONE) return fail(QStringLiteral("The X server refused an atom."));
+  // Reading the old pixmap, putting ours and freeing the old one is one step for the server:
+  // another setter at the same moment would otherwise take ours for the old one and kill this
+  // connection before it is done. A failure below disconnects, which ends the grab too.
+  xcb_grab_server(c);
   const xcb_pixmap_t oldRoot = PixmapProperty(c, root, rootAtom), oldEset = PixmapProperty(c, root, esetAtom);
 
   if (Failed(c, xcb_change_window_attributes_checked(c, root, XCB_CW_BACK_PIXMAP, &pixmap)))
@@ -123,6 +127,8 @@ bool SetRootWindowPixmap(const QImage& picture, QString* why) {
   std::unique_ptr<xcb_get_input_focus_reply_t, TFreeDeleter> sync(
       xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
   if (!sync || xcb_connection_has_error(c)) return fail(QStringLiteral("The X server closed the connection."));
+  xcb_ungrab_server(c);
+  xcb_flush(c);
   return true;
 }
 
