@@ -292,8 +292,8 @@ void PrintLines(const QStringList& lines) {
   for (const QString& line : lines) std::printf("%s\n", qPrintable(line));
 }
 
-int SetOrNext(const QString& command, const TOptions& o) {
-  const std::vector<TScreenInfo> screens = ReadScreens();
+int SetOrNext(const QString& command, const TOptions& o, const std::vector<TScreenInfo>& monitors) {
+  const std::vector<TScreenInfo> screens = monitors.empty() ? ReadScreens() : monitors;
   TSession s(o, screens);
   if (s.Panel.TotalMonitors() < 1) return 1;
   // Before our first change of this desktop: what it showed, for "Restore wallpaper" and the
@@ -385,7 +385,7 @@ int Render(const TOptions& o) {
 
 bool NeedsDisplay(const QString& command) { return command == QLatin1String("set") || command == QLatin1String("next"); }
 
-int RunDesktopCommand(const QString& command, const QStringList& args) {
+int RunDesktopCommand(const QString& command, const QStringList& args, const std::vector<TScreenInfo>& monitors) {
   QString why;
   const std::optional<TOptions> o = Parse(command, args, &why);
   if (!o) {
@@ -395,7 +395,7 @@ int RunDesktopCommand(const QString& command, const QStringList& args) {
   }
   UseRunEnvironment(*o);
   try {
-    return command == QLatin1String("render") ? Render(*o) : SetOrNext(command, *o);
+    return command == QLatin1String("render") ? Render(*o) : SetOrNext(command, *o, monitors);
   } catch (const EKorvexError& e) {
     Err(e.Message());
     return 1;

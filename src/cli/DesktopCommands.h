@@ -1,8 +1,12 @@
 #pragma once
 
-#include <QStringList>
+#include "platform/Screens.h"
 
-// korvexctl set|next|render …; returns the process exit code.
-int RunDesktopCommand(const QString& command, const QStringList& args);
+#include <QStringList>
+#include <vector>
+
+// korvexctl set|next|render …; returns the process exit code. set and next use the monitors
+// given, else ask the toolkit.
+int RunDesktopCommand(const QString& command, const QStringList& args, const std::vector<TScreenInfo>& monitors = {});
 // Commands that need the session's real monitors (and so a real display connection).
 bool NeedsDisplay(const QString& command);

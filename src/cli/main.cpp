@@ -18,6 +18,8 @@
 #include "common/ccLog.h"
 #include "modes/mdOverlays.h"
 #include "modes/mdPhotoPile.h"
+#include "platform/DesktopTheme.h"
+#include "platform/Screens.h"
 #include "render/rdImageServices.h"
 
 #include <QCommandLineParser>
@@ -77,12 +79,21 @@ extern "C" __attribute__((visibility("default"))) int KorvexctlMain(int argc, ch
   // that set the wallpaper (and the system report) look at the real monitors.
   const bool monitors = argc > 1 && (NeedsDisplay(QString::fromLocal8Bit(argv[1])) || command == "animate" || command == "clock" ||
                                       (command == "info" && argc > 2 && QByteArray(argv[2]) == "report"));
-  const bool display = monitors &&
+  std::vector<TScreenInfo> x11Screens;
+#ifndef _WIN32
+  // Setting the wallpaper needs only the monitors and the root window. RandR gives the monitors
+  // without the toolkit's xcb plug-in, its libraries and input methods (a third of our start).
+  if (NeedsDisplay(QString::fromLocal8Bit(command)) && X11ScreensStandForToolkit()) x11Screens = ReadScreensX11();
+#endif
+  const bool display = monitors && x11Screens.empty() &&
                        (!qEnvironmentVariableIsEmpty("DISPLAY") || !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"));
   const bool offscreen = qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && !display;
   if (offscreen) qputenv("QT_QPA_PLATFORM", "offscreen");
   QGuiApplication app(argc, argv);
   if (offscreen) qunsetenv("QT_QPA_PLATFORM");  // a choice for us, not for the programs we start
+#ifndef _WIN32
+  if (!x11Screens.empty()) AdoptDesktopTheme();  // the overlays' system colours, as in the windows
+#endif
   for (const QString& left : MoveToXdgFolders())
     std::fprintf(stderr, "korvexctl: left in place (cannot move it to %s): %s\n", qPrintable(DataFolder()), qPrintable(left));
   QCoreApplication::setApplicationName(QStringLiteral("korvexctl"));
@@ -132,7 +143,7 @@ extern "C" __attribute__((visibility("default"))) int KorvexctlMain(int argc, ch
   if (args.first() == QLatin1String("clock")) return RunClockCommand(args.mid(1));
 #endif
   if (NeedsDisplay(args.first()) || args.first() == QLatin1String("render")) {
-    const int code = RunDesktopCommand(args.first(), args.mid(1));
+    const int code = RunDesktopCommand(args.first(), args.mid(1), x11Screens);
     QCoreApplication::processEvents();  // lines the decoding threads handed to the log
     // Everything of ours is written and closed by now. Taking the toolkit down would load the
     // whole font configuration first (tens of milliseconds), for nothing.

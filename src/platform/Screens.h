@@ -22,3 +22,14 @@ QRect VirtualDesktopRect(const std::vector<TScreenInfo>& screens);
 // "WxH+X+Y[,WxH+X+Y…]" (X and Y may be negative; a leading "*" marks the primary, else the
 // first is). Empty with the reason in *why on a malformed text.
 std::vector<TScreenInfo> ParseScreensText(const QString& text, QString* why);
+
+#ifndef _WIN32
+// The monitors straight from the X server's RandR monitor list, without the toolkit's window-system
+// plug-in: the list, order, names and EDID identities ReadScreens gives under X11, for commands
+// that only need the monitors and the root window. Empty when display (empty: $DISPLAY) cannot be
+// reached or offers no RandR monitors; the caller then asks the toolkit.
+std::vector<TScreenInfo> ReadScreensX11(const char* display = nullptr);
+// True when nothing in the environment asks the toolkit to scale or choose another window system,
+// so ReadScreensX11 stands for ReadScreens.
+bool X11ScreensStandForToolkit();
+#endif

@@ -5,6 +5,8 @@
 #include "library/KxWallpaperListIO.h"
 #include "render/rdImageServices.h"
 #include "render/rdMonFrame.h"
+#include "render/rdMonitorsPnl.h"
+#include "platform/Screens.h"
 #include "support/TestSupport.h"
 #include "support/XvfbSupport.h"
 
@@ -14,6 +16,7 @@
 #include <QProcess>
 #include <QStandardPaths>
 #include <gtest/gtest.h>
+#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -522,4 +525,80 @@ TEST(KorvexctlInfoOnDisplay, TheReportListsTheMonitorsOfTheDisplay) {
   ASSERT_EQ(run.Code, 0) << run.Err.toStdString();
   EXPECT_TRUE(run.Out.contains(QStringLiteral("Total monitors: \t2"))) << run.Out.toStdString();
   EXPECT_TRUE(run.Out.contains(QStringLiteral("1920")) && run.Out.contains(QStringLiteral("680"))) << run.Out.toStdString();
+}
+
+namespace {
+// A monitor's identity block: maker "DEL", a product name and a serial-number text.
+QByteArray DellEdid() {
+  QByteArray e(128, '\0');
+  const unsigned char header[] = {0x00, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0x00, 0x10, 0xAC};
+  std::memcpy(e.data(), header, sizeof header);
+  e[12] = 0x04, e[13] = 0x03, e[14] = 0x02, e[15] = 0x01;  // the binary serial, replaced by the text one
+  auto descriptor = [&e](int index, unsigned char tag, const char* text13) {
+    const int at = 54 + 18 * index;
+    e[at + 3] = char(tag);
+    std::memcpy(e.data() + at + 5, text13, 13);
+  };
+  descriptor(0, 0xFC, "KX 2710\n     ");
+  descriptor(1, 0xFF, "SN-0042\n     ");
+  return e;
+}
+
+bool RunX(const TXvfb& x, const QString& program, const QStringList& args, const QByteArray& input = {}) {
+  QProcess p;
+  p.setProcessEnvironment(x.Environment());
+  p.start(program, args);
+  if (!input.isEmpty()) p.write(input);
+  p.closeWriteChannel();
+  return p.waitForFinished(10000) && p.exitCode() == 0;
+}
+}  // namespace
+
+// set and next read the monitors by RandR themselves; the system report still asks the toolkit.
+// Both must agree, the EDID identities above all: per-monitor settings are keyed by them.
+TEST(KorvexctlInfoOnDisplay, TheMonitorsReadByRandRAreTheToolkitsOwn) {
+  struct TCase {
+    const char* Name;
+    QSize Root;
+    QStringList Monitors;  // none: the server's own single monitor
+    const char* WorkArea;
+    const char* Dpi;
+    bool Edid;  // on the output "screen", which the first monitor holds
+  };
+  const TCase cases[] = {
+      {"one monitor below a panel, with an EDID", {1920, 1200}, {}, "0, 30, 1920, 1170", nullptr, true},
+      {"the primary listed second, the EDID on the other", {3840, 1200}, {"A 1920x1200+0+0", "*B 1920x1080+1920+0"}, "0, 0, 3840, 1170",
+       nullptr, true},
+      {"scaled by the desktop's Xft.dpi", {3840, 1080}, {"*L 1920x1080+0+0", "R 1920x1080+1920+0"}, nullptr, "144", false},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    TXvfb x(c.Root);
+    ASSERT_TRUE(x.Started());
+    if (!c.Monitors.isEmpty()) {
+      ASSERT_EQ(x.SetMonitors(c.Monitors), QString());
+    }
+    if (c.Edid) {
+      ASSERT_TRUE(x.SetOutputEdid(QStringLiteral("screen"), DellEdid()));
+    }
+    if (c.WorkArea) {
+      ASSERT_TRUE(RunX(x, QStringLiteral("xprop"), {QStringLiteral("-root"), QStringLiteral("-f"), QStringLiteral("_NET_WORKAREA"),
+                                                     QStringLiteral("32c"), QStringLiteral("-set"), QStringLiteral("_NET_WORKAREA"),
+                                                     QString::fromLatin1(c.WorkArea)}));
+    }
+    if (c.Dpi) {
+      ASSERT_TRUE(RunX(x, QStringLiteral("xrdb"), {QStringLiteral("-merge")}, QByteArray("Xft.dpi: ") + c.Dpi + "\n"));
+    }
+
+    const std::vector<TScreenInfo> ours = ReadScreensX11(x.Display().toLocal8Bit().constData());
+    ASSERT_EQ(ours.size(), std::max<size_t>(1, size_t(c.Monitors.size())));
+    TTestDir dir;
+    const TRun toolkit = Korvexctl({QStringLiteral("info"), QStringLiteral("report")}, x.Environment(), dir.Path());
+    ASSERT_EQ(toolkit.Code, 0) << toolkit.Err.toStdString();
+    const QString report = ScreenReport(ours);
+    EXPECT_TRUE(toolkit.Out.contains(report)) << "toolkit:\n" << toolkit.Out.toStdString() << "\nours:\n" << report.toStdString();
+    if (c.Edid) {
+      EXPECT_TRUE(report.contains(QStringLiteral("DeviceID: \t\tDell Inc./KX 2710"))) << report.toStdString();
+    }
+  }
 }

@@ -1,6 +1,7 @@
 #include "support/XvfbSupport.h"
 
 #include <QRegularExpression>
+#include <xcb/randr.h>
 #include <xcb/xcb.h>
 
 #include <cstdlib>
@@ -56,6 +57,31 @@ QString TXvfb::SetMonitors(const QStringList& monitors) {
     if (!x.waitForFinished(10000) || x.exitCode() != 0) return QString::fromUtf8(x.readAllStandardError());
   }
   return QString();
+}
+
+bool TXvfb::SetOutputEdid(const QString& output, const QByteArray& edid) const {
+  TConnection c(FDisplay);
+  std::unique_ptr<xcb_randr_get_screen_resources_current_reply_t, decltype(&std::free)> res(
+      xcb_randr_get_screen_resources_current_reply(c.C, xcb_randr_get_screen_resources_current(c.C, c.Screen()->root), nullptr),
+      &std::free);
+  if (!res) return false;
+  const xcb_randr_output_t* outputs = xcb_randr_get_screen_resources_current_outputs(res.get());
+  for (int i = 0; i < xcb_randr_get_screen_resources_current_outputs_length(res.get()); ++i) {
+    std::unique_ptr<xcb_randr_get_output_info_reply_t, decltype(&std::free)> info(
+        xcb_randr_get_output_info_reply(c.C, xcb_randr_get_output_info(c.C, outputs[i], res->config_timestamp), nullptr), &std::free);
+    if (!info || QString::fromUtf8(reinterpret_cast<const char*>(xcb_randr_get_output_info_name(info.get())),
+                                   xcb_randr_get_output_info_name_length(info.get())) != output)
+      continue;
+    std::unique_ptr<xcb_intern_atom_reply_t, decltype(&std::free)> atom(xcb_intern_atom_reply(c.C, xcb_intern_atom(c.C, 0, 4, "EDID"), nullptr),
+                                                                       &std::free);
+    if (!atom) return false;
+    std::unique_ptr<xcb_generic_error_t, decltype(&std::free)> error(
+        xcb_request_check(c.C, xcb_randr_change_output_property_checked(c.C, outputs[i], atom->atom, XCB_ATOM_INTEGER, 8, XCB_PROP_MODE_REPLACE,
+                                                                         uint32_t(edid.size()), edid.constData())),
+        &std::free);
+    return !error;
+  }
+  return false;
 }
 
 QImage TXvfb::ReadRoot() const {

@@ -16,6 +16,8 @@ public:
   // xrandr --setmonitor NAME W/508xH/286+X+Y OUTPUT; the first removes the screen's own
   // monitor, a leading "*" makes one primary. Returns xrandr's error text, empty on success.
   QString SetMonitors(const QStringList& monitors);
+  // The output's EDID property, as a driver sets it for the monitor on that output.
+  bool SetOutputEdid(const QString& output, const QByteArray& edid) const;
   // The root window's pixels (what the desktop shows).
   QImage ReadRoot() const;
   // The pixmap named by a root property, 0 when none.
