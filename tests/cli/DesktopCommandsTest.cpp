@@ -289,6 +289,8 @@ TEST_F(KorvexctlDesktop, ProgramsWeStartSeeTheUsersEnvironmentNotOurs) {
     ASSERT_FALSE(seen.isEmpty()) << "the stand-in gsettings did not run";
     for (const QString& line : seen.split(QLatin1Char('\n'))) {
       EXPECT_FALSE(line.startsWith(QLatin1String("KORVEX_"))) << line.toStdString();
+      // set draws on the offscreen platform; that choice is ours, not the desktop's programs'.
+      EXPECT_FALSE(line.startsWith(QLatin1String("QT_QPA_PLATFORM="))) << line.toStdString();
       if (line.startsWith(QLatin1String("GLIBC_TUNABLES="))) {
         EXPECT_EQ(line, QStringLiteral("GLIBC_TUNABLES=") + QString::fromLatin1(row.UserTunables ? row.UserTunables : "(none)"));
       }
@@ -484,6 +486,40 @@ TEST_F(KorvexctlDesktop, EachMonitorDrawsItsOwnCalendarAndHardwareColumn) {
     EXPECT_NE(part.copy(1568, 80, 200, 20), plain.copy(1568, 80, 200, 20));
     EXPECT_EQ(part.copy(1500, 80, 66, 200), plain.copy(1500, 80, 66, 200));
   }
+}
+
+// set draws offscreen; its calendar must still take the desktop's colours, as the windows and
+// the toolkit's xcb platform do: KDE's, here.
+TEST_F(KorvexctlDesktop, TheCalendarTakesTheDesktopsColoursAsUnderTheToolkitsX11Platform) {
+  TXvfb x({1280, 800});
+  ASSERT_TRUE(x.Started());
+  const QString home = Dir.Path(QStringLiteral("home"));
+  ASSERT_TRUE(QDir().mkpath(home));
+  QFile globals(home + QStringLiteral("/kdeglobals"));
+  ASSERT_TRUE(globals.open(QIODevice::WriteOnly));
+  globals.write("[Colors:Button]\nBackgroundNormal=200,10,10\n");
+  globals.close();
+  QProcessEnvironment env = x.Environment();
+  env.insert(QStringLiteral("QT_QPA_PLATFORMTHEME"), QStringLiteral("kde"));
+  env.insert(QStringLiteral("KDE_SESSION_VERSION"), QStringLiteral("5"));
+  QStringList args{QStringLiteral("set"), Image, QStringLiteral("--folder"), Dir.Path(QStringLiteral("out")), QStringLiteral("--at"),
+                   QStringLiteral("2024-03-05T10:00")};
+  for (const char* s : {"Calendar.Show=1", "Calendar.X=3", "Calendar.Y=3", "Calendar.Width=350"})
+    args << QStringLiteral("--setting") << QStringLiteral("@Monitor/") + QString::fromLatin1(s);
+
+  TRun run = Korvexctl(args, env, home);
+  ASSERT_EQ(run.Code, 0) << run.Err.toStdString();
+  const QImage offscreen = x.ReadRoot();
+  env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));  // the toolkit's own monitors and theme
+  run = Korvexctl(args, env, home);
+  ASSERT_EQ(run.Code, 0) << run.Err.toStdString();
+  const QImage toolkit = x.ReadRoot();
+  ASSERT_FALSE(toolkit.isNull());
+  EXPECT_TRUE(offscreen == toolkit);
+  int face = 0;
+  for (int y = 0; y < toolkit.height(); ++y)
+    for (int xx = 0; xx < toolkit.width(); ++xx) face += toolkit.pixel(xx, y) == qRgb(200, 10, 10);
+  EXPECT_GT(face, 1000) << "the calendar's face is not KDE's button colour";
 }
 
 TEST_F(KorvexctlDesktop, TheFirstSetKeepsTheWallpaperFromBeforeAndLaterOnesLeaveIt) {
