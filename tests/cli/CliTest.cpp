@@ -179,15 +179,14 @@ TEST(KorvexctlRender, APictureThatCannotBeOpenedFailsAloneNotTheCommand) {
   ASSERT_TRUE(image.save(picture));
   const QString list = dir.Path(QStringLiteral("l.Korvex"));
   ASSERT_EQ(Korvexctl({QStringLiteral("playlist"), QStringLiteral("create"), list, picture}, home).Code, 0);
-  // Nobody may read the picture. Root reads everything, so the command then runs as "nobody".
-  QDir().mkpath(home);
-  for (const QString& p : {dir.Path(), home, list}) ::chmod(QFile::encodeName(p).constData(), 0777);
+  // Nobody may read the picture. Root reads everything, so the command then runs without the
+  // power to override permissions (still as root: the build tree may be in root's own home).
   ::chmod(QFile::encodeName(picture).constData(), 0);
   QStringList command{QStringLiteral(KORVEXCTL), QStringLiteral("render"), list, QStringLiteral("--screens"),
                       QStringLiteral("*320x200+0+0"), QStringLiteral("--out"), dir.Path(QStringLiteral("out.bmp"))};
   if (::geteuid() == 0)
-    command = QStringList{QStringLiteral("setpriv"), QStringLiteral("--reuid=65534"), QStringLiteral("--regid=65534"),
-                          QStringLiteral("--clear-groups"), QStringLiteral("--")} + command;
+    command = QStringList{QStringLiteral("setpriv"), QStringLiteral("--bounding-set=-dac_override,-dac_read_search"), QStringLiteral("--")} +
+              command;
   QProcess p;
   QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
   env.insert(QStringLiteral("XDG_CONFIG_HOME"), home);
