@@ -10,6 +10,7 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFileInfo>
+#include <QLabel>
 #include <QPushButton>
 #include <QFile>
 #include <QMenu>
@@ -24,6 +25,30 @@ TEST(MainWindow, ItsControlsAreTheStoredSettingsWithTheirDefaults) {
     TfrmKorvex form(nullptr, QString());
     const QStringList problems = CheckFormAgainstSettingsKeys(&form);
     EXPECT_TRUE(problems.isEmpty()) << problems.join(QLatin1Char('\n')).toStdString();
+  }
+  qunsetenv("XDG_CONFIG_HOME");
+}
+
+// The monitors' report runs to sixty lines and more; the window must still fit a 1366 x 768
+// laptop in either layout (the report scrolls on its tab).
+TEST(MainWindow, ALongMonitorReportStillFitsALaptopScreen) {
+  TTestDir dir;
+  qputenv("XDG_CONFIG_HOME", QFile::encodeName(dir.Path()));
+  SetAppName(QStringLiteral("Korvex Wallpaper Changer"));
+  {
+    TfrmKorvex form(nullptr, QString());
+    auto* report = form.findChild<QLabel*>(QStringLiteral("lblMonitors"));
+    ASSERT_TRUE(report);
+    QStringList lines;
+    for (int i = 0; i < 80; ++i) lines << QStringLiteral("    BoundsRect:\t\tTop: 0,  Left: %1,  Bottom: 1080,  Right: 1920").arg(i);
+    report->setText(lines.join(QLatin1Char('\n')));
+    for (const char* layout : {"mnuGUISimple", "mnuGUIFull"}) {
+      SCOPED_TRACE(layout);
+      form.findChild<QAction*>(QString::fromLatin1(layout))->trigger();
+      const QSize least = form.minimumSizeHint().expandedTo(form.minimumSize());
+      EXPECT_LE(least.height(), 700);
+      EXPECT_LE(least.width(), 1366);
+    }
   }
   qunsetenv("XDG_CONFIG_HOME");
 }
