@@ -104,7 +104,6 @@ std::vector<TScreenInfo> ReadScreensX11(const char* display) {
   for (auto m = xcb_randr_get_monitors_monitors_iterator(monitors.get()); m.rem; xcb_randr_monitor_info_next(&m)) {
     const xcb_randr_monitor_info_t* info = m.data;
     TScreenInfo s;
-    s.Number = int(out.size());
     s.Bounds = QRect(info->x, info->y, info->width, info->height);
     s.WorkArea = s.Bounds;
     s.Primary = info->primary != 0;
