@@ -3,6 +3,9 @@
 #include <QGuiApplication>
 #include <QRegularExpression>
 #include <QScreen>
+#ifndef _WIN32
+#include <qpa/qplatformscreen.h>
+#endif
 
 namespace {
 // Qt keeps a screen's native top-left and scales only its size.
@@ -22,6 +25,7 @@ std::vector<TScreenInfo> ReadScreens() {
   std::vector<TScreenInfo> out;
   const QScreen* primary = QGuiApplication::primaryScreen();
   const QList<QScreen*> screens = QGuiApplication::screens();
+  [[maybe_unused]] const bool xcb = QGuiApplication::platformName() == QLatin1String("xcb");
   for (int i = 0; i < screens.size(); ++i) {
     const QScreen* s = screens[i];
     const double ratio = s->devicePixelRatio();
@@ -30,6 +34,15 @@ std::vector<TScreenInfo> ReadScreens() {
     info.Number = i;
     info.Bounds = NativeRect(s->geometry(), origin, ratio);
     info.WorkArea = NativeRect(s->availableGeometry(), origin, ratio);
+#ifndef _WIN32
+    // Scaled by 1.5, a 1366-pixel monitor is 911 logical pixels, and 911 × 1.5 comes back as 1367.
+    // Under X11 the platform's own rectangles are the device pixels themselves (under Wayland they
+    // are the compositor's logical ones, so there the scaled-back rectangle stays).
+    if (const QPlatformScreen* native = xcb ? s->handle() : nullptr) {
+      info.Bounds = native->geometry();
+      info.WorkArea = native->availableGeometry();
+    }
+#endif
     info.Primary = s == primary;
     info.DeviceName = s->name();
     info.DeviceID = EdidID(s);

@@ -14,8 +14,10 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <gtest/gtest.h>
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <vector>
@@ -606,6 +608,8 @@ TEST(KorvexctlInfoOnDisplay, TheMonitorsReadByRandRAreTheToolkitsOwn) {
       {"the primary listed second, the EDID on the other", {3840, 1200}, {"A 1920x1200+0+0", "*B 1920x1080+1920+0"}, "0, 0, 3840, 1170",
        nullptr, true},
       {"scaled by the desktop's Xft.dpi", {3840, 1080}, {"*L 1920x1080+0+0", "R 1920x1080+1920+0"}, nullptr, "144", false},
+      {"scaled by 1.5, a width that does not divide", {3286, 1080}, {"*LAPTOP 1366x768+0+0", "R 1920x1080+1366+0"}, nullptr, "144",
+       false},
   };
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.Name);
@@ -635,6 +639,12 @@ TEST(KorvexctlInfoOnDisplay, TheMonitorsReadByRandRAreTheToolkitsOwn) {
     EXPECT_TRUE(toolkit.Out.contains(report)) << "toolkit:\n" << toolkit.Out.toStdString() << "\nours:\n" << report.toStdString();
     if (c.Edid) {
       EXPECT_TRUE(report.contains(QStringLiteral("DeviceID: \t\tDell Inc./KX 2710"))) << report.toStdString();
+    }
+    // The device pixels, as RandR has them.
+    for (const QString& monitor : c.Monitors) {
+      const QRegularExpressionMatch m = QRegularExpression(QStringLiteral(R"((\d+)x(\d+)\+(\d+)\+(\d+)$)")).match(monitor);
+      const QRect rect(m.captured(3).toInt(), m.captured(4).toInt(), m.captured(1).toInt(), m.captured(2).toInt());
+      EXPECT_TRUE(std::any_of(ours.begin(), ours.end(), [&](const TScreenInfo& s) { return s.Bounds == rect; })) << monitor.toStdString();
     }
   }
 }
