@@ -3,10 +3,10 @@
 #include "common/ccIniFile.h"
 #include "common/ccLog.h"
 #include "library/KxWallpaperListIO.h"
+#include "platform/Screens.h"
 #include "render/rdImageServices.h"
 #include "render/rdMonFrame.h"
 #include "render/rdMonitorsPnl.h"
-#include "platform/Screens.h"
 #include "support/TestSupport.h"
 #include "support/XvfbSupport.h"
 
