@@ -1,4 +1,5 @@
 #include "platform/DesktopLayerWindow.h"
+#include "platform/XcbReply.h"
 
 #include <atomic>
 #include <chrono>
@@ -43,12 +44,7 @@ struct TDesktopLayerWindow::TX {
     if (Shared) shmdt(Shared);
     if (C) xcb_disconnect(C);
   }
-  xcb_atom_t Atom(const char* name) {
-    xcb_intern_atom_reply_t* r = xcb_intern_atom_reply(C, xcb_intern_atom(C, 0, uint16_t(strlen(name)), name), nullptr);
-    const xcb_atom_t a = r ? r->atom : xcb_atom_t(XCB_ATOM_NONE);
-    free(r);
-    return a;
-  }
+  xcb_atom_t Atom(const char* name) { return XcbAtom(C, name); }
   uchar* Pixels() { return Shared ? Shared : Plain.data(); }
 
   void AttachSharedMemory() {

@@ -1,6 +1,7 @@
 // The desktop commands on X11 with an EWMH window manager (every common one is). Windows are
 // found by their _NET_WM_WINDOW_TYPE among the root's children and the frames' children.
 #include "platform/DesktopShell.h"
+#include "platform/XcbReply.h"
 
 #include <QProcess>
 #include <QProcessEnvironment>
@@ -15,12 +16,6 @@
 #include <vector>
 
 namespace {
-struct TFree {
-  void operator()(void* p) const { std::free(p); }
-};
-template <typename T>
-using TReply = std::unique_ptr<T, TFree>;
-
 const QString kNoX11 = QStringLiteral("not available on this desktop (no X display)");
 const QString kNoWm = QStringLiteral("not available on this desktop (no window manager that offers it)");
 
@@ -44,13 +39,10 @@ public:
   }
   explicit operator bool() const { return C != nullptr; }
 
-  xcb_atom_t Atom(const char* name) {
-    TReply<xcb_intern_atom_reply_t> r(xcb_intern_atom_reply(C, xcb_intern_atom(C, 0, uint16_t(strlen(name)), name), nullptr));
-    return r ? r->atom : xcb_atom_t(XCB_ATOM_NONE);
-  }
+  xcb_atom_t Atom(const char* name) { return XcbAtom(C, name); }
 
   std::vector<xcb_atom_t> Atoms(xcb_window_t w, xcb_atom_t property) {
-    TReply<xcb_get_property_reply_t> r(xcb_get_property_reply(C, xcb_get_property(C, 0, w, property, XCB_ATOM_ATOM, 0, 64), nullptr));
+    TXcbReply<xcb_get_property_reply_t> r(xcb_get_property_reply(C, xcb_get_property(C, 0, w, property, XCB_ATOM_ATOM, 0, 64), nullptr));
     if (!r || r->type != XCB_ATOM_ATOM || r->format != 32) return {};
     const auto* a = static_cast<const xcb_atom_t*>(xcb_get_property_value(r.get()));
     std::vector<xcb_atom_t> atoms;
@@ -59,7 +51,7 @@ public:
   }
 
   std::vector<xcb_window_t> Children(xcb_window_t w) {
-    TReply<xcb_query_tree_reply_t> r(xcb_query_tree_reply(C, xcb_query_tree(C, w), nullptr));
+    TXcbReply<xcb_query_tree_reply_t> r(xcb_query_tree_reply(C, xcb_query_tree(C, w), nullptr));
     if (!r) return {};
     const xcb_window_t* c = xcb_query_tree_children(r.get());
     std::vector<xcb_window_t> children;
@@ -162,10 +154,10 @@ QString SetStayOnTop(unsigned long window, bool on) {
 QString MonitorsOff() {
   TX11 x;
   if (!x) return kNoX11;
-  TReply<xcb_dpms_capable_reply_t> capable(xcb_dpms_capable_reply(x.C, xcb_dpms_capable(x.C), nullptr));
+  TXcbReply<xcb_dpms_capable_reply_t> capable(xcb_dpms_capable_reply(x.C, xcb_dpms_capable(x.C), nullptr));
   if (!capable || !capable->capable) return QStringLiteral("not available on this desktop (the display has no power management)");
   xcb_dpms_enable(x.C);
-  TReply<xcb_generic_error_t> e(xcb_request_check(x.C, xcb_dpms_force_level_checked(x.C, XCB_DPMS_DPMS_MODE_OFF)));
+  TXcbReply<xcb_generic_error_t> e(xcb_request_check(x.C, xcb_dpms_force_level_checked(x.C, XCB_DPMS_DPMS_MODE_OFF)));
   return e ? QStringLiteral("the display refused to power down") : QString();
 }
 

@@ -3,6 +3,7 @@
 // A grab only matches the exact modifier state, so each key is grabbed four times: alone,
 // with CapsLock, with NumLock and with both.
 #include "platform/HotKeys.h"
+#include "platform/XcbReply.h"
 
 #include <QSocketNotifier>
 #include <QVector>
@@ -16,9 +17,6 @@
 #include <memory>
 
 namespace {
-struct TFreeDeleter {
-  void operator()(void* p) const { std::free(p); }
-};
 
 constexpr xcb_keysym_t kNumLockSym = 0xff7f;
 
@@ -103,7 +101,7 @@ public:
     Unregister(id);
     if (!FWhy.isEmpty()) return FWhy;
     const xcb_keysym_t sym = KeySym(key);
-    std::unique_ptr<xcb_keycode_t, TFreeDeleter> codes(sym ? xcb_key_symbols_get_keycode(FSymbols, sym) : nullptr);
+    std::unique_ptr<xcb_keycode_t, TXcbFree> codes(sym ? xcb_key_symbols_get_keycode(FSymbols, sym) : nullptr);
     if (!codes || codes.get()[0] == XCB_NO_SYMBOL) return QStringLiteral("this keyboard has no such key");
     const TGrabKey grab{codes.get()[0], ModifierMask(key.keyboardModifiers())};
     if (FUsers[grab] == 0) {
@@ -146,7 +144,7 @@ private:
                                              XCB_GRAB_MODE_ASYNC));
     bool taken = false;
     for (xcb_void_cookie_t c : cookies) {
-      std::unique_ptr<xcb_generic_error_t, TFreeDeleter> e(xcb_request_check(FConn, c));
+      std::unique_ptr<xcb_generic_error_t, TXcbFree> e(xcb_request_check(FConn, c));
       if (e) taken = true;
     }
     if (!taken) return QString();
@@ -165,8 +163,8 @@ private:
   // NumLock is whichever modifier the keyboard map puts it on (usually Mod2).
   void ReadLockMasks() {
     FNumLock = XCB_MOD_MASK_2;
-    std::unique_ptr<xcb_keycode_t, TFreeDeleter> num(xcb_key_symbols_get_keycode(FSymbols, kNumLockSym));
-    std::unique_ptr<xcb_get_modifier_mapping_reply_t, TFreeDeleter> map(
+    std::unique_ptr<xcb_keycode_t, TXcbFree> num(xcb_key_symbols_get_keycode(FSymbols, kNumLockSym));
+    std::unique_ptr<xcb_get_modifier_mapping_reply_t, TXcbFree> map(
         xcb_get_modifier_mapping_reply(FConn, xcb_get_modifier_mapping(FConn), nullptr));
     if (!num || !map) return;
     const xcb_keycode_t* codes = xcb_get_modifier_mapping_keycodes(map.get());
@@ -182,7 +180,7 @@ private:
 
   void ReadEvents() {
     while (xcb_generic_event_t* raw = xcb_poll_for_event(FConn)) {
-      std::unique_ptr<xcb_generic_event_t, TFreeDeleter> event(raw);
+      std::unique_ptr<xcb_generic_event_t, TXcbFree> event(raw);
       const uint8_t type = event->response_type & 0x7f;
       if (type == XCB_KEY_PRESS) {
         const auto* press = reinterpret_cast<xcb_key_press_event_t*>(raw);

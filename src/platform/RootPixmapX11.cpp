@@ -3,6 +3,7 @@
 // pixmap outlives us (RetainPermanent); the one set before is freed by killing its retained
 // client, the convention every root-setter follows.
 #include "platform/DesktopWallpaper.h"
+#include "platform/XcbReply.h"
 
 #include <xcb/xcb.h>
 
@@ -13,20 +14,9 @@
 #include <vector>
 
 namespace {
-struct TFreeDeleter {
-  void operator()(void* p) const { std::free(p); }
-};
-template <typename T>
-using TReply = std::unique_ptr<T, TFreeDeleter>;
-
-xcb_atom_t Atom(xcb_connection_t* c, const char* name) {
-  TReply<xcb_intern_atom_reply_t> r(xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, uint16_t(strlen(name)), name), nullptr));
-  return r ? r->atom : xcb_atom_t(XCB_ATOM_NONE);
-}
-
 xcb_pixmap_t PixmapProperty(xcb_connection_t* c, xcb_window_t root, xcb_atom_t atom) {
   if (atom == XCB_ATOM_NONE) return XCB_NONE;
-  TReply<xcb_get_property_reply_t> r(
+  TXcbReply<xcb_get_property_reply_t> r(
       xcb_get_property_reply(c, xcb_get_property(c, 0, root, atom, XCB_ATOM_PIXMAP, 0, 1), nullptr));
   if (!r || r->type != XCB_ATOM_PIXMAP || r->format != 32 || xcb_get_property_value_length(r.get()) != 4) return XCB_NONE;
   return *static_cast<xcb_pixmap_t*>(xcb_get_property_value(r.get()));
@@ -47,7 +37,7 @@ bool MatchesWorkingFormat(const xcb_setup_t* setup, const xcb_screen_t* screen) 
 }
 
 bool Failed(xcb_connection_t* c, xcb_void_cookie_t cookie) {
-  std::unique_ptr<xcb_generic_error_t, TFreeDeleter> e(xcb_request_check(c, cookie));
+  TXcbReply<xcb_generic_error_t> e(xcb_request_check(c, cookie));
   return e != nullptr;
 }
 }  // namespace
@@ -104,7 +94,7 @@ bool SetRootWindowPixmap(const QImage& picture, QString* why) {
   }
   xcb_free_gc(c, gc);
 
-  const xcb_atom_t rootAtom = Atom(c, "_XROOTPMAP_ID"), esetAtom = Atom(c, "ESETROOT_PMAP_ID");
+  const xcb_atom_t rootAtom = XcbAtom(c, "_XROOTPMAP_ID"), esetAtom = XcbAtom(c, "ESETROOT_PMAP_ID");
   if (rootAtom == XCB_ATOM_NONE || esetAtom == XCB_ATOM_NONE) return fail(QStringLiteral("The X server refused an atom."));
   // Reading the old pixmap, putting ours and freeing the old one is one step for the server:
   // another setter at the same moment would otherwise take ours for the old one and kill this
@@ -118,13 +108,13 @@ bool SetRootWindowPixmap(const QImage& picture, QString* why) {
   xcb_change_property(c, XCB_PROP_MODE_REPLACE, root, rootAtom, XCB_ATOM_PIXMAP, 32, 1, &pixmap);
   xcb_change_property(c, XCB_PROP_MODE_REPLACE, root, esetAtom, XCB_ATOM_PIXMAP, 32, 1, &pixmap);
   // Ours, marked: a later restore puts the old wallpaper back only while this one shows.
-  const xcb_atom_t ourAtom = Atom(c, "_KORVEX_ROOTPMAP");
+  const xcb_atom_t ourAtom = XcbAtom(c, "_KORVEX_ROOTPMAP");
   if (ourAtom != XCB_ATOM_NONE) xcb_change_property(c, XCB_PROP_MODE_REPLACE, root, ourAtom, XCB_ATOM_PIXMAP, 32, 1, &pixmap);
   // The previous setter kept its pixmap alive by retaining its whole connection; killing that
   // client frees it. Only when both names agree is it known to be such a pixmap.
   if (oldEset != XCB_NONE && oldEset == oldRoot) xcb_kill_client(c, oldEset);
   xcb_set_close_down_mode(c, XCB_CLOSE_DOWN_RETAIN_PERMANENT);
-  std::unique_ptr<xcb_get_input_focus_reply_t, TFreeDeleter> sync(
+  TXcbReply<xcb_get_input_focus_reply_t> sync(
       xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
   if (!sync || xcb_connection_has_error(c)) return fail(QStringLiteral("The X server closed the connection."));
   xcb_ungrab_server(c);
@@ -139,8 +129,8 @@ bool RootShowsOurPixmap() {
   auto it = xcb_setup_roots_iterator(xcb_get_setup(c.get()));
   for (int i = 0; i < screenNumber && it.rem; ++i) xcb_screen_next(&it);
   if (!it.data) return false;
-  const xcb_pixmap_t shown = PixmapProperty(c.get(), it.data->root, Atom(c.get(), "_XROOTPMAP_ID"));
-  return shown != XCB_NONE && shown == PixmapProperty(c.get(), it.data->root, Atom(c.get(), "_KORVEX_ROOTPMAP"));
+  const xcb_pixmap_t shown = PixmapProperty(c.get(), it.data->root, XcbAtom(c.get(), "_XROOTPMAP_ID"));
+  return shown != XCB_NONE && shown == PixmapProperty(c.get(), it.data->root, XcbAtom(c.get(), "_KORVEX_ROOTPMAP"));
 }
 
 QImage ReadRootWindowPixmap() {
@@ -152,15 +142,15 @@ QImage ReadRootWindowPixmap() {
   for (int i = 0; i < screenNumber && it.rem; ++i) xcb_screen_next(&it);
   const xcb_screen_t* screen = it.data;
   if (!screen || !MatchesWorkingFormat(setup, screen)) return {};
-  const xcb_pixmap_t pixmap = PixmapProperty(c.get(), screen->root, Atom(c.get(), "_XROOTPMAP_ID"));
+  const xcb_pixmap_t pixmap = PixmapProperty(c.get(), screen->root, XcbAtom(c.get(), "_XROOTPMAP_ID"));
   if (pixmap == XCB_NONE) return {};
-  TReply<xcb_get_geometry_reply_t> g(xcb_get_geometry_reply(c.get(), xcb_get_geometry(c.get(), pixmap), nullptr));
+  TXcbReply<xcb_get_geometry_reply_t> g(xcb_get_geometry_reply(c.get(), xcb_get_geometry(c.get(), pixmap), nullptr));
   if (!g || g->width == 0 || g->height == 0) return {};
   QImage out(g->width, g->height, QImage::Format_RGB32);
   // In bands: one reply for a 4K picture would pass the server's reply limit.
   for (int y = 0; y < g->height; y += 256) {
     const int rows = std::min(256, g->height - y);
-    TReply<xcb_get_image_reply_t> r(xcb_get_image_reply(
+    TXcbReply<xcb_get_image_reply_t> r(xcb_get_image_reply(
         c.get(), xcb_get_image(c.get(), XCB_IMAGE_FORMAT_Z_PIXMAP, pixmap, 0, int16_t(y), g->width, uint16_t(rows), ~0u),
         nullptr));
     if (!r || xcb_get_image_data_length(r.get()) < g->width * rows * 4) return {};

@@ -2,31 +2,18 @@
 // on it: the monitor IDs come from the same EDID parser, so per-monitor settings keep their keys.
 #include "platform/Screens.h"
 
+#include "platform/XcbReply.h"
+
 #include <QtGui/private/qedidparser_p.h>
 
 #include <QByteArray>
 #include <xcb/randr.h>
-#include <xcb/xcb.h>
 
 #include <algorithm>
-#include <cstdlib>
-#include <cstring>
-#include <memory>
 
 namespace {
-struct TFreeDeleter {
-  void operator()(void* p) const { std::free(p); }
-};
-template <typename T>
-using TReply = std::unique_ptr<T, TFreeDeleter>;
-
-xcb_atom_t Atom(xcb_connection_t* c, const char* name, bool onlyIfExists) {
-  TReply<xcb_intern_atom_reply_t> r(xcb_intern_atom_reply(c, xcb_intern_atom(c, onlyIfExists, uint16_t(strlen(name)), name), nullptr));
-  return r ? r->atom : xcb_atom_t(XCB_ATOM_NONE);
-}
-
 QString AtomName(xcb_connection_t* c, xcb_atom_t atom) {
-  TReply<xcb_get_atom_name_reply_t> r(xcb_get_atom_name_reply(c, xcb_get_atom_name(c, atom), nullptr));
+  TXcbReply<xcb_get_atom_name_reply_t> r(xcb_get_atom_name_reply(c, xcb_get_atom_name(c, atom), nullptr));
   if (!r) return QString();
   return QString::fromUtf8(xcb_get_atom_name_name(r.get()), xcb_get_atom_name_name_length(r.get()));
 }
@@ -34,10 +21,10 @@ QString AtomName(xcb_connection_t* c, xcb_atom_t atom) {
 // The first names the drivers use for the monitor's EDID block.
 QByteArray OutputEdid(xcb_connection_t* c, xcb_randr_output_t output) {
   for (const char* name : {"EDID", "EDID_DATA", "XFree86_DDC_EDID1_RAWDATA"}) {
-    const xcb_atom_t atom = Atom(c, name, true);
+    const xcb_atom_t atom = XcbAtom(c, name, true);
     if (atom == XCB_ATOM_NONE) continue;
     // 100 longs: the base block and its extensions as drivers report them.
-    TReply<xcb_randr_get_output_property_reply_t> r(xcb_randr_get_output_property_reply(
+    TXcbReply<xcb_randr_get_output_property_reply_t> r(xcb_randr_get_output_property_reply(
         c, xcb_randr_get_output_property(c, output, atom, XCB_ATOM_ANY, 0, 100, false, false), nullptr));
     if (!r || r->format != 8 || r->type != XCB_ATOM_INTEGER) continue;
     const int length = xcb_randr_get_output_property_data_length(r.get());
@@ -57,9 +44,9 @@ QString EdidID(const QByteArray& edid) {
 
 // The first four values of _NET_WORKAREA: the current desktop's.
 QRect WorkArea(xcb_connection_t* c, xcb_window_t root) {
-  const xcb_atom_t atom = Atom(c, "_NET_WORKAREA", true);
+  const xcb_atom_t atom = XcbAtom(c, "_NET_WORKAREA", true);
   if (atom == XCB_ATOM_NONE) return QRect();
-  TReply<xcb_get_property_reply_t> r(xcb_get_property_reply(c, xcb_get_property(c, 0, root, atom, XCB_ATOM_CARDINAL, 0, 4), nullptr));
+  TXcbReply<xcb_get_property_reply_t> r(xcb_get_property_reply(c, xcb_get_property(c, 0, root, atom, XCB_ATOM_CARDINAL, 0, 4), nullptr));
   if (!r || r->type != XCB_ATOM_CARDINAL || r->format != 32 || xcb_get_property_value_length(r.get()) < 16) return QRect();
   const auto* v = static_cast<const uint32_t*>(xcb_get_property_value(r.get()));
   return QRect(int(v[0]), int(v[1]), int(v[2]), int(v[3]));
@@ -68,7 +55,7 @@ QRect WorkArea(xcb_connection_t* c, xcb_window_t root) {
 // Xft.dpi from the root's resource database, as the desktops set it; 0 when not set.
 double XftDpi(xcb_connection_t* c, xcb_window_t root) {
   // The database is text of a few kilobytes; 64 KB bounds a hostile one.
-  TReply<xcb_get_property_reply_t> r(
+  TXcbReply<xcb_get_property_reply_t> r(
       xcb_get_property_reply(c, xcb_get_property(c, 0, root, XCB_ATOM_RESOURCE_MANAGER, XCB_ATOM_STRING, 0, 16384), nullptr));
   if (!r || r->format != 8) return 0;
   const QByteArray text(static_cast<const char*>(xcb_get_property_value(r.get())), xcb_get_property_value_length(r.get()));
@@ -89,14 +76,14 @@ std::vector<TScreenInfo> ReadScreensX11(const char* display) {
   if (xcb_connection_has_error(c)) return {};
   const xcb_query_extension_reply_t* randr = xcb_get_extension_data(c, &xcb_randr_id);
   if (!randr || !randr->present) return {};
-  TReply<xcb_randr_query_version_reply_t> version(xcb_randr_query_version_reply(c, xcb_randr_query_version(c, 1, 5), nullptr));
+  TXcbReply<xcb_randr_query_version_reply_t> version(xcb_randr_query_version_reply(c, xcb_randr_query_version(c, 1, 5), nullptr));
   if (!version || version->major_version < 1 || (version->major_version == 1 && version->minor_version < 5)) return {};
   xcb_screen_iterator_t it = xcb_setup_roots_iterator(xcb_get_setup(c));
   for (int i = 0; i < screenNumber && it.rem; ++i) xcb_screen_next(&it);
   if (!it.rem) return {};
   const xcb_window_t root = it.data->root;
 
-  TReply<xcb_randr_get_monitors_reply_t> monitors(xcb_randr_get_monitors_reply(c, xcb_randr_get_monitors(c, root, 1), nullptr));
+  TXcbReply<xcb_randr_get_monitors_reply_t> monitors(xcb_randr_get_monitors_reply(c, xcb_randr_get_monitors(c, root, 1), nullptr));
   if (!monitors || monitors->nMonitors == 0) return {};
   const QRect workArea = WorkArea(c, root);
   const double dpi = XftDpi(c, root);
