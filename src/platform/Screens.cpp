@@ -13,13 +13,14 @@ QRect NativeRect(const QRect& logical, QPoint origin, double ratio) {
   return QRect(origin + (logical.topLeft() - origin) * ratio, logical.size() * ratio);
 }
 
-QString EdidID(const QScreen* s) {
+}  // namespace
+
+QString MonitorID(const QString& manufacturer, const QString& model, const QString& serial) {
   QStringList parts;
-  for (const QString& p : {s->manufacturer(), s->model(), s->serialNumber()})
+  for (const QString& p : {manufacturer, model, serial})
     if (!p.trimmed().isEmpty()) parts << p.trimmed();
   return parts.join(QLatin1Char('/'));
 }
-}  // namespace
 
 std::vector<TScreenInfo> ReadScreens() {
   std::vector<TScreenInfo> out;
@@ -45,7 +46,7 @@ std::vector<TScreenInfo> ReadScreens() {
 #endif
     info.Primary = s == primary;
     info.DeviceName = s->name();
-    info.DeviceID = EdidID(s);
+    info.DeviceID = MonitorID(s->manufacturer(), s->model(), s->serialNumber());
     if (info.DeviceID.isEmpty()) info.DeviceID = s->name();
     info.Dpi = s->logicalDotsPerInch() * ratio;
     out.push_back(info);

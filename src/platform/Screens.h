@@ -15,6 +15,10 @@ struct TScreenInfo {
   double Dpi = 96;
 };
 
+// The monitor's ID from its EDID texts, the same whoever read them: "maker/model/serial",
+// the empty ones left out.
+QString MonitorID(const QString& manufacturer, const QString& model, const QString& serial);
+
 // Needs a QGuiApplication. The system's order; exactly one monitor is primary.
 std::vector<TScreenInfo> ReadScreens();
 // The bounding rectangle of all monitors.

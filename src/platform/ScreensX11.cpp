@@ -10,6 +10,7 @@
 #include <xcb/randr.h>
 
 #include <algorithm>
+#include <vector>
 
 namespace {
 QString AtomName(xcb_connection_t* c, xcb_atom_t atom) {
@@ -18,11 +19,16 @@ QString AtomName(xcb_connection_t* c, xcb_atom_t atom) {
   return QString::fromUtf8(xcb_get_atom_name_name(r.get()), xcb_get_atom_name_name_length(r.get()));
 }
 
-// The first names the drivers use for the monitor's EDID block.
-QByteArray OutputEdid(xcb_connection_t* c, xcb_randr_output_t output) {
-  for (const char* name : {"EDID", "EDID_DATA", "XFree86_DDC_EDID1_RAWDATA"}) {
-    const xcb_atom_t atom = XcbAtom(c, name, true);
-    if (atom == XCB_ATOM_NONE) continue;
+// The names drivers give the monitor's EDID block, in the order they are tried.
+std::vector<xcb_atom_t> EdidAtoms(xcb_connection_t* c) {
+  std::vector<xcb_atom_t> atoms;
+  for (const char* name : {"EDID", "EDID_DATA", "XFree86_DDC_EDID1_RAWDATA"})
+    if (const xcb_atom_t atom = XcbAtom(c, name, true); atom != XCB_ATOM_NONE) atoms.push_back(atom);
+  return atoms;
+}
+
+QByteArray OutputEdid(xcb_connection_t* c, xcb_randr_output_t output, const std::vector<xcb_atom_t>& edidAtoms) {
+  for (const xcb_atom_t atom : edidAtoms) {
     // 100 longs: the base block and its extensions as drivers report them.
     TXcbReply<xcb_randr_get_output_property_reply_t> r(xcb_randr_get_output_property_reply(
         c, xcb_randr_get_output_property(c, output, atom, XCB_ATOM_ANY, 0, 100, false, false), nullptr));
@@ -35,11 +41,7 @@ QByteArray OutputEdid(xcb_connection_t* c, xcb_randr_output_t output) {
 
 QString EdidID(const QByteArray& edid) {
   QEdidParser parser;
-  if (!parser.parse(edid)) return QString();
-  QStringList parts;
-  for (const QString& p : {parser.manufacturer, parser.model, parser.serialNumber})
-    if (!p.trimmed().isEmpty()) parts << p.trimmed();
-  return parts.join(QLatin1Char('/'));
+  return parser.parse(edid) ? MonitorID(parser.manufacturer, parser.model, parser.serialNumber) : QString();
 }
 
 // The first four values of _NET_WORKAREA: the current desktop's.
@@ -87,6 +89,7 @@ std::vector<TScreenInfo> ReadScreensX11(const char* display) {
   if (!monitors || monitors->nMonitors == 0) return {};
   const QRect workArea = WorkArea(c, root);
   const double dpi = XftDpi(c, root);
+  const std::vector<xcb_atom_t> edidAtoms = EdidAtoms(c);
   std::vector<TScreenInfo> out;
   for (auto m = xcb_randr_get_monitors_monitors_iterator(monitors.get()); m.rem; xcb_randr_monitor_info_next(&m)) {
     const xcb_randr_monitor_info_t* info = m.data;
@@ -95,7 +98,7 @@ std::vector<TScreenInfo> ReadScreensX11(const char* display) {
     s.WorkArea = s.Bounds;
     s.Primary = info->primary != 0;
     s.DeviceName = AtomName(c, info->name);
-    if (xcb_randr_monitor_info_outputs_length(info) > 0) s.DeviceID = EdidID(OutputEdid(c, xcb_randr_monitor_info_outputs(info)[0]));
+    if (xcb_randr_monitor_info_outputs_length(info) > 0) s.DeviceID = EdidID(OutputEdid(c, xcb_randr_monitor_info_outputs(info)[0], edidAtoms));
     if (s.DeviceID.isEmpty()) s.DeviceID = s.DeviceName;
     s.Dpi = dpi > 0 ? dpi : 96;
     out.push_back(s);
