@@ -30,12 +30,30 @@ bool Running() {
 
 QString DataHome() { return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation); }
 
-// An entry of ours: a desktop file whose Exec runs korvex.
+// The program a desktop entry runs: the first word of its main group's Exec, unquoted.
+QString ExecProgram(const QByteArray& text) {
+  bool mainGroup = false;
+  for (const QByteArray& raw : text.split('\n')) {
+    const QByteArray line = raw.trimmed();
+    if (line.startsWith('[')) mainGroup = line == "[Desktop Entry]";
+    const qsizetype equals = line.indexOf('=');
+    if (!mainGroup || equals < 0 || line.left(equals).trimmed() != "Exec") continue;
+    const QString value = QString::fromUtf8(line.mid(equals + 1)).trimmed();
+    if (!value.startsWith(QLatin1Char('"'))) return value.section(QLatin1Char(' '), 0, 0);
+    QString program;
+    for (qsizetype i = 1; i < value.size() && value[i] != QLatin1Char('"'); ++i)
+      program += value[i] == QLatin1Char('\\') && i + 1 < value.size() ? value[++i] : value[i];
+    return program;
+  }
+  return QString();
+}
+
+// An entry of ours: a desktop file whose Exec runs korvex (a user's own entry of that file
+// name running another program stays).
 bool IsOurEntry(const QString& file) {
   QFile f(file);
   if (!f.open(QIODevice::ReadOnly)) return false;
-  const QByteArray text = f.read(64 * 1024);
-  return text.contains("Exec=") && (text.contains("korvex") || text.contains("Korvex"));
+  return QFileInfo(ExecProgram(f.read(64 * 1024))).fileName() == QLatin1String("korvex");
 }
 
 void Run(const QString& program, const QStringList& args) {
@@ -45,20 +63,38 @@ void Run(const QString& program, const QStringList& args) {
   p.waitForFinished(30000);
 }
 
-// Deletes the files, then the emptied folders of ours under share/korvex; the desktop's
-// caches of that share folder are made again. Files that will not go are named in *left.
-void RemoveFiles(const QString& prefix, const QStringList& files, QStringList* left) {
-  QStringList folders;
-  for (const QString& f : files) {
-    if (!QFileInfo(f).exists() && !QFileInfo(f).isSymLink()) continue;
-    if (!QFile::remove(f)) *left << f;
-    folders << QFileInfo(f).absolutePath();
+// Why a listed file was left in place, for the log; empty when nothing is left.
+QString LeftBecause(TRemoval r) {
+  switch (r) {
+    case TRemoval::Removed:
+    case TRemoval::Missing: return QString();
+    case TRemoval::ThroughLink: return QStringLiteral("a folder on its way is a link");
+    case TRemoval::Changed: return QStringLiteral("not the file that was installed");
+    case TRemoval::NotOurs: return QStringLiteral("not a name this program installs");
+    case TRemoval::Failed: break;
   }
-  const QString ours = QDir::cleanPath(prefix + QStringLiteral("/share/korvex"));
+  return QStringLiteral("it would not go");
+}
+
+bool InOurFolder(const QString& relative) {
+  for (const char* ours : {"share/korvex", "lib/korvex"})
+    if (relative == QLatin1String(ours) || relative.startsWith(QLatin1String(ours) + QLatin1Char('/'))) return true;
+  return false;
+}
+
+// Deletes the files, then the emptied folders of ours under share/korvex and lib/korvex; the
+// desktop's caches of that share folder are made again. What stays is named in *left, with why.
+void RemoveFiles(const QString& prefix, const QList<TInstalledFile>& files, QStringList* left) {
+  QStringList folders;
+  for (const TInstalledFile& f : files) {
+    const TRemoval r = RemoveInstalledFile(prefix, f);
+    if (r == TRemoval::Removed) folders << QFileInfo(f.Relative).path();
+    else if (r != TRemoval::Missing) *left << QStringLiteral("  Left in place (") + LeftBecause(r) + QStringLiteral("): ") + prefix + QLatin1Char('/') + f.Relative;
+  }
   folders.removeDuplicates();
   std::sort(folders.begin(), folders.end(), [](const QString& a, const QString& b) { return a.size() > b.size(); });
   for (QString d : folders)
-    while ((d == ours || d.startsWith(ours + QLatin1Char('/'))) && QDir(d).isEmpty() && QDir().rmdir(d)) d = QFileInfo(d).absolutePath();
+    while (InOurFolder(d) && RemoveEmptyFolder(prefix, d)) d = QFileInfo(d).path();
   const QString share = QDir::cleanPath(prefix + QStringLiteral("/share"));
   Run(QStringLiteral("update-mime-database"), {share + QStringLiteral("/mime")});
   Run(QStringLiteral("update-desktop-database"), {share + QStringLiteral("/applications")});
@@ -71,23 +107,6 @@ QString InstallationPrefix(const QString& folder) {
   for (const QString& candidate : {dir, QFileInfo(dir).absolutePath()})
     if (QFileInfo::exists(candidate + QStringLiteral("/share/korvex/installed-files"))) return candidate;
   return dir;
-}
-
-QStringList ManifestFiles(const QString& prefix, QString* why) {
-  const QString root = QDir::cleanPath(prefix);
-  QFile manifest(root + QStringLiteral("/share/korvex/installed-files"));
-  if (!manifest.open(QIODevice::ReadOnly)) {
-    if (why) *why = QStringLiteral("No list of installed files in ") + root + QStringLiteral(": nothing there is ours to remove.");
-    return {};
-  }
-  QStringList files;
-  for (const QByteArray& line : manifest.read(4 << 20).split('\n')) {
-    const QString relative = QString::fromUtf8(line).trimmed();
-    if (relative.isEmpty() || relative.startsWith(QLatin1Char('/'))) continue;
-    const QString file = QDir::cleanPath(root + QLatin1Char('/') + relative);
-    if (file.startsWith(root + QLatin1Char('/'))) files << file;  // never "../" out of it
-  }
-  return files;
 }
 
 QStringList PackageOwnedFiles(const QStringList& files) {
@@ -202,20 +221,24 @@ bool RunUninstall(const TUninstallPlan& plan, TUninstallHost& host, TRichLog& lo
   // The program's files: exactly the manifest's, never what a package owns.
   log.AddEmptyRow();
   log.AddMsg(QStringLiteral("Deleting ") + prefix);
-  QStringList files = ManifestFiles(prefix, &why);
-  if (files.isEmpty()) {
+  QStringList outside;
+  QList<TInstalledFile> files = ManifestFiles(prefix, &why, &outside);
+  if (files.isEmpty() && outside.isEmpty()) {
     log.AddWarn(QStringLiteral("  ") + why);
     log.AddMsg(QStringLiteral("   To protect the integrity of your data, the current operation was aborted."));
     allGone = false;
   } else {
-    const QStringList owned = PackageOwnedFiles(files);
+    QStringList paths;
+    for (const TInstalledFile& f : files) paths << prefix + QLatin1Char('/') + f.Relative;
+    const QStringList owned = PackageOwnedFiles(paths);
     if (!owned.isEmpty()) {
       log.AddWarn(QStringLiteral("  Installed as a package: remove it with sudo apt remove korvex"));
-      for (const QString& f : owned) files.removeAll(f);
+      files.removeIf([&](const TInstalledFile& f) { return owned.contains(prefix + QLatin1Char('/') + f.Relative); });
     }
     QStringList left;
+    for (const QString& line : outside) left << QStringLiteral("  Left in place (outside the installation): ") + line;
     RemoveFiles(prefix, files, &left);
-    for (const QString& f : left) log.AddWarn(QStringLiteral("  Not deleted: ") + f);
+    for (const QString& l : left) log.AddWarn(l);
     if (left.isEmpty() && owned.isEmpty()) log.AddMsg(QStringLiteral("Program files in ") + prefix + QStringLiteral(" deleted."));
     allGone = allGone && left.isEmpty();
   }

@@ -2,6 +2,8 @@
 // The uninstall, step by step, UI-free: what the window and korvex-uninstall run. Every step
 // goes to the log; questions and boxes go to the host, so a terminal can answer them too.
 
+#include "uninstaller/unInstalledFiles.h"
+
 #include <QString>
 #include <QStringList>
 #include <functional>
@@ -25,9 +27,6 @@ struct TUninstallPlan {
 // The installation's prefix from a folder the user names: the prefix itself or its bin/
 // (whichever holds the list of installed files), else the folder as it is.
 QString InstallationPrefix(const QString& folder);
-// The installation's files, from its manifest (relative to the prefix; absolute, clean and
-// inside the prefix, or left out). Empty with *why when there is no manifest.
-QStringList ManifestFiles(const QString& prefix, QString* why);
 // Which of the files a package manager owns (dpkg-query -S); they are left to it.
 QStringList PackageOwnedFiles(const QStringList& files);
 

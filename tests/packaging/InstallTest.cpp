@@ -4,10 +4,12 @@
 #include "platform/Shortcuts.h"
 #include "support/TestSupport.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QDirIterator>
 #include <QFileInfo>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <gtest/gtest.h>
 
@@ -40,8 +42,25 @@ const QStringList kShipped = {"bin/korvex",
                               "share/korvex/system/Panic.png",
                               "share/korvex/installed-files"};
 
+// The paths the list names; every installed file's line also carries its size and SHA-256,
+// which must be those of the file as installed (the list cannot carry its own).
 QStringList Listed(const QString& root) {
-  return QString::fromUtf8(ReadWholeFile(root + QStringLiteral("/share/korvex/installed-files"))).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+  QStringList paths;
+  const QRegularExpression line(QStringLiteral("^([0-9a-f]{64}) ([0-9]+) (.+)$"));
+  for (const QString& l : QString::fromUtf8(ReadWholeFile(root + QStringLiteral("/share/korvex/installed-files"))).split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
+    const QRegularExpressionMatch m = line.match(l);
+    if (l == QLatin1String("share/korvex/installed-files")) {
+      paths << l;
+      continue;
+    }
+    EXPECT_TRUE(m.hasMatch()) << l.toStdString();
+    if (!m.hasMatch()) continue;
+    const QByteArray bytes = ReadWholeFile(root + QLatin1Char('/') + m.captured(3));
+    EXPECT_EQ(m.captured(2).toLongLong(), bytes.size()) << l.toStdString();
+    EXPECT_EQ(m.captured(1).toLatin1(), QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex()) << l.toStdString();
+    paths << m.captured(3);
+  }
+  return paths;
 }
 
 // Every file below `root`, relative to it.

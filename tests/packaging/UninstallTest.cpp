@@ -1,11 +1,14 @@
 // The uninstaller: the folders it refuses, and a real prefix installation removed again in a
 // home of the test's own, with foreign files beside ours that stay.
+#include "common/ccAppData.h"
 #include "common/ccLog.h"
+#include "platform/SystemStore.h"
 #include "support/TestSupport.h"
 #include "support/XvfbSupport.h"
 #include "uninstaller/unSafety.h"
 #include "uninstaller/unUninstall.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
@@ -52,6 +55,45 @@ TEST(Uninstaller, SpecialFoldersAndTheirAncestorsAreRefused) {
     EXPECT_EQ(!RefusedFolderReason(c.Folder, protectedFolders).isEmpty(), c.Refused) << c.Folder.toStdString();
 }
 
+TEST(Uninstaller, AFolderIsRefusedWhenItIsOrHoldsAProtectedOne) {
+  const struct {
+    const char* Folder;
+    QStringList Protected;
+    bool Refused;
+  } cases[] = {
+      {"/a/b", {"/a/b/c"}, true},   {"/a/b/", {"/a/b/c"}, true}, {"/a/b/c", {"/a/b/c"}, true}, {"/", {"/a"}, true},
+      {"/a/b/c/d", {"/a/b/c"}, false}, {"/a/bc", {"/a/b"}, false}, {"/a/b", {"/a/bc"}, false},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(!RefusedFolderReason(QLatin1String(c.Folder), c.Protected).isEmpty(), c.Refused) << c.Folder << " " << c.Protected.join(' ').toStdString();
+}
+
+// The list's lines name files inside the prefix, cleaned; a line reaching out of it is not a file of the installation.
+TEST(Uninstaller, TheListNamesOnlyFilesInsideThePrefix) {
+  TTestDir dir;
+  const QByteArray hash(64, 'a');
+  Put(dir.Path(QStringLiteral("share/korvex/installed-files")),
+      "bin/korvex\n"
+      "  share/korvex/./system//a.png  \n"
+      "\n"
+      "../outside\n"
+      "share/korvex/../../../outside\n"
+      "/etc/passwd\n"
+      "share/..\n" +
+          hash + " 12 share/korvex/system/skins/Two Words.qss\n" + hash + " 12 ../outside\n");
+  QStringList outside;
+  QStringList files;
+  const QList<TInstalledFile> listed = ManifestFiles(dir.Path(), nullptr, &outside);
+  for (const TInstalledFile& f : listed) files << f.Relative;
+  EXPECT_EQ(files, (QStringList{"bin/korvex", "share/korvex/system/a.png", "share/korvex/system/skins/Two Words.qss"}));
+  ASSERT_EQ(listed.size(), 3);
+  EXPECT_EQ(listed[0].Size, -1);
+  EXPECT_TRUE(listed[0].Sha256.isEmpty());
+  EXPECT_EQ(listed[2].Size, 12);
+  EXPECT_EQ(listed[2].Sha256, hash);
+  EXPECT_EQ(outside, (QStringList{"../outside", "share/korvex/../../../outside", "/etc/passwd", "share/..", "../outside"}));
+}
+
 TEST(Uninstaller, OnlyOurMimeAppsLinesGo) {
   TTestDir dir;
   const QString file = dir.Write(QStringLiteral("mimeapps.list"),
@@ -69,8 +111,9 @@ TEST(Uninstaller, OnlyOurMimeAppsLinesGo) {
 
 class PrefixUninstall : public ::testing::Test {
 protected:
-  void SetUp() override {
-    home = dir.Path(QStringLiteral("home"));
+  void SetUp() override { UseHome(dir.Path(QStringLiteral("home"))); }
+  void UseHome(const QString& folder) {
+    home = folder;
     prefix = home + QStringLiteral("/.local");
     QDir().mkpath(home);
     env = QProcessEnvironment::systemEnvironment();
@@ -92,7 +135,8 @@ protected:
 
 TEST_F(PrefixUninstall, OurFilesGoForeignOnesStayAndTheDataGoesToTheTrash) {
   ASSERT_EQ(Tool(QStringLiteral("cmake"), {QStringLiteral("--install"), QStringLiteral(KORVEX_BINARY_DIR), QStringLiteral("--prefix"), prefix}).Code, 0);
-  const QStringList ours = QString::fromUtf8(ReadWholeFile(prefix + QStringLiteral("/share/korvex/installed-files"))).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+  QStringList ours;
+  for (const TInstalledFile& f : ManifestFiles(prefix, nullptr)) ours << f.Relative;
   ASSERT_GT(ours.size(), 10);
   // Beside ours: another program and its menu entry, the user's own entries and ours.
   Put(prefix + QStringLiteral("/bin/other-tool"), "#!/bin/sh\n");
@@ -145,6 +189,95 @@ TEST_F(PrefixUninstall, WithoutItsListOfFilesNothingIsRemoved) {
   EXPECT_TRUE(run.Out.contains(QStringLiteral("Some items were left in place; see above.")));
   EXPECT_TRUE(QFileInfo::exists(prefix + QStringLiteral("/bin/korvex")));
   EXPECT_TRUE(QFileInfo::exists(data + QStringLiteral("/kept.txt")));
+}
+
+// A line as the build writes it: SHA-256, size, path.
+QByteArray Listed(const QByteArray& content, const char* path) {
+  return QCryptographicHash::hash(content, QCryptographicHash::Sha256).toHex() + ' ' + QByteArray::number(content.size()) + ' ' + path + '\n';
+}
+
+bool Present(const QString& path) { return QFileInfo::exists(path) || QFileInfo(path).isSymLink(); }
+
+// A damaged or foreign list in a shared prefix (~/.local) with a folder of ours linked to the
+// user's own: only what really lies in the installation and is what was installed goes.
+TEST_F(PrefixUninstall, ADamagedListRemovesNothingButOurOwnFiles) {
+  const struct {
+    const char* Case;
+    QByteArray Lines;
+    int Code;
+    QStringList Kept, Gone;  // below the home
+    QStringList Reported;
+  } cases[] = {
+      {"a folder of ours linked to the user's", "share/korvex/docs/thesis.txt\n" + Listed("my thesis", "share/korvex/docs/thesis.txt"), 1,
+       {"Projects/thesis.txt", ".local/share/korvex/docs"}, {}, {"share/korvex/docs/thesis.txt"}},
+      {"another program's names", "bin/othertool\nshare/keyrings/login.keyring\nshare/applications/firefox.desktop\n", 1,
+       {".local/bin/othertool", ".local/share/keyrings/login.keyring", ".local/share/applications/firefox.desktop"}, {},
+       {"bin/othertool", "share/keyrings/login.keyring", "share/applications/firefox.desktop"}},
+      {"lines out of the prefix", "../outside.txt\nshare/korvex/../../../outside.txt\n" + Listed("mine", "../outside.txt"), 1,
+       {"outside.txt"}, {}, {"../outside.txt", "share/korvex/../../../outside.txt"}},
+      {"a file changed since it was installed", Listed("#!/bin/sh\n# ours\n", "bin/korvex") + Listed("picture", "share/korvex/system/Splash.png"), 1,
+       {".local/bin/korvex"}, {".local/share/korvex/system/Splash.png"}, {"bin/korvex"}},
+      {"our names in an older list, and a link of ours",
+       "bin/korvex\nshare/korvex/system/Splash.png\nshare/icons/hicolor/48x48/apps/korvex.png\nshare/korvex/notes.txt\n", 0,
+       {"Projects/notes.txt", ".local/share/korvex/docs"},
+       {".local/bin/korvex", ".local/share/korvex/system", ".local/share/icons/hicolor/48x48/apps/korvex.png", ".local/share/korvex/notes.txt"}, {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Case);
+    TTestDir round;
+    UseHome(round.Path(QStringLiteral("home")));
+    for (const char* f : {"Projects/thesis.txt", "Projects/notes.txt", "outside.txt", ".local/bin/othertool", ".local/share/keyrings/login.keyring",
+                          ".local/share/applications/firefox.desktop", ".local/share/icons/hicolor/48x48/apps/korvex.png"})
+      Put(home + QLatin1Char('/') + QLatin1String(f), "the user's");
+    Put(prefix + QStringLiteral("/bin/korvex"), "#!/bin/sh\n# theirs\n");
+    Put(prefix + QStringLiteral("/share/korvex/system/Splash.png"), "picture");
+    ASSERT_TRUE(QFile::link(home + QStringLiteral("/Projects"), prefix + QStringLiteral("/share/korvex/docs")));
+    ASSERT_TRUE(QFile::link(home + QStringLiteral("/Projects/notes.txt"), prefix + QStringLiteral("/share/korvex/notes.txt")));
+    Put(prefix + QStringLiteral("/share/korvex/installed-files"), c.Lines + "share/korvex/installed-files\n");
+    const QString tool = round.Path(QStringLiteral("korvex-uninstall"));
+    ASSERT_TRUE(QFile::copy(QStringLiteral(KORVEX_BINARY_DIR) + QStringLiteral("/bin/korvex-uninstall"), tool));
+
+    const TRun run = Tool(tool, {QStringLiteral("--yes"), QStringLiteral("--folder"), prefix});
+    EXPECT_EQ(run.Code, c.Code) << run.Out.toStdString();
+    for (const QString& f : c.Kept) EXPECT_TRUE(Present(home + QLatin1Char('/') + f)) << f.toStdString();
+    EXPECT_EQ(ReadWholeFile(home + QStringLiteral("/Projects/thesis.txt")), QByteArray("the user's"));
+    EXPECT_EQ(ReadWholeFile(home + QStringLiteral("/Projects/notes.txt")), QByteArray("the user's"));
+    for (const QString& f : c.Gone) EXPECT_FALSE(Present(home + QLatin1Char('/') + f)) << f.toStdString();
+    for (const QString& r : c.Reported) EXPECT_TRUE(run.Out.contains(QStringLiteral("Left in place")) && run.Out.contains(r)) << r.toStdString() << "\n" << run.Out.toStdString();
+    EXPECT_EQ(run.Out.contains(QStringLiteral("Uninstall done.")), c.Code == 0) << run.Out.toStdString();
+  }
+}
+
+// The user's own folder given as the data folder and entries named like ours but running
+// another program stay; ours go.
+TEST_F(PrefixUninstall, TheUsersOwnFolderAndEntriesStay) {
+  SetAppName(QStringLiteral("Korvex Wallpaper Changer"));
+  const QString mine = home + QStringLiteral("/Pictures/Mine");
+  Put(mine + QStringLiteral("/photo.jpg"), "photo");
+  {
+    TScopedEnv config("XDG_CONFIG_HOME", (home + QStringLiteral("/.config")).toUtf8());
+    ASSERT_TRUE(WriteSystemValue(QStringLiteral("Software\\ZenloDesign\\Korvex Wallpaper Changer"), QStringLiteral("App data path"), mine));
+  }
+  Put(prefix + QStringLiteral("/share/korvex/installed-files"), "share/korvex/installed-files\n");
+  const struct {
+    const char* Entry;
+    QByteArray Text;
+    bool Kept;
+  } entries[] = {
+      {".local/share/applications/korvex.desktop", "[Desktop Entry]\nName=Korvex Notes\nExec=notes %f\n", true},
+      {"Desktop/korvex.desktop", "[Desktop Entry]\nName=Notes\nExec=/opt/notes/bin/notes --korvex\n", true},
+      {".config/autostart/korvex.desktop", "[Desktop Entry]\nName=Korvex\nExec=\"" + prefix.toUtf8() + "/bin/korvex\" --minimized\n", false},
+  };
+  for (const auto& e : entries) Put(home + QLatin1Char('/') + QLatin1String(e.Entry), e.Text);
+  const QString tool = dir.Path(QStringLiteral("korvex-uninstall"));
+  ASSERT_TRUE(QFile::copy(QStringLiteral(KORVEX_BINARY_DIR) + QStringLiteral("/bin/korvex-uninstall"), tool));
+
+  const TRun run = Tool(tool, {QStringLiteral("--yes"), QStringLiteral("--folder"), prefix});
+  EXPECT_EQ(run.Code, 1) << run.Out.toStdString();
+  EXPECT_TRUE(run.Out.contains(QStringLiteral("This folder is not named Korvex Wallpaper Changer."))) << run.Out.toStdString();
+  EXPECT_EQ(ReadWholeFile(mine + QStringLiteral("/photo.jpg")), QByteArray("photo"));
+  for (const auto& e : entries) EXPECT_EQ(QFileInfo::exists(home + QLatin1Char('/') + QLatin1String(e.Entry)), e.Kept) << e.Entry;
+  EXPECT_FALSE(QFileInfo::exists(prefix + QStringLiteral("/share/korvex/installed-files")));
 }
 }  // namespace
 
