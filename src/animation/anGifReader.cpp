@@ -1,14 +1,18 @@
 #include "animation/anGifReader.h"
 
+#include "common/ccPictureBounds.h"
+
 #include <QFile>
+#include <QFileInfo>
+#include <cstring>
 #include <gif_lib.h>
 #include <vector>
 
 struct TGifReader::TState {
   GifFileType* Gif = nullptr;
   QImage Canvas;
-  QImage Saved;       // for disposal 3: the canvas before the last frame
-  QRect LastRect;     // the last frame's rectangle on the screen
+  QImage Saved;       // for disposal 3: what the last frame covers of the canvas, before it
+  QRect LastRect;     // the last frame's rectangle on the screen, clipped to it
   int LastDisposal = 0;
   // The graphics control of the next image.
   int Disposal = 0, DelayCs = 0, Transparent = -1;
@@ -83,6 +87,10 @@ bool TGifReader::Open(const QString& file, QString* why) {
   if (size.isEmpty()) return fail(QStringLiteral("The GIF holds no picture."));
   if (qint64(size.width()) * size.height() > kMaxGifPixels)
     return fail(QStringLiteral("The GIF is larger than 8192 x 8192 pixels."));
+  // The same bound as every picture: a screen far larger than the file's data could ever
+  // paint is a bomb, not a picture (a 62-byte file claiming 8192 x 8192).
+  if (!PlausiblePictureSize(size, QFileInfo(file).size()))
+    return fail(QStringLiteral("The GIF's screen is larger than its data can paint."));
   FSize = size;
   F->Canvas = QImage(size, QImage::Format_ARGB32);
   if (F->Canvas.isNull()) return fail(QStringLiteral("Not enough memory for the GIF."));
@@ -95,7 +103,20 @@ bool TGifReader::Rewind(QString* why) {
   return Open(file, why);
 }
 
-bool TGifReader::NextFrame(TGifFrame* frame, QString* why) {
+namespace {
+// Rows of `from` copied into `to` at `at` (same format, `from` inside `to` there).
+void PutRows(QImage& to, const QImage& from, QPoint at) {
+  const size_t bytes = size_t(from.width()) * 4;
+  for (int y = 0; y < from.height(); ++y)
+    std::memcpy(to.scanLine(at.y() + y) + size_t(at.x()) * 4, from.constScanLine(y), bytes);
+}
+}  // namespace
+
+bool TGifReader::NextFrame(TGifFrame* frame, QString* why) { return ReadFrame(frame, why); }
+
+bool TGifReader::SkipFrame(QString* why) { return ReadFrame(nullptr, why); }
+
+bool TGifReader::ReadFrame(TGifFrame* frame, QString* why) {
   if (why) why->clear();
   if (!F || !F->Gif) return false;
   auto fail = [why](const QString& text) {
@@ -134,16 +155,40 @@ bool TGifReader::NextFrame(TGifFrame* frame, QString* why) {
   // What the previous frame leaves behind.
   QImage& canvas = F->Canvas;
   if (F->LastDisposal == DISPOSE_BACKGROUND) {
-    const QRect r = F->LastRect.intersected(canvas.rect());
+    const QRect r = F->LastRect;
     for (int y = r.top(); y <= r.bottom(); ++y) {
       auto* line = reinterpret_cast<QRgb*>(canvas.scanLine(y));
       std::fill(line + r.left(), line + r.right() + 1, QRgb(0));
     }
   } else if (F->LastDisposal == DISPOSE_PREVIOUS && !F->Saved.isNull()) {
-    canvas = F->Saved;
+    PutRows(canvas, F->Saved, F->LastRect.topLeft());
   }
-  const QRect rect(d.Left, d.Top, d.Width, d.Height);
-  F->Saved = F->Disposal == DISPOSE_PREVIOUS ? canvas.copy() : QImage();
+  F->Saved = QImage();
+  const QRect rect = QRect(d.Left, d.Top, d.Width, d.Height).intersected(canvas.rect());
+  const int disposal = F->Disposal;
+  const int delay = GifDelayMs(F->DelayCs);
+  const int transparent = F->Transparent;
+  F->Disposal = 0;
+  F->DelayCs = 0;
+  F->Transparent = -1;
+  F->LastRect = rect;
+  F->LastDisposal = disposal;
+
+  // Skipped, a frame whose pixels nothing after it sees is not decoded: one that puts back
+  // what was under it, one cleared afterwards, one wholly off the screen.
+  if (!frame && (disposal == DISPOSE_PREVIOUS || disposal == DISPOSE_BACKGROUND || rect.isEmpty())) {
+    if (disposal == DISPOSE_PREVIOUS) F->LastDisposal = 0;  // the canvas is as it was
+    int codeSize = 0;
+    GifByteType* block = nullptr;
+    if (DGifGetCode(gif, &codeSize, &block) != GIF_OK) return fail(QStringLiteral("The GIF ends early."));
+    while (block) {
+      if (DGifGetCodeNext(gif, &block) != GIF_OK) return fail(QStringLiteral("The GIF ends early."));
+    }
+    ++FFrames;
+    return true;
+  }
+  // Only what the frame covers is kept for putting back.
+  if (disposal == DISPOSE_PREVIOUS && !rect.isEmpty()) F->Saved = canvas.copy(rect);
 
   // The image row by row; only what falls on the screen is drawn.
   std::vector<GifPixelType> row(size_t(d.Width));
@@ -154,26 +199,19 @@ bool TGifReader::NextFrame(TGifFrame* frame, QString* why) {
       break;
     }
     const int cy = d.Top + y;
-    if (cy < 0 || cy >= canvas.height()) continue;
+    if (cy < rect.top() || cy > rect.bottom()) continue;
     auto* line = reinterpret_cast<QRgb*>(canvas.scanLine(cy));
-    for (int x = 0; x < d.Width; ++x) {
-      const int cx = d.Left + x;
-      if (cx < 0 || cx >= canvas.width()) continue;
-      const int index = row[size_t(x)];
-      if (index == F->Transparent) continue;
+    for (int cx = rect.left(); cx <= rect.right(); ++cx) {
+      const int index = row[size_t(cx - d.Left)];
+      if (index == transparent) continue;
       if (!colours || index >= colours->ColorCount) continue;
       const GifColorType c = colours->Colors[index];
       line[cx] = qRgb(c.Red, c.Green, c.Blue);
     }
   }
-  F->LastDisposal = F->Disposal;
-  F->LastRect = rect;
-  const int delay = GifDelayMs(F->DelayCs);
-  F->Disposal = 0;
-  F->DelayCs = 0;
-  F->Transparent = -1;
   if (!ok) return fail(QStringLiteral("The GIF ends early."));
   ++FFrames;
+  if (!frame) return true;
   // Shared with the canvas: copied only if the caller keeps it while the next frame is drawn.
   frame->Image = canvas;
   frame->DelayMs = delay;
@@ -209,11 +247,11 @@ QImage ExtractMiddleFrame(const QString& file) {
   const int count = CountGifImages(file);
   TGifReader reader;
   if (count <= 0 || !reader.Open(file)) return QImage();
+  // The frames before it are composed only as far as the middle one can see them.
+  for (int i = 0; i < count / 2; ++i)
+    if (!reader.SkipFrame()) return QImage();
   TGifFrame frame;
-  for (int i = 0; i <= count / 2; ++i) {
-    // Let go of the last frame first, or the canvas is copied to keep it.
-    frame = TGifFrame();
-    if (!reader.NextFrame(&frame)) return QImage();
-  }
+  if (!reader.NextFrame(&frame)) return QImage();
+  reader.Close();  // the frame's pixels are its own now, without a copy
   return frame.Image;
 }

@@ -36,10 +36,14 @@ public:
   // The next frame; false at the end of the file (Rewind starts again) or on a broken frame,
   // with the reason in *why (empty at a clean end).
   bool NextFrame(TGifFrame* frame, QString* why = nullptr);
+  // Past the next frame, as NextFrame would go, but without decoding what no later frame
+  // sees (a frame that is put back or cleared afterwards, one off the screen).
+  bool SkipFrame(QString* why = nullptr);
   bool Rewind(QString* why = nullptr);
   int FramesRead() const { return FFrames; }
 
 private:
+  bool ReadFrame(TGifFrame* frame, QString* why);
   struct TState;
   std::unique_ptr<TState> F;
   QString FFile;

@@ -74,12 +74,23 @@ struct TPictureReader {
   }
 };
 
+// The logical screen a GIF's header claims; invalid for other files.
+QSize GifScreen(const QByteArray& head) {
+  if (head.size() < 10 || !head.startsWith("GIF")) return QSize();
+  const auto* b = reinterpret_cast<const quint8*>(head.constData());
+  const QSize screen(b[6] | b[7] << 8, b[8] | b[9] << 8);
+  return screen.isEmpty() ? QSize() : screen;  // none: the images' extent
+}
+
 // Refusing sizes outside the window before decoding.
 QImage ReadWithQt(const QString& fileName, const QByteArray& format, bool sizeWindow, int* frames = nullptr) {
   TPictureReader opened(fileName, format);
   QImageReader& reader = opened.Reader;
   const QSize size = reader.size();
   if (size.isValid() && !PlausiblePictureSize(size, opened.File.size())) return QImage();
+  // Qt's GIF reader tells the first image's size but draws on the whole logical screen.
+  const QSize screen = GifScreen(opened.File.peek(10));
+  if (!PlausiblePictureSize(screen, opened.File.size()) || (sizeWindow && screen.isValid() && !InSizeWindow(screen))) return QImage();
   if (sizeWindow && size.isValid() && !InSizeWindow(size)) return QImage();
   if (frames) *frames = qMax(1, reader.imageCount());
   QImage image = reader.read();
@@ -426,13 +437,6 @@ QImage ScaleToWidth(const QImage& image, int thumbWidth) {
 }
 }  // namespace
 
-bool PlausiblePictureSize(QSize claimed, qint64 fileBytes) {
-  if (!claimed.isValid()) return true;  // nothing claimed yet: the decoder's own checks hold
-  const qint64 pixels = qint64(claimed.width()) * claimed.height();
-  if (pixels > MaxDecodePixels) return false;
-  return pixels <= qMax<qint64>(MinPlausiblePixels, qMax<qint64>(0, fileBytes) * MaxPixelsPerByte);
-}
-
 QString GraphFormatName(int code) {
   switch (code) {
     case gfUnreadable: return QStringLiteral("unreadable");
@@ -483,9 +487,16 @@ QImage LoadGifFile(const QString& fileName, int& frameCount) {
 QImage LoadGifMiddleFrame(const QString& fileName) {
   RequireFile(fileName);
   // Frames are deltas over the ones before: the middle one as the animation composes it.
-  const QImage image = ExtractMiddleFrame(fileName);
+  QImage image = ExtractMiddleFrame(fileName);
   if (image.isNull() || !InSizeWindow(image.size())) return QImage();
-  return ToWorking(image);
+  if (image.format() != QImage::Format_ARGB32) return ToWorking(image);
+  // A GIF's pixels are opaque or clear: made black in place, no second canvas.
+  for (int y = 0; y < image.height(); ++y) {
+    auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
+    for (int x = 0; x < image.width(); ++x) line[x] = qAlpha(line[x]) == 0 ? 0xFF000000u : line[x] | 0xFF000000u;
+  }
+  image.reinterpretAsFormat(WorkingFormat);
+  return image;
 }
 
 QImage LoadJpegFile(const QString& fileName, int scale) {

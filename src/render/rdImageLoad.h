@@ -3,6 +3,8 @@
 // extension for JPEG 2000 and WB1), sane sizes only, photos turned upright, cheap probes of
 // the resolution and cheap thumbnails.
 
+#include "common/ccPictureBounds.h"
+
 #include <QImage>
 #include <QString>
 #include <functional>
@@ -49,12 +51,3 @@ bool IsValidGraph(const QString& fileName);
 // Frames in a GIF (1 for other files that decode, 0 when unknown).
 int FrameCountOf(const QString& fileName);
 
-// Every decoder refuses pictures above this many pixels: a 40000 × 40000 picture would
-// otherwise take 6 GB.
-constexpr qint64 MaxDecodePixels = 16384LL * 16384;
-// No real compression packs more pixels than this into one byte of a file (a one-colour
-// baseline JPEG manages about 130, PNG about 260): a header that claims more is a bomb.
-constexpr qint64 MaxPixelsPerByte = 4096;
-constexpr qint64 MinPlausiblePixels = 1LL << 20;
-// The picture a header claims can be in a file that size.
-bool PlausiblePictureSize(QSize claimed, qint64 fileBytes);

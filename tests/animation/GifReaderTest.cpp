@@ -128,6 +128,45 @@ TEST_F(GifReader, DisposalsAsWorkedOutByHand) {
   EXPECT_EQ(ExtractMiddleFrame(gif).pixel(1, 1), lime);
 }
 
+TEST_F(GifReader, FramesSkippedOnTheWayAreComposedAsPlayedOnes) {
+  // Mostly frames that put back what was under them, among cleared and kept ones, some over
+  // the edge: every frame reached by skipping the ones before is ImageMagick's coalesced one.
+  const QString gif = dir.Path(QStringLiteral("restore.gif"));
+  QStringList args{QStringLiteral("-dispose"), QStringLiteral("none"), QStringLiteral("-size"), QStringLiteral("20x20"), QStringLiteral("xc:red")};
+  const struct {
+    const char* Dispose;
+    const char* Page;
+    const char* Size;
+    const char* Colour;
+  } frames[] = {{"previous", "+0+0", "5x5", "lime"},      {"previous", "+10+3", "4x4", "blue"},   {"background", "+8+8", "6x6", "yellow"},
+                {"previous", "+1+1", "18x18", "navy"},    {"none", "+2+14", "3x3", "white"},     {"previous", "+15+15", "8x8", "black"},
+                {"previous", "+0+10", "20x2", "orange"},  {"background", "+3+3", "4x4", "cyan"}, {"previous", "+6+6", "9x9", "magenta"},
+                {"none", "+12+0", "8x5", "gray"}};
+  for (const auto& f : frames)
+    args << QStringLiteral("-dispose") << QLatin1String(f.Dispose) << QStringLiteral("-page") << QStringLiteral("20x20") + QLatin1String(f.Page)
+         << QStringLiteral("-size") << QLatin1String(f.Size) << QStringLiteral("xc:") + QLatin1String(f.Colour);
+  ASSERT_TRUE(Convert(args << QStringLiteral("-loop") << QStringLiteral("0") << gif));
+  ASSERT_TRUE(Convert({gif, QStringLiteral("-coalesce"), QStringLiteral("PNG32:") + dir.Path(QStringLiteral("r%d.png"))}));
+  const int count = CountGifImages(gif);
+  ASSERT_EQ(count, 11);
+  for (int target = 0; target < count; ++target) {
+    TGifReader reader;
+    ASSERT_TRUE(reader.Open(gif));
+    for (int i = 0; i < target; ++i) ASSERT_TRUE(reader.SkipFrame()) << i;
+    TGifFrame frame;
+    ASSERT_TRUE(reader.NextFrame(&frame)) << target;
+    QString where;
+    EXPECT_TRUE(SameShown(frame.Image, QImage(dir.Path(QStringLiteral("r%1.png").arg(target))), &where)) << target << " " << where.toStdString();
+    // And played on from there, as if every frame had been drawn.
+    if (target + 1 < count) {
+      ASSERT_TRUE(reader.NextFrame(&frame));
+      EXPECT_TRUE(SameShown(frame.Image, QImage(dir.Path(QStringLiteral("r%1.png").arg(target + 1))), &where)) << target << " " << where.toStdString();
+    }
+  }
+  QString where;
+  EXPECT_TRUE(SameShown(ExtractMiddleFrame(gif), QImage(dir.Path(QStringLiteral("r%1.png").arg(count / 2))), &where)) << where.toStdString();
+}
+
 TEST_F(GifReader, BrokenAndHostileFilesFailInTheirLimits) {
   const QByteArray whole = ReadWholeFile(Sample(dir));
   ASSERT_GT(whole.size(), 100);
@@ -157,6 +196,11 @@ TEST_F(GifReader, BrokenAndHostileFilesFailInTheirLimits) {
   TGifReader h;
   EXPECT_FALSE(h.Open(dir.Write(QStringLiteral("huge.gif"), huge), &why));
   EXPECT_EQ(why, QStringLiteral("The GIF is larger than 8192 x 8192 pixels."));
+  // 62 bytes claiming an 8192 x 8192 screen around one pixel: no canvas for that.
+  TGifReader tiny;
+  EXPECT_FALSE(tiny.Open(ImageFixture("screen8192.gif"), &why));
+  EXPECT_EQ(why, QStringLiteral("The GIF's screen is larger than its data can paint."));
+  EXPECT_TRUE(ExtractMiddleFrame(ImageFixture("screen8192.gif")).isNull());
   TGifReader none;
   EXPECT_FALSE(none.Open(dir.Write(QStringLiteral("none.gif"), "GIF89a"), &why));
   EXPECT_FALSE(none.Open(dir.Path(QStringLiteral("missing.gif")), &why));

@@ -281,6 +281,25 @@ TEST_F(ImageLoadTest, SmallFilesClaimingHugePicturesAreRefusedBeforeDecoding) {
   EXPECT_TRUE(LoadGraphAtLeast(truncated, true, [](QSize) { return QSize(500, 400); }).isNull());
 }
 
+TEST_F(ImageLoadTest, AGifScreenLargerThanItsDataCanPaintIsRefused) {
+  // Both 62 bytes around one pixel: a 1024 x 1024 screen is as much as any file may claim.
+  const struct {
+    const char* Fixture;
+    QSize Shown;  // invalid: refused
+  } cases[] = {{"screen8192.gif", QSize()}, {"screen1024.gif", QSize(1024, 1024)}};
+  const auto shown = [](const QImage& image) { return image.isNull() ? QSize() : image.size(); };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Fixture);
+    EXPECT_EQ(QFileInfo(F(c.Fixture)).size(), 62);
+    for (bool wic : {false, true}) EXPECT_EQ(shown(LoadGraph(F(c.Fixture), true, wic)), c.Shown) << wic;
+    int frames = 0;
+    EXPECT_EQ(shown(LoadGifFile(F(c.Fixture), frames)), c.Shown);
+    int w = 0, h = 0;
+    EXPECT_EQ(LoadThumbnail(F(c.Fixture), 64, w, h, frames).isNull(), !c.Shown.isValid());
+    EXPECT_EQ(IsValidGraph(F(c.Fixture)), c.Shown.isValid());
+  }
+}
+
 TEST_F(ImageLoadTest, LargeValidPicturesAndSkippedGifFrames) {
   // Above Qt's own allocation limit, below ours: a picture like any other.
   TRenderImageServices services;
