@@ -59,8 +59,9 @@ int AppendAll(TWallpaperListIO& list, const QStringList& paths) {
   const int before = list.Count();
   QStringList names;
   for (const QString& p : paths) {
-    if (QFileInfo(p).isDir()) list.AppendFolder(QFileInfo(p).absoluteFilePath(), true);
-    else names << (IsWebAddress(p) ? p : QFileInfo(p).absoluteFilePath());
+    if (QFileInfo(p).isDir()) {
+      if (const QString cut = list.AppendFolder(QFileInfo(p).absoluteFilePath(), true); !cut.isEmpty()) Err(cut);
+    } else names << (IsWebAddress(p) ? p : QFileInfo(p).absoluteFilePath());
   }
   if (!names.isEmpty()) list.AppendFiles(names, false);
   return list.Count() - before;

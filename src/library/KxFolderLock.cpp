@@ -48,7 +48,7 @@ bool TFolderLock::Start(const QString& folder, const QString& lockPlaylist, QStr
     FWatch.SetWatchSubTree(true);
     // Watching first: whatever is made while the list is rebuilt arrives as events afterwards.
     if (FWatch.Start(&problem)) {
-      FList.LockOnFolder(FFolder, lockPlaylist);
+      if (const QString cut = FList.LockOnFolder(FFolder, lockPlaylist); !cut.isEmpty()) emit Notice(cut);
       return true;
     }
   }
@@ -155,13 +155,16 @@ void TFolderLock::Rescan() {
     EndWith(QStringLiteral("Folder does not exist:") + sLineBreak + FFolder);
     return;
   }
-  const QStringList files = TWallpaperList::FolderFiles(FFolder, true);
+  QString cut;
+  const QStringList files = TWallpaperList::FolderFiles(FFolder, true, &cut);
   const QSet<QString> present(files.begin(), files.end());
   QSet<QString> listed;
   for (int i = 0; i < FList.Count(); ++i)
     if (!FList.Items(i)->IsOnline()) listed.insert(FList.Items(i)->LocalFile);
-  for (const QString& f : listed)
-    if (f.startsWith(FFolder) && !present.contains(f)) FToRemove.insert(f);
+  // A scan cut short has not seen everything: what it missed is not gone.
+  if (cut.isEmpty())
+    for (const QString& f : listed)
+      if (f.startsWith(FFolder) && !present.contains(f)) FToRemove.insert(f);
   for (const QString& f : files)
     if (!listed.contains(f) && !FAppeared.contains(f)) FToAdd.insert(f);
   Settle();

@@ -3,6 +3,7 @@
 // about it, its counters, its thumbnail and its rendering properties.
 
 #include "common/ccFileKinds.h"
+#include "common/ccFolderWalk.h"
 #include "online/HttpClient.h"
 
 #include <QDateTime>
@@ -57,6 +58,7 @@ struct TLibraryEnv {
   std::function<QDateTime()> Now;
   std::function<quint32(quint32)> Random;  // uniform in [0, n)
   TWebLimits DownloadLimits;
+  TFolderWalkLimits FolderScanLimits;
   QString Thumbs() const;
   QString Downloads() const;
   QDateTime CurrentTime() const { return Now ? Now() : QDateTime::currentDateTime(); }

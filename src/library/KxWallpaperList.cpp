@@ -3,6 +3,7 @@
 #include "common/ccErrors.h"
 #include "common/ccFileKinds.h"
 #include "common/ccFileNames.h"
+#include "common/ccFolderWalk.h"
 #include "common/ccFolders.h"
 #include "common/ccLog.h"
 #include "common/ccMessages.h"
@@ -347,13 +348,15 @@ QString TWallpaperList::SupportedFilesFilter() {
   return QStringLiteral("All supported types (") + lower.join(QLatin1Char(' ')) + QLatin1Char(')');
 }
 
-QStringList TWallpaperList::FolderFiles(const QString& folder, bool subfolders) {
+QStringList TWallpaperList::FolderFiles(const QString& folder, bool subfolders, QString* cut) {
   // Linked folders are followed (a Pictures folder on another disk), each real folder once so
-  // link loops end; hidden files and folders stay out, as everywhere on this desktop.
+  // link loops end, never one leading back up or out into the system; hidden files and folders
+  // stay out, as everywhere on this desktop.
   QStringList files;
   QSet<QByteArray> seen;
   QStringList pending{folder};
   const QStringList mask = FolderMask();
+  TFolderWalkBudget budget(LibraryEnv().FolderScanLimits);
   while (!pending.isEmpty()) {
     const QString current = pending.takeFirst();
     const QByteArray identity = FolderIdentity(current);
@@ -363,9 +366,23 @@ QStringList TWallpaperList::FolderFiles(const QString& folder, bool subfolders) 
     const TFolderListing listing = ListFolder(current, false);
     for (const QString& file : listing.Files)
       if (QDir::match(mask, MatchableFileName(file.mid(file.lastIndexOf(QLatin1Char('/')) + 1)))) files << file;
+    if (!budget.Spend(listing.Files.size() + listing.Folders.size())) break;
+    if (!subfolders) continue;
     QStringList subs = listing.Folders;
     subs.sort();
-    if (subfolders) pending << subs;
+    for (const QString& sub : std::as_const(subs)) {
+      if (IsFolderLink(sub)) {
+        if (const QString why = RefusedFolderLink(folder, current, sub); !why.isEmpty()) {
+          LogIfReady(lvVerbose, QStringLiteral("Linked folder not followed, ") + why + QStringLiteral(": ") + PrintableFileName(sub));
+          continue;
+        }
+      }
+      pending << sub;
+    }
+  }
+  if (budget.Exhausted()) {
+    LogIfReady(lvWarnings, budget.Cut(folder));
+    if (cut) *cut = budget.Cut(folder);
   }
   // The file system's order is arbitrary; users expect names in order.
   std::sort(files.begin(), files.end(), [](const QString& a, const QString& b) {
@@ -374,13 +391,15 @@ QStringList TWallpaperList::FolderFiles(const QString& folder, bool subfolders) 
   return files;
 }
 
-void TWallpaperList::AppendFolder(const QString& folder, bool appendSubfolders) {
+QString TWallpaperList::AppendFolder(const QString& folder, bool appendSubfolders) {
   if (!FileFacts(folder).IsDir) {
     ShowErrorBox(QStringLiteral("Folder does not exist:") + sLineBreak + folder);
-    return;
+    return {};
   }
-  QStringList files = FolderFiles(folder, appendSubfolders);
+  QString cut;
+  QStringList files = FolderFiles(folder, appendSubfolders, &cut);
   if (!files.isEmpty()) AppendFiles(files, false);
+  return cut;
 }
 
 void TWallpaperList::AnnounceRemoval(PWallpaper w) {

@@ -78,7 +78,8 @@ public:
   int FindWallpaper(PWallpaper wallpaper) const;
   void AppendFile(const QString& newFile);
   int AppendFiles(QStringList& newFiles, bool isDynamic);
-  void AppendFolder(const QString& folder, bool appendSubfolders);
+  // Empty, or why only part of the folder was read (also logged).
+  QString AppendFolder(const QString& folder, bool appendSubfolders);
   void DeleteItem(int index);
   void DeleteItem(PWallpaper wallpaper, bool physically);
   void DeleteRange(const QRect& selection, int colCount, bool physically);
@@ -88,8 +89,9 @@ public:
   int DeleteByFileNames(const QSet<QString>& files, const QStringList& folders = {});
   // "All supported types (*.jpg …)" for file dialogs.
   static QString SupportedFilesFilter();
-  // The picture and video files of a folder (and its subfolders), sorted by name.
-  static QStringList FolderFiles(const QString& folder, bool subfolders);
+  // The picture and video files of a folder (and its subfolders), sorted by name. A scan that
+  // reached LibraryEnv().FolderScanLimits keeps what it found, logs it and says it in *cut.
+  static QStringList FolderFiles(const QString& folder, bool subfolders, QString* cut = nullptr);
   void DeleteDuplicates();
   void DeleteDeadFiles();
   void ResetPlayed();

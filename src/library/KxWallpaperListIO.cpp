@@ -216,13 +216,14 @@ bool TWallpaperListIO::LoadFolder(const QString& folder, const QString& saveAs) 
   return true;
 }
 
-void TWallpaperListIO::LockOnFolder(const QString& folder, const QString& playlistName) {
+QString TWallpaperListIO::LockOnFolder(const QString& folder, const QString& playlistName) {
   int cursor = 0;
   if (QFileInfo(playlistName).isFile() && Load(playlistName, cursor)) ClearOnlyList();
   else Clear();
-  AppendFolder(folder, true);
+  const QString cut = AppendFolder(folder, true);
   FileName = playlistName;
   if (OnLoaded) OnLoaded();
+  return cut;
 }
 
 void TWallpaperListIO::BuildPredefinedPlaylist(const QString& txtFile) {

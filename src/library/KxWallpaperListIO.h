@@ -24,7 +24,8 @@ public:
   void LoadDefaultPlaylist(bool loadMyPictures);
   void LoadFromMyPictures();
   bool LoadFolder(const QString& folder, const QString& saveAs);
-  void LockOnFolder(const QString& folder, const QString& playlistName);
+  // Empty, or why only part of the folder was read.
+  QString LockOnFolder(const QString& folder, const QString& playlistName);
   void BuildPredefinedPlaylist(const QString& txtFile);
 
 private:

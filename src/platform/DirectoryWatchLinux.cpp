@@ -5,6 +5,8 @@
 #include "platform/DirectoryWatch.h"
 #include "platform/DirectoryWatchThread.h"
 
+#include "common/ccFolderWalk.h"
+
 #include <QDir>
 #include <QFileInfo>
 #include <QHash>
@@ -69,7 +71,10 @@ public:
       return false;
     }
     FPaths.insert(wd, QString());
-    if (FSubTree) AddSubfolders(QString(), nullptr, waAdded);
+    if (FSubTree) {
+      NewWalk();
+      AddSubfolders(QString(), nullptr, waAdded);
+    }
     if (const QString remote = RemoteFileSystem(FRoot); !remote.isEmpty())
       Degrade(QStringLiteral("The folder is on a network file system (%1): changes made from other computers are found only "
                              "by checking the folder now and then.")
@@ -97,14 +102,24 @@ private:
     Post([why](TDirectoryWatch* o) { emit o->Degraded(why); });
   }
 
+  // Each walk through the tree has limits of its own.
+  void NewWalk() { FBudget = TFolderWalkBudget(TFolderWalkLimits()); }
+
   // Watches `folder` (relative) and everything below it; the files found are reported as
   // `foundAs`. The watch comes before the listing, so a file made meanwhile is not missed.
-  void AddTree(const QString& folder, QList<TWatchEvent>* found, TWatchAction foundAs) {
+  void AddTree(const QString& folder, QList<TWatchEvent>* found, TWatchAction foundAs, bool linked = false) {
+    if (!FBudget.Spend(1)) {
+      Degrade(FBudget.Cut(FRoot));
+      return;
+    }
     const QString full = FRoot + QLatin1Char('/') + folder;
-    const int wd = inotify_add_watch(FInotify, QFile::encodeName(full).constData(), kMask);
+    // A linked folder is watched where it leads.
+    const int wd = inotify_add_watch(FInotify, QFile::encodeName(full).constData(), linked ? kMask & ~IN_DONT_FOLLOW : kMask);
     if (wd < 0) {
       if (errno == ENOSPC) Degrade(NoSpaceText());
       if (errno != ENOSPC) return;  // gone already, or not ours to read
+    } else if (FPaths.contains(wd)) {
+      return;  // the same folder through a second link: watched once, so link loops end
     } else {
       FPaths.insert(wd, folder);
     }
@@ -116,10 +131,15 @@ private:
   }
 
   void AddSubfolders(const QString& folder, QList<TWatchEvent>* found, TWatchAction foundAs) {
-    const QDir dir(FRoot + QLatin1Char('/') + folder);
-    // Linked folders are not followed: a link to a parent would never end.
-    for (const QFileInfo& sub : dir.entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden))
-      if (!sub.isSymLink()) AddTree(Join(folder, sub.fileName()), found, foundAs);
+    const QString parent = FRoot + QLatin1Char('/') + folder;
+    const QDir dir(parent);
+    // Linked folders are followed as the folder scan follows them: never back up the tree,
+    // to the home folder or into the system's folders.
+    for (const QFileInfo& sub : dir.entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden)) {
+      const bool linked = sub.isSymLink();
+      if (linked && !RefusedFolderLink(FRoot, parent, sub.filePath()).isEmpty()) continue;
+      AddTree(Join(folder, sub.fileName()), found, foundAs, linked);
+    }
   }
 
   void ForgetTree(const QString& folder) {
@@ -167,7 +187,10 @@ private:
           Handle(*ev, batch, overflow, gone);
         }
       }
-      if (overflow && !gone && FSubTree) AddSubfolders(QString(), nullptr, waAdded);  // folders made meanwhile
+      if (overflow && !gone && FSubTree) {  // folders made meanwhile
+        NewWalk();
+        AddSubfolders(QString(), nullptr, waAdded);
+      }
       if (!batch.isEmpty())
         Post([batch](TDirectoryWatch* o) { emit o->Changes(batch); });
       if (overflow) Post([](TDirectoryWatch* o) { emit o->Overflow(); });
@@ -195,6 +218,7 @@ private:
     const QString name = Join(at.value(), QFile::decodeName(ev.name));
     if (ev.mask & IN_ISDIR) {
       if (!FSubTree) return;
+      NewWalk();
       if (ev.mask & IN_CREATE) AddTree(name, &batch, waAdded);
       else if (ev.mask & IN_MOVED_TO) AddTree(name, &batch, waRenamedNew);
       else if (ev.mask & (IN_MOVED_FROM | IN_DELETE)) {
@@ -243,6 +267,7 @@ private:
   std::thread FThread;
   QHash<int, QString> FPaths;  // watch → folder relative to the root ("" is the root)
   QSet<QString> FWriting;
+  TFolderWalkBudget FBudget{TFolderWalkLimits()};
 
 };
 

@@ -67,6 +67,37 @@ TEST(KorvexctlPlaylist, CreateAddInfoAndList) {
   EXPECT_EQ(run.Code, 2);
 }
 
+TEST(KorvexctlPlaylist, AFolderWithLinksBackUpAddsOnlyItsOwnPictures) {
+  TTestDir dir;
+  QImage image(400, 300, QImage::Format_RGB32);  // noise: above the small-file threshold
+  for (int y = 0; y < 300; ++y)
+    for (int x = 0; x < 400; ++x) image.setPixel(x, y, qRgb(x & 255, (x * y) & 255, (y * 3) & 255));
+  for (const char* name : {"pics/one.png", "pics/sub/two.png", "home/at-home.png", "beside.png"}) {
+    QDir().mkpath(QFileInfo(dir.Path(QString::fromLatin1(name))).path());
+    ASSERT_TRUE(image.save(dir.Path(QString::fromLatin1(name))));
+  }
+  const QString home = dir.Path(QStringLiteral("home"));
+  QProcess sh;
+  sh.setWorkingDirectory(dir.Path(QStringLiteral("pics")));
+  sh.start(QStringLiteral("bash"), {QStringLiteral("-ec"), QStringLiteral("ln -s / root; ln -s . self; ln -s .. up; ln -s ../.. sub/back; "
+                                                                          "ln -s /proc/self/fdinfo proc; ln -s ") + home +
+                                                               QStringLiteral(" home")});
+  ASSERT_TRUE(sh.waitForFinished(10000) && sh.exitCode() == 0);
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+  env.insert(QStringLiteral("HOME"), home);
+  const QString list = dir.Path(QStringLiteral("links.Korvex"));
+  const TRun run = RunProgram(QStringLiteral(KORVEXCTL), {QStringLiteral("playlist"), QStringLiteral("create"), list, dir.Path(QStringLiteral("pics"))},
+                              home, env, 60000);
+  ASSERT_EQ(run.Code, 0) << run.Err.toStdString();
+  EXPECT_TRUE(run.Out.contains(QStringLiteral("with 2 items"))) << run.Out.toStdString();
+  const TRun listed = Korvexctl({QStringLiteral("playlist"), QStringLiteral("list"), list}, home);
+  const QStringList lines = listed.Out.trimmed().split(QLatin1Char('\n'));
+  ASSERT_EQ(lines.size(), 2) << listed.Out.toStdString();
+  EXPECT_TRUE(lines[0].endsWith(dir.Path(QStringLiteral("pics/one.png"))));
+  EXPECT_TRUE(lines[1].endsWith(dir.Path(QStringLiteral("pics/sub/two.png"))));
+}
+
 TEST(KorvexctlPlaylist, PropertiesAreShownAndChangedAllOrNone) {
   TTestDir dir;
   const QString home = dir.Path(QStringLiteral("home"));

@@ -169,3 +169,20 @@ TEST_F(FolderLock, RefusesWhatItCannotWatch) {
   }
   EXPECT_EQ(List.Count(), 0);
 }
+
+TEST_F(FolderLock, LinkedFoldersAreFollowedButNeverBackUpOrIntoTheSystem) {
+  Make(QStringLiteral("a.jpg"));
+  const QString elsewhere = Dir.Path(QStringLiteral("elsewhere"));
+  ASSERT_TRUE(QDir().mkpath(elsewhere));
+  ASSERT_TRUE(WriteWholeFile(elsewhere + QStringLiteral("/far.jpg"), QByteArray(200, 'x')));
+  ASSERT_TRUE(WriteWholeFile(Dir.Path(QStringLiteral("beside.jpg")), QByteArray(200, 'x')));
+  ASSERT_TRUE(Shell(QStringLiteral("ln -s / root && ln -s . self && ln -s .. up && ln -s /proc/self/fdinfo proc && ln -s ") +
+                    elsewhere + QStringLiteral(" linked")));
+  ASSERT_TRUE(Lock.Start(Folder, Dir.Path(QStringLiteral("Lock.Korvex"))));
+  EXPECT_EQ(Names(), (QStringList{"a.jpg", "linked/far.jpg"}));
+  // The linked folder is watched too; the folders it must not follow are not.
+  ASSERT_TRUE(Shell(QStringLiteral("cp a.jpg ../elsewhere/near.jpg && cp a.jpg ../beside2.jpg")));
+  EXPECT_TRUE(Shows({"a.jpg", "linked/far.jpg", "linked/near.jpg"})) << Names().join(QLatin1Char(' ')).toStdString();
+  QTest::qWait(300);
+  EXPECT_TRUE(Shows({"a.jpg", "linked/far.jpg", "linked/near.jpg"}, 0)) << Names().join(QLatin1Char(' ')).toStdString();
+}

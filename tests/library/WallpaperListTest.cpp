@@ -12,6 +12,7 @@
 #include <QFileInfo>
 #include <QImage>
 #include <QStandardPaths>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
@@ -314,6 +315,75 @@ TEST_F(ListTest, LinkedFoldersAreFollowedOnceAndHiddenOnesSkipped) {
   for (int i = 0; i < list.Count(); ++i) names << QFileInfo(list.Items(i)->LocalFile).fileName();
   names.sort();
   EXPECT_EQ(names, (QStringList{QStringLiteral("far.png"), QStringLiteral("near.png")}));
+}
+
+TEST_F(ListTest, LinksBackUpHomeOrIntoTheSystemAreNotFollowed) {
+  // Pictures the scan must not reach: beside the folder, in the home folder, under /dev.
+  Image(QStringLiteral("pics/real.png"));
+  Image(QStringLiteral("pics/sub/deep.png"));
+  Image(QStringLiteral("beside.png"));
+  Image(QStringLiteral("elsewhere/far.png"));
+  const QString home = QDir::homePath();
+  ASSERT_TRUE(QImage(8, 8, QImage::Format_RGB32).save(home + QStringLiteral("/at-home.png")));
+  QTemporaryDir shm(QStringLiteral("/dev/shm/korvex-scan-XXXXXX"));
+  ASSERT_TRUE(shm.isValid());
+  ASSERT_TRUE(QImage(8, 8, QImage::Format_RGB32).save(shm.path() + QStringLiteral("/in-dev.png")));
+  const struct {
+    const char* Name;
+    QString Target;
+  } links[] = {
+      {"pics/root", QStringLiteral("/")},
+      {"pics/self", QStringLiteral(".")},
+      {"pics/up", QStringLiteral("..")},
+      {"pics/sub/back", QStringLiteral("../..")},
+      {"pics/home", home},
+      {"pics/shm", shm.path()},
+      {"pics/proc", QStringLiteral("/proc/self/fdinfo")},
+      {"pics/linked", dir.Path(QStringLiteral("elsewhere"))},  // still followed
+  };
+  for (const auto& l : links)
+    ASSERT_EQ(::symlink(QFile::encodeName(l.Target).constData(), QFile::encodeName(dir.Path(QString::fromLatin1(l.Name))).constData()), 0)
+        << l.Name;
+  TRichLog log;
+  log.Verbosity = lvVerbose;
+  TWallpaperList list;
+  list.FileThreshSmall = 0;
+  EXPECT_EQ(list.AppendFolder(dir.Path(QStringLiteral("pics")), true), QString());
+  QStringList names;
+  for (int i = 0; i < list.Count(); ++i) names << QFileInfo(list.Items(i)->LocalFile).fileName();
+  names.sort();
+  EXPECT_EQ(names, (QStringList{QStringLiteral("deep.png"), QStringLiteral("far.png"), QStringLiteral("real.png")}));
+  EXPECT_EQ(log.PlainText().count(QStringLiteral("Linked folder not followed")), 7) << log.PlainText().toStdString();
+}
+
+TEST_F(ListTest, AScanStopsAtItsLimitsAndSaysSo) {
+  for (int i = 0; i < 30; ++i) Image(QStringLiteral("many/f%1/p.png").arg(i, 2, 10, QLatin1Char('0')), 8);
+  const struct {
+    const char* What;
+    qint64 MaxNames, MaxMs;
+    const char* Cut;
+  } cases[] = {
+      {"by count", 10, 60000, "stopped after 10 names"},
+      {"by time", 1000000, 0, "stopped after 0 seconds"},
+      {"within both", 1000000, 60000, nullptr},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.What);
+    LibraryEnv().FolderScanLimits = {c.MaxNames, c.MaxMs};
+    TRichLog log;
+    TWallpaperList list;
+    list.FileThreshSmall = 0;
+    const QString cut = list.AppendFolder(dir.Path(QStringLiteral("many")), true);
+    if (!c.Cut) {
+      EXPECT_EQ(cut, QString());
+      EXPECT_EQ(list.Count(), 30);
+      continue;
+    }
+    EXPECT_TRUE(cut.contains(QLatin1String(c.Cut))) << cut.toStdString();
+    EXPECT_TRUE(cut.endsWith(dir.Path(QStringLiteral("many")))) << cut.toStdString();
+    EXPECT_TRUE(log.PlainText().contains(cut)) << log.PlainText().toStdString();
+    EXPECT_LT(list.Count(), 30);
+  }
 }
 
 TEST_F(ListTest, AdmissionBoundaries) {

@@ -83,7 +83,8 @@ TDropResult RunDrop(const TDropPlan& plan, const TDropData& drop, TPlaylistHolde
       r.Changed = true;
       break;
     case daAppendFiles: {
-      for (const QString& f : plan.Folders) list.AppendFolder(f, true);
+      for (const QString& f : plan.Folders)
+        if (const QString cut = list.AppendFolder(f, true); !cut.isEmpty()) r.Warning = cut;
       QStringList files = plan.Files;
       if (!files.isEmpty()) list.AppendFiles(files, false);
       if (!list.IsEmpty()) playlist.Playlist.SetCursorPosition(list.Count() - 1);

@@ -402,8 +402,8 @@ void TfrmPlaylist::AppendDropped(const QStringList& files) {
   QStringList names;
   TBusyCursor busy;
   for (const QString& f : files) {
-    if (QFileInfo(f).isDir()) FList.AppendFolder(f, true);
-    else names << f;
+    if (!QFileInfo(f).isDir()) names << f;
+    else if (const QString cut = FList.AppendFolder(f, true); !cut.isEmpty()) emit StatusText(cut);
   }
   FPlaylist.AppendFiles(names, false);
 }
@@ -427,7 +427,7 @@ void TfrmPlaylist::AddFolder() {
   FUi->actAddFolder->setEnabled(false);
   {
     TBusyCursor busy;
-    FList.AppendFolder(folder, true);
+    if (const QString cut = FList.AppendFolder(folder, true); !cut.isEmpty()) emit StatusText(cut);
     FPlaylist.SelectLastItem();
   }
   FUi->actAddFolder->setEnabled(!FLock.Running());
