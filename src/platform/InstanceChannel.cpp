@@ -8,6 +8,7 @@
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QLockFile>
+#include <QTimer>
 #include <QtEndian>
 
 #ifndef _WIN32
@@ -196,10 +197,34 @@ void TInstanceServer::Accept() {
       continue;
     }
 #endif
+    FOpen.removeAll(nullptr);
+    if (FOpen.size() >= kMaxInstanceConnections && !MakeRoom()) {
+      Refuse(socket, QStringLiteral("more than %1 connections at once; one was refused").arg(kMaxInstanceConnections));
+      continue;
+    }
+    FOpen << socket;
     socket->setProperty("korvexBuffer", QByteArray());
+    // A peer that never finishes its message must not hold the connection for good.
+    auto* deadline = new QTimer(socket);
+    deadline->setObjectName(QStringLiteral("korvexDeadline"));
+    deadline->setSingleShot(true);
+    connect(deadline, &QTimer::timeout, this, [this, socket] {
+      Refuse(socket, QStringLiteral("a connection that sent no whole message within %1 s was dropped").arg(kInstanceFrameTimeoutMs / 1000));
+    });
+    deadline->start(kInstanceFrameTimeoutMs);
     connect(socket, &QLocalSocket::readyRead, this, [this, socket] { ReadFrom(socket); });
     if (socket->bytesAvailable() > 0) ReadFrom(socket);
   }
+}
+
+bool TInstanceServer::MakeRoom() {
+  for (qsizetype i = 0; i < FOpen.size(); ++i) {
+    QLocalSocket* oldest = FOpen[i];
+    if (!oldest || !oldest->findChild<QTimer*>(QStringLiteral("korvexDeadline"))) continue;
+    Refuse(oldest, QStringLiteral("more than %1 connections at once; the oldest unfinished one was dropped").arg(kMaxInstanceConnections));
+    return true;
+  }
+  return false;
 }
 
 void TInstanceServer::ReadFrom(QLocalSocket* socket) {
@@ -213,6 +238,7 @@ void TInstanceServer::ReadFrom(QLocalSocket* socket) {
     return;
   }
   if (!whole) return;
+  delete socket->findChild<QTimer*>(QStringLiteral("korvexDeadline"));
   disconnect(socket, &QLocalSocket::readyRead, this, nullptr);
   if (FReady) Answer(socket, message);
   else FWaiting.append({socket, message});
@@ -227,6 +253,8 @@ void TInstanceServer::Answer(QLocalSocket* socket, const QString& message) {
 }
 
 void TInstanceServer::Refuse(QLocalSocket* socket, const QString& why) {
+  delete socket->findChild<QTimer*>(QStringLiteral("korvexDeadline"));
+  FOpen.removeAll(socket);
   if (OnRefused) OnRefused(why);
   socket->abort();
   socket->deleteLater();

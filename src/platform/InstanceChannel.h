@@ -15,6 +15,12 @@ class QLockFile;
 
 // Messages and replies are UTF-8 text up to this size.
 constexpr int kMaxInstanceMessage = 64 * 1024;
+// A sender has this long to send its whole message; then it is dropped.
+constexpr int kInstanceFrameTimeoutMs = 5000;
+// Open connections at most. Each start or command of the user's sends one message and waits
+// for one answer, so even a script firing commands during a slow start-up stays far below;
+// 32 bounds what idle peers can hold (descriptors, up to 64 KiB of buffer each).
+constexpr int kMaxInstanceConnections = 32;
 
 // The folder of the socket: $XDG_RUNTIME_DIR/korvex/, else a private folder of ours in the
 // temporary folder. Created 0700; refused (empty) when it is a link or belongs to someone else.
@@ -50,6 +56,8 @@ public:
 
 private:
   void Accept();
+  // Makes room for one more: the oldest connection still without a whole message goes.
+  bool MakeRoom();
   void ReadFrom(QLocalSocket* socket);
   void Answer(QLocalSocket* socket, const QString& message);
   void Refuse(QLocalSocket* socket, const QString& why);
@@ -58,6 +66,7 @@ private:
   QString FPath;
   bool FReady = false;
   QList<QPair<QPointer<QLocalSocket>, QString>> FWaiting;
+  QList<QPointer<QLocalSocket>> FOpen;  // in the order they came
 };
 
 // Frames: a 4-byte little-endian length, then the UTF-8 text.

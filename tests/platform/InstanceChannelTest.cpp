@@ -7,11 +7,14 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QLocalSocket>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QThread>
 #include <gtest/gtest.h>
+#include <algorithm>
 #include <atomic>
+#include <memory>
 #include <sys/stat.h>
 
 namespace {
@@ -145,4 +148,65 @@ TEST_F(InstanceChannel, AProcessOfAnotherUserIsRefused) {
       << p.readAllStandardError().toStdString();
   EXPECT_FALSE(answered);
   EXPECT_TRUE(refusal.contains(QStringLiteral("65534"))) << refusal.toStdString();
+}
+
+TEST_F(InstanceChannel, PeersThatNeverFinishAMessageAreDroppedWhileHandOversGoOn) {
+  TInstanceServer server;
+  QString why;
+  ASSERT_EQ(server.Listen(&why), TInstanceServer::lsListening) << why.toStdString();
+  server.SetReady(true);
+  QStringList heard;
+  server.OnMessage = [&](const QString& m) {
+    heard << m;
+    return QStringLiteral("ok");
+  };
+  // Many more than may be open at once: half send nothing, half stop inside their message.
+  std::vector<std::unique_ptr<QLocalSocket>> idle;
+  for (int i = 0; i < 3 * kMaxInstanceConnections; ++i) {
+    auto peer = std::make_unique<QLocalSocket>();
+    peer->connectToServer(server.SocketPath());
+    QElapsedTimer clock;
+    clock.start();
+    while (peer->state() != QLocalSocket::ConnectedState && clock.elapsed() < 10000) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    ASSERT_EQ(peer->state(), QLocalSocket::ConnectedState) << i;
+    if (i % 2) peer->write(FrameMessage(QStringLiteral("next")).left(6));
+    peer->flush();
+    idle.push_back(std::move(peer));
+  }
+  TSendResult result = TSendResult::Failed;
+  EXPECT_EQ(SendAndServe(QStringLiteral("first"), &result), QStringLiteral("ok"));
+  EXPECT_EQ(result, TSendResult::Answered);
+
+  // Generous: each is dropped once its time is up; none stays for good.
+  const auto open = [&] { return std::count_if(idle.begin(), idle.end(), [](const auto& p) { return p->state() != QLocalSocket::UnconnectedState; }); };
+  QElapsedTimer clock;
+  clock.start();
+  while (open() > 0 && clock.elapsed() < 6 * kInstanceFrameTimeoutMs) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+  EXPECT_EQ(open(), 0);
+  EXPECT_EQ(SendAndServe(QStringLiteral("second"), &result), QStringLiteral("ok"));
+  EXPECT_EQ(heard, (QStringList{QStringLiteral("first"), QStringLiteral("second")}));
+}
+
+TEST_F(InstanceChannel, AWholeMessageWaitingForTheStartUpIsNotDropped) {
+  TInstanceServer server;
+  QString why;
+  ASSERT_EQ(server.Listen(&why), TInstanceServer::lsListening) << why.toStdString();
+  server.OnMessage = [](const QString& m) { return QStringLiteral("ok ") + m; };
+  TSendResult result = TSendResult::Failed;
+  QString reply;
+  std::atomic<bool> done = false;
+  std::unique_ptr<QThread> sender(QThread::create([&] {
+    result = SendToInstance(QStringLiteral("next"), &reply, 4 * kInstanceFrameTimeoutMs);
+    done = true;
+  }));
+  sender->start();
+  // A start-up longer than the time a sender has to finish its message.
+  QElapsedTimer clock;
+  clock.start();
+  while (clock.elapsed() < kInstanceFrameTimeoutMs + 1500) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+  server.SetReady(true);
+  while (!done && clock.elapsed() < 4 * kInstanceFrameTimeoutMs) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+  sender->wait();
+  EXPECT_EQ(result, TSendResult::Answered);
+  EXPECT_EQ(reply, QStringLiteral("ok next"));
 }
