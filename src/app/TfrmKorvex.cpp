@@ -47,6 +47,7 @@
 #include "render/ui/TMonitorsView.h"
 #include "app/TMonitorCommands.h"
 #include "render/ui/TfrmWallProp.h"
+#include "render/ui/TfrmMultimonCfg.h"
 #include "schedule/ui/TfrmPower.h"
 #include "schedule/ui/TfrmReminder.h"
 #include "schedule/ui/TfrmTimer.h"
@@ -64,11 +65,14 @@
 #include <QCloseEvent>
 #include <QDragEnterEvent>
 #include <QMimeData>
+#include <QLayout>
+#include <QPointer>
 #include <QDateTime>
 #include <QDesktopServices>
 #include <QFileInfo>
 #include <QImageReader>
 #include <QLabel>
+#include <QPushButton>
 #include <QStackedWidget>
 #include <QMenu>
 #include <QScreen>
@@ -76,6 +80,30 @@
 
 namespace {
 const QString kMainForm = QStringLiteral("Main Form");
+
+// Runs `clicked` when the widget is clicked.
+class TClickFilter : public QObject {
+public:
+  TClickFilter(QWidget* widget, std::function<void()> clicked) : QObject(widget), FClicked(std::move(clicked)) {
+    widget->installEventFilter(this);
+  }
+  bool eventFilter(QObject*, QEvent* event) override {
+    if (event->type() == QEvent::MouseButtonRelease) FClicked();
+    return false;
+  }
+
+private:
+  std::function<void()> FClicked;
+};
+
+// Installed beside the program.
+QString UninstallerPath() {
+#ifdef _WIN32
+  return SystemFolder() + QStringLiteral("Uninstall.exe");
+#else
+  return ProgramFolder() + QStringLiteral("korvex-uninstall");
+#endif
+}
 
 }  // namespace
 
@@ -115,14 +143,42 @@ TfrmKorvex::TfrmKorvex(TInstanceServer* server, const QString& startFile, QWidge
 
 TfrmKorvex::~TfrmKorvex() {
   CleanUp();
-  // It holds the list's callbacks: it goes before the list does (a question box it shows may
-  // still be open when the program is told to end, so not earlier).
-  delete FPlaylistWnd;
-  // It unregisters its hot keys when it goes, and the hot keys go with our members, before
-  // the children are freed.
-  delete FSettingsWnd;
-  // It watches the list's records, and the list is a member.
-  delete FPreviewThumbs;
+  FreeWindows();
+}
+
+// Qt frees the children after our members, and the windows use the members as they go (the
+// settings file, the playlist, the hot keys): every child goes here first, the windows in
+// their order. Not in CleanUp: a question box a window shows may still be open then.
+void TfrmKorvex::FreeWindows() {
+  if (FServer) FServer->OnMessage = nullptr;
+  const auto free = [](auto*& window) { delete std::exchange(window, nullptr); };
+  if (FAnimation) FAnimation->Animator().Close();
+  free(FComposer);
+  free(FTranslator);
+  free(FUpdater);
+  free(FMatrix);
+  free(FPower);
+  free(FClockDsk);
+  free(FPlstModifiers);
+  free(FPhotoPile);
+  free(FReminder);
+  free(FTimer);
+  free(FPlaylistWnd);
+  free(FSettingsPlst);
+  free(FSettingsWnd);
+  free(FAnimation);
+  free(FPreviewThumbs);
+  // The rest (made on demand, the tray, the panels); the log last, as anything may still log.
+  QList<QPointer<QObject>> rest;
+  for (QObject* child : children())
+    if (child != FLog && !qobject_cast<QLayout*>(child)) rest << child;
+  for (const QPointer<QObject>& child : rest) delete child.data();
+  FSkins = nullptr;
+  FRemote = nullptr;
+  FMonitorCommands = nullptr;
+  FTray = nullptr;
+  FTrayMenu = nullptr;
+  free(FLog);
 }
 
 void TfrmKorvex::SetCaption(const QString& caption) {
@@ -170,18 +226,26 @@ void TfrmKorvex::CreateWindows() {
   connect(previewThumbs, &TThumbnailService::Ready, this, [this](PWallpaper w) {
     if (FUi->imgPreview->Wallpaper == w) ShowPreview(w);
   });
-  // A click on the preview opens the current wallpaper's properties.
+  // A click on the preview opens the current wallpaper's properties, when the command may.
   connect(FUi->imgPreview, &TPreviewImage::Clicked, this, [this] {
-    if (!FPlaylist.List.IsEmpty() && FPlaylist.Playlist.CurrentWallpaper()) EditWallpaperProperties(FPlaylist.Playlist.CurrentWallpaper());
+    const auto* properties = FPlaylistWnd ? FPlaylistWnd->findChild<QAction*>(PropertiesCommandName()) : nullptr;
+    if (properties && properties->isEnabled() && !FPlaylist.List.IsEmpty() && FPlaylist.Playlist.CurrentWallpaper())
+      EditWallpaperProperties(FPlaylist.Playlist.CurrentWallpaper());
   });
+  FCycle->NoCurrentWallpaper = [this] {
+    FMenusDue.stop();  // a refresh still due would bring the current one back
+    ToggleMenusFor(nullptr);
+  };
   FCycle->ShowPreview = [this](PWallpaper w) {
     ShowPreview(w);
-    FMenusDue.start();
+    if (w) FMenusDue.start();
     if (FPlaylistWnd) FPlaylistWnd->PreDownloadNext();  // the next change need not wait for the network
   };
   FPlaylistWnd = new TfrmPlaylist(FPlaylist.Playlist, PlaylistWindowHost(), FUi->tabPlaylist);
   FUi->layPlaylistPage->addWidget(FPlaylistWnd);
-  FUi->menuBar->insertMenu(FUi->mnuMode->menuAction(), FPlaylistWnd->Menus().first());
+  FUi->menuBar->insertMenu(FUi->mnuWallpaper->menuAction(), FPlaylistWnd->Menus().first());
+  FPlaylistWnd->Menus().first()->addSeparator();
+  FPlaylistWnd->Menus().first()->addAction(FUi->mnuExitKorvex);
   connect(FPlaylistWnd, &TfrmPlaylist::PlaylistChanged, &FMenusDue, qOverload<>(&QTimer::start));
   connect(FPlaylistWnd, &TfrmPlaylist::StatusText, this, [this](const QString& t) { statusBar()->showMessage(t); });
   connect(FPlaylistWnd, &TfrmPlaylist::NoticeText, this, &TfrmKorvex::ShowNotice);
@@ -203,6 +267,16 @@ void TfrmKorvex::CreateWindows() {
     return true;
   };
   timer.ApplyNextWallpaper = [this] { Report(FCycle->ApplyNextWallpaper()); };
+  // Starting the countdown in the clock mode is choosing the slideshow.
+  timer.SwitchToSlideShow = [this] {
+    FUi->actSlideShow->setChecked(true);
+    ApplyPlayMode(false);
+  };
+  timer.ShowNotice = [this](const QString& t) { ShowNotice(t); };
+  // The next online picture comes down while the countdown runs, not when it is due.
+  timer.PreDownloadNext = [this] {
+    if (FPlaylistWnd) FPlaylistWnd->PreDownloadNext();
+  };
   timer.ChangedOnceDone = [this] {
     // The wallpaper stays; the program has done its one job.
     QTimer::singleShot(0, this, &TfrmKorvex::EndSession);
@@ -221,7 +295,13 @@ void TfrmKorvex::CreateWindows() {
   FPlstModifiers = new TfrmPlstModifiers(this);
   FPlstModifiers->hide();
   FPlstModifiers->DayNightChanged = [this] { FCycle->DayNight = FPlstModifiers->DayNight(); };
-  FPlstModifiers->TimedRuleChanged = [this] { WallpaperOptionsChanged(); };
+  FPlstModifiers->TimedRuleChanged = [this] {
+    // Only the interval follows "Ignore minute"; nothing else of the mode starts again.
+    if (FTimer->Core().WallType == wtTimeInFName) FTimer->ChoosePlayMode(wtTimeInFName, FPlaylist.List.IgnoreMinute);
+  };
+  FMultimonCfg = new TfrmMultimonCfg(FPanel, this);
+  FMultimonCfg->setObjectName(QStringLiteral("frmMultimonCfg"));
+  FMultimonCfg->hide();
   FPhotoPile = new TfrmPhotoPile(this);
   FPhotoPile->hide();
   FPhotoPile->ShowNotice = [this](const QString& t) { ShowNotice(t); };
@@ -279,13 +359,14 @@ void TfrmKorvex::CreateWindows() {
 
   // The tray and its menu.
   FTrayMenu = new QMenu(this);
-  FTrayMenu->addAction(FUi->mnuRestoreKorvex);
-  FTrayMenu->addAction(FUi->actNexWallp);
-  FTrayMenu->addAction(FTimer->StartAction());
-  FTrayMenu->addAction(FTimer->StopAction());
-  FTrayMenu->addAction(FUi->actPanic);
+  FTrayMenu->addActions({FUi->actNexWallp, FUi->actPrevWallp, FTimer->StartAction(), FTimer->StopAction(),
+                         FUi->actHideDeskIcons, FUi->mnuTrayDelete});
   FTrayMenu->addSeparator();
-  FTrayMenu->addAction(FUi->mnuExitKorvex);
+  FTrayMenu->addActions({FUi->mnuRestoreKorvex, FUi->mnuExitKorvex});
+  connect(FUi->mnuTrayDelete, &QAction::triggered, this, [this] {
+    // The playlist's own delete, with its folder-lock rule.
+    if (auto* remove = FPlaylistWnd->findChild<QAction*>(QStringLiteral("actDeleteFromPlaylist"))) remove->trigger();
+  });
   FTray = new TTrayIcons(FTrayMenu, this);
   connect(FTray, &TTrayIcons::Clicked, this, &TfrmKorvex::RestoreKorvex);
 
@@ -312,9 +393,24 @@ void TfrmKorvex::CreateWindows() {
   for (const auto& [action, page] : {std::pair{FUi->actTabAbout, "tabAbout"}, std::pair{FUi->actSystem, "tabSysInfo"},
                                      std::pair{FUi->actMemDetails, "tabMemInfo"}})
     connect(action, &QAction::triggered, this, [this, page = QString::fromLatin1(page)] { OpenInformation(page); });
-  connect(FUi->actResourceHog, &QAction::triggered, this, [] {
+  connect(FUi->actResourceHog, &QAction::triggered, this, [this] {
     ShowInfoBox(QStringLiteral("Be assured, Korvex is not a resource hog.") + QStringLiteral("\r\n\r\n") +
                 ResourceHogText(ReadMemoryFigures()));
+    if (FUi->mnuGUIFull->isChecked()) OpenInformation(QStringLiteral("tabMemInfo"));
+  });
+  connect(FUi->actScreenSaver, &QAction::triggered, this, [this] { FSettingsWnd->ShowScreenSaverTab(); });
+  connect(FUi->actAnimSettings, &QAction::triggered, this, [this] { FSettingsWnd->ShowAnimationTab(); });
+  // No support window of ours exists yet.
+  connect(FUi->actTabSupport, &QAction::triggered, this,
+          [] { ShowInfoBox(QStringLiteral("Support is not available in this version of Korvex.")); });
+  for (QAction* a : {FUi->actDispPreview, FUi->actDispMonitors, FUi->actDispTime})
+    connect(a, &QAction::triggered, this, &TfrmKorvex::ApplyPanelsShown);
+  if (auto* global = FPlaylistWnd->findChild<QAction*>(QStringLiteral("actGlobalProp"))) FUi->btnGlobalProp->setDefaultAction(global);
+  // The notice of the clock mode leads to the mode's page.
+  new TClickFilter(FUi->lblAnnouncements, [this] {
+    if (FTimer->Core().WallType != wtClockOnD) return;
+    FUi->MainPage->setCurrentWidget(FUi->tabWallMode);
+    FUi->lblWallMode->setText(ClockModeHint());
   });
 }
 
@@ -326,6 +422,9 @@ void TfrmKorvex::StartupSequence() {
   LoadFormState(FLog);
   FLog->Initialize();
   LoadINIFile();
+  // The stored mode is known before anything asks for it (the playlist's load starts the
+  // countdown only in the slideshow); its own steps run once the playlist is there.
+  FTimer->Core().WallType = CheckedPlayMode();
   FTimer->Initialize(FUi->tabCountDown);
   FSettingsWnd->Initialize();
   FSettingsPlst->SetWallpaperList(&FPlaylist.List);
@@ -362,9 +461,13 @@ void TfrmKorvex::StartupSequence() {
   FPanel.PanelSize = QSize();
   FPanel.TranscodedPath = FSettingsWnd->InternalPath();
   FPanel.SetPlaylist(&FPlaylist.Playlist);
-  FPanel.SetSpanStyle(FSettings.Bool("frmMultimonCfg", "radSpanExpand")  ? dsExpand
-                      : FSettings.Bool("frmMultimonCfg", "radSpanClone") ? dsClone
-                                                                         : dsIndiv);
+  FPanel.SetSpanStyle(FMultimonCfg->ChosenStyle());
+  connect(FUi->actMonitSettings, &QAction::triggered, this, [this] {
+    FMultimonCfg->UpdateGUI();
+    FMultimonCfg->show();
+    FMultimonCfg->raise();
+    FMultimonCfg->activateWindow();
+  });
   FPanel.RecentStack().OnChange = [this] { FUi->actPrevWallp->setEnabled(FPanel.RecentStack().Count() > 0); };
   FUi->actPrevWallp->setEnabled(false);
   FMonitorCommands = new TMonitorCommands(
@@ -399,6 +502,7 @@ void TfrmKorvex::StartupSequence() {
   AppLogImpo(QStringLiteral(" "));
   AppLogImpo(QStringLiteral("   ") + AppName() + QStringLiteral(" v") + ProgramVersion());
   AppLogImpo(QStringLiteral(" "));
+  SetCaption(QStringLiteral("Lock on folder config..."));
 
   // Where the uninstaller finds us; written only when it changed (every write waits for the disk).
   const QString uninstallKey = QStringLiteral("SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\") + AppName();
@@ -406,7 +510,7 @@ void TfrmKorvex::StartupSequence() {
   const struct {
     QString Key, Name, Value;
   } values[] = {{uninstallKey, QStringLiteral("DisplayName"), AppName()},
-                {uninstallKey, QStringLiteral("UninstallString"), SystemFolder() + QStringLiteral("Uninstall")},
+                {uninstallKey, QStringLiteral("UninstallString"), UninstallerPath()},
                 {ourKey, QStringLiteral("App data path"), DataFolder()},
                 {ourKey, QStringLiteral("Install path"), ProgramFolder()}};
   for (const auto& v : values)
@@ -416,8 +520,9 @@ void TfrmKorvex::StartupSequence() {
   else NormalRun();
   if (FCleaned) return;  // the session ended while a question was open
 
-  // The monitors now, and their changes from here on.
+  ToggleMenus();
   DisplayChanged();
+  // The monitors' changes from here on.
   for (QScreen* s : QGuiApplication::screens())
     connect(s, &QScreen::geometryChanged, &FScreensSettled, qOverload<>(&QTimer::start));
   connect(qApp, &QGuiApplication::screenAdded, this, [this](QScreen* s) {
@@ -426,32 +531,47 @@ void TfrmKorvex::StartupSequence() {
   });
   connect(qApp, &QGuiApplication::screenRemoved, &FScreensSettled, qOverload<>(&QTimer::start));
 
-  WallpaperOptionsChanged();
+  // A picture shown now would be replaced at once by a change that is about to come.
+  const bool changesAtOnce = FSettingsWnd->StartBehaviour() == sbChangeAndClose && FTimer->IntervalSecs() <= 5 &&
+                             FTimer->Core().WallType != wtTimeInFName;
+  if (!changesAtOnce) ShowPreview(FPlaylist.List.IsEmpty() ? nullptr : FPlaylist.Playlist.CurrentWallpaper());
+  ApplyPlayMode(false);
   StartChangeCycle();
 
   AppLogInfo(QStringLiteral(" "));
   AppLogInfo(QStringLiteral(" * Start up: ") + QDateTime::currentDateTime().toString(Qt::TextDate));
   AppLogVerb(QStringLiteral(" * Settings file: ") + IniFilePath());
-  AppLogVerb(QStringLiteral(" * Internal folder: ") + DataFolder());
+  AppLogVerb(QStringLiteral(" * Internal folder: ") + FSettingsWnd->InternalPath());
   AppLogInfo(QStringLiteral(" * Items in playlist: ") + QString::number(FPlaylist.List.Count()));
   AppLogInfo(QStringLiteral(" * Current playlist: ") + FPlaylist.List.FileName);
   AppLogInfo(QStringLiteral(" * Total wallpapers changed: ") + QString::number(FPanel.TotalChanged));
   AppLogInfo(QStringLiteral(" "));
 
+  ShowSeasonsGreetings();
   SetCaption(QStringLiteral("Starting autoupdater..."));
   FUpdater->CheckForNews(15);
+  if (!FAnimation->DrawingForm().Exists())
+    AppLogError(QStringLiteral("Korvex won't be able to play animations on this computer. However, static images will work "
+                               "properly."));
 
   // Start-up is over: commands that waited are answered now.
   SwitchGUI(LayoutFromStored(FUi->mnuGUISimple->isChecked(), FUi->mnuGUIFull->isChecked()));
   ToggleMenus();
   SetStartupInProgress(false);
+  SetCaption(QString());
+  FStartupDone = true;
   if (FServer) FServer->SetReady(true);
   if (FDisplayChangePending) FScreensSettled.start();
 }
 
 void TfrmKorvex::FirstRun() {
   SetCaption(QStringLiteral("Welcome..."));
-  resize(820, height());
+  FUi->MainPage->setCurrentWidget(FUi->tabPlaylist);
+  if (const QScreen* s = screen()) {
+    const QRect area = s->availableGeometry();
+    resize(qMin(820, area.width()), qMin(height(), area.height()));
+    move(area.center() - QPoint(width() / 2, height() / 2));
+  }
   WriteSystemValue(QStringLiteral("Software\\ZenloDesign\\") + AppName(), QStringLiteral("INI path"), IniFilePath());
   // The menu entry, the desktop copy and the playlist type. Failures only go to the log.
   QString why;
@@ -476,6 +596,7 @@ void TfrmKorvex::FirstRun() {
   FUi->actSkins->trigger();
   FTimer->SetIntervalSecs(50);
   SetStartupInProgress(false);
+  DisplayChanged();  // the monitors before anything is put on them
   // A file given on the very first start is still what the user asked for.
   if (!FStartFile.isEmpty()) LoadCommandLineFile(FStartFile);
   SetCaption(QStringLiteral("Done initializing..."));
@@ -486,6 +607,7 @@ void TfrmKorvex::KeepOriginalWallpaper() { ::KeepOriginalWallpaper(DataFolder())
 
 void TfrmKorvex::NormalRun() {
   SetStartupInProgress(false);
+  DisplayChanged();  // the monitors before anything is put on them
   SetCaption(QStringLiteral("(Startup) Loading playlist..."));
   if (!FStartFile.isEmpty()) {
     LoadCommandLineFile(FStartFile);
@@ -584,45 +706,97 @@ void TfrmKorvex::StartChangeCycle() {
     timer.StopCountDown();
     return;
   }
-  if (timer.WallType == wtSlideShow || timer.WallType == wtPhotoPile) {
-    timer.StartCountDown();
-    if (action == sbChangeInstant) Report(FCycle->ApplyNextWallpaper());
-  } else if (timer.WallType == wtDayNight || timer.WallType == wtTimeInFName) {
-    // The hour's picture at once; the countdown then looks again every half minute or minute.
-    timer.StartCountDown();
-    Report(FCycle->ApplyNextWallpaper());
+  switch (timer.WallType) {
+    case wtSlideShow:
+    case wtPhotoPile:
+      timer.StartCountDown();
+      if (action == sbChangeInstant) Report(FCycle->ApplyNextWallpaper());
+      else RestoreLastWallpaper();
+      break;
+    case wtDayNight:
+    case wtTimeInFName:
+      // The hour's picture at once; the countdown then looks again every half minute or minute.
+      timer.StartCountDown();
+      Report(FCycle->ApplyNextWallpaper());
+      break;
+    case wtClockOnD:
+      Report(FCycle->ApplyNextWallpaper());  // the clock has its own timer; the countdown stays stopped
+      break;
+    case wtMatrix:
+      break;  // the letters fall already
   }
   timer.ChangeOnce = action == sbChangeAndClose;
 }
 
+void TfrmKorvex::RestoreLastWallpaper() {
+  // After a log-in the desktop shows its own picture: ours comes back until the first change.
+  // Not a change: nothing is counted, the cursor stays.
+  if (DesktopShowsOurWallpaper(DetectDesktop())) return;
+  QString why;
+  if (!FPanel.ShowLastWallpaper(&why)) AppLogVerb(QStringLiteral("The last wallpaper is not shown again: ") + why);
+}
+
+void TfrmKorvex::ShowSeasonsGreetings() {
+  const QDate today = QDate::currentDate();
+  const bool season = (today.month() == 12 && today.day() >= 23) || (today.month() == 1 && today.day() <= 5);
+  if (!season || FEsterEggShown) return;
+  FGreetings = new QPushButton(QStringLiteral("Season's greetings!"), this);
+  FGreetings->setObjectName(QStringLiteral("btnSeasonGreetings"));
+  FUi->layTools->addWidget(FGreetings);
+  connect(FGreetings, &QPushButton::clicked, this, [this] {
+    const QString file = DataFolder() + QStringLiteral("Season's greetings.bmp");
+    if (!IsExistingFile(file)) SaveGreetingsPicture(file, FPanel.Desktop().size());
+    const int before = FPlaylist.List.Count();
+    FPlaylist.List.AppendFile(file);
+    const int index = FPlaylist.List.Count() > before ? FPlaylist.List.Count() - 1 : FPlaylist.List.FindFile(file);
+    if (index >= 0) {
+      FPlaylist.Playlist.SetCursorPosition(index);
+      Report(FCycle->ApplyWallpaper(FPlaylist.Playlist.CurrentWallpaper()));
+    }
+    FGreetings->hide();
+    FEsterEggShown = true;
+    FMenusDue.start();
+  });
+}
+
 void TfrmKorvex::WallpaperOptionsChanged() {
   if (StartupInProgress()) return;
+  ApplyPlayMode(qobject_cast<QAction*>(sender()) != nullptr);
+}
+
+TWallType TfrmKorvex::CheckedPlayMode() const {
+  return FUi->actDayNight->isChecked()     ? wtDayNight
+         : FUi->actTimedWall->isChecked()  ? wtTimeInFName
+         : FUi->actPhotoPile->isChecked()  ? wtPhotoPile
+         : FUi->actClockOnD->isChecked()   ? wtClockOnD
+         : FUi->actMatrixAnim->isChecked() ? wtMatrix
+                                           : wtSlideShow;
+}
+
+void TfrmKorvex::ApplyPlayMode(bool chosenByUser) {
   TTimerCore& timer = FTimer->Core();
-  const TWallType before = timer.WallType;
+  // Whatever ran in the last mode ends; the new one starts from its own rules.
+  StopAllTimers();
   // The panels have given the list its hours and minute rule.
-  TWallpaperList& list = FPlaylist.List;
   FCycle->DayNight = FPlstModifiers->DayNight();
   FPhotoPile->Apply();
-  FTimer->ChoosePlayMode(FUi->actDayNight->isChecked()     ? wtDayNight
-                         : FUi->actTimedWall->isChecked()  ? wtTimeInFName
-                         : FUi->actPhotoPile->isChecked()  ? wtPhotoPile
-                         : FUi->actClockOnD->isChecked()   ? wtClockOnD
-                         : FUi->actMatrixAnim->isChecked() ? wtMatrix
-                                                           : wtSlideShow,
-                         list.IgnoreMinute);
-  // Choosing a mode stops the countdown and every animation; start-up decides on its own.
-  if (sender() && before != timer.WallType) StopAllTimers();
-  if (sender() && timer.WallType == wtClockOnD) timer.StopCountDown();
-  if (sender() && timer.WallType == wtMatrix && !FMatrix->Running() && !FMatrix->StartMatrix(&FAnimation->DrawingForm()))
+  FTimer->ChoosePlayMode(CheckedPlayMode(), FPlaylist.List.IgnoreMinute);
+  if (timer.WallType != wtClockOnD) SetCaption(QString());  // the clock's caption goes with it
+  if (timer.WallType == wtMatrix && !FMatrix->StartMatrix(&FAnimation->DrawingForm()))
     ShowNotice(QStringLiteral("The falling letters cannot be shown on this desktop."));
   ShowModePanel(timer.WallType);
+  ApplyModeControls(timer.WallType);
   // A mode chosen by the user shows its settings.
-  if (qobject_cast<QAction*>(sender()) && timer.WallType != wtSlideShow) FUi->MainPage->setCurrentWidget(FUi->tabWallMode);
+  if (chosenByUser && timer.WallType != wtSlideShow) FUi->MainPage->setCurrentWidget(FUi->tabWallMode);
 }
 
 void TfrmKorvex::DisplayChanged() {
   KX_ASSERT(!StartupInProgress(), QStringLiteral("DisplayChanged called during start-up"));
-  FPanel.UpdateMonitors();
+  // The same monitors keep their frames, and with them what each one shows.
+  const std::vector<TScreenInfo> screens = ReadScreens();
+  if (FPanel.FrameCount() == 0 || screens != FPanel.Screens()) FPanel.UpdateMonitors(screens);
+  if (FMultimonCfg) FMultimonCfg->UpdateGUI();
+  FUi->actFixMultiMon->setVisible(FPanel.TotalMonitors() > 1);
   FUi->lblMonitors->setText(FPanel.AsText());
   // One item per monitor, and only when there is more than one.
   FUi->mnuApplyToMonitor->clear();
@@ -711,22 +885,17 @@ void TfrmKorvex::EditWallpaperProperties(PWallpaper wallpaper) {
 }
 
 void TfrmKorvex::AskMilestone(int total) {
-  switch (MilestoneFor(total, FSocialShown)) {
-    case msAskToShare:
-      if (MesajYesNo(QStringLiteral("Would you spread the word about Korvex on Facebook/Twitter/Instagram? This will make "
-                                    "Korvex even more popular, which will encourage further development."),
-                     QStringLiteral("Do you like Korvex?"))) {
-        FSocialShown = true;
-        RestoreKorvex();
-      }
-      break;
-    case msFeatureRequests:
-    case msReleaseHistory:
-      RestoreApp();
-      break;
-    case msNone:
-      break;
+  const TMilestone m = MilestoneFor(total, FSocialShown);
+  if (m.AskToShare &&
+      MesajYesNo(QStringLiteral("Would you spread the word about Korvex on Facebook/Twitter/Instagram? This will make "
+                                "Korvex even more popular, which will encourage further development."),
+                 QStringLiteral("Do you like Korvex?"))) {
+    FSocialShown = true;
+    RestoreKorvex();
+    FUi->actTabSupport->trigger();
   }
+  // No pages of ours to open yet; the window comes back all the same.
+  if (m.Page != mpNone) RestoreApp();
 }
 
 void TfrmKorvex::Report(const QString& failure) {
@@ -787,9 +956,13 @@ QString TfrmKorvex::HandOver(const QString& file) {
 
 void TfrmKorvex::ToggleMenus() {
   if (!FTimer) return;
+  ToggleMenusFor(FPlaylist.List.IsEmpty() ? nullptr : FPlaylist.Playlist.CurrentWallpaper());
+}
+
+void TfrmKorvex::ToggleMenusFor(PWallpaper current) {
+  if (!FTimer) return;
   TMenuState state;
   state.Count = FPlaylist.List.Count();
-  PWallpaper current = state.Count > 0 ? FPlaylist.Playlist.CurrentWallpaper() : nullptr;
   state.HasCurrent = current != nullptr;
   if (current) {
     state.CurrentAnimated = current->IsAnimated();
@@ -798,7 +971,7 @@ void TfrmKorvex::ToggleMenus() {
     state.ItemSize = QSize(current->ResolutionX, current->ResolutionY);
   }
   state.FolderLock = FUi->actLockOnFolder->isChecked();
-  state.PreviousEnabled = FUi->actPrevWallp->isEnabled();
+  state.HasHistory = FPanel.RecentStack().Count() > 0;
   const TMenuEnabling e = ::ToggleMenus(state);
   if (e.StopCountdownAndHistory) {
     FTimer->Core().StopCountDown();
@@ -808,6 +981,20 @@ void TfrmKorvex::ToggleMenus() {
   FUi->actApplyCurWal->setEnabled(e.ApplyCurrent);
   FUi->actNexWallp->setEnabled(e.Next);
   FUi->actPrevWallp->setEnabled(e.Previous);
+  // The commands about one wallpaper, whichever window owns them.
+  const auto enable = [this](const QString& name, bool on) {
+    for (QObject* o : findChildren<QObject*>(name)) {
+      if (auto* a = qobject_cast<QAction*>(o)) {
+        a->setEnabled(on);
+      } else if (auto* m = qobject_cast<QMenu*>(o)) {
+        m->menuAction()->setEnabled(on);
+        m->setEnabled(on);  // also where a button pops it up
+      }
+    }
+  };
+  for (const QString& name : WallpaperCommandNames()) enable(name, e.WallpaperCommands);
+  enable(PropertiesCommandName(), e.Properties);
+  enable(RedownloadCommandName(), e.Redownload);
   FStatusCount->setText(e.CountText);
   FStatusItem->setText(FStatusItem->fontMetrics().elidedText(e.ItemText, Qt::ElideMiddle, qMax(100, width() - 200)));
 }
@@ -822,13 +1009,46 @@ void TfrmKorvex::SwitchGUI(TGUIType type) {
   // Every window hides what only the full layout has, by name.
   for (QObject* o : findChildren<QObject*>()) {
     if (!AdvancedOnlyNames().contains(o->objectName())) continue;
-    if (auto* a = qobject_cast<QAction*>(o)) a->setVisible(advanced);
-    else if (auto* m = qobject_cast<QMenu*>(o)) m->menuAction()->setVisible(advanced);
-    else if (auto* w = qobject_cast<QWidget*>(o); w && !w->isWindow() && !qobject_cast<QStackedWidget*>(w->parentWidget()))
-      w->setVisible(advanced);  // tab pages are the settings window's to hide
+    if (auto* a = qobject_cast<QAction*>(o)) {
+      a->setVisible(advanced);
+    } else if (auto* m = qobject_cast<QMenu*>(o)) {
+      m->menuAction()->setVisible(advanced);
+    } else if (auto* w = qobject_cast<QWidget*>(o); w && !w->isWindow()) {
+      // A page is its tab.
+      auto* pages = w->parentWidget() ? qobject_cast<QTabWidget*>(w->parentWidget()->parentWidget()) : nullptr;
+      if (pages && pages->indexOf(w) >= 0) pages->setTabVisible(pages->indexOf(w), advanced);
+      else w->setVisible(advanced);
+    }
   }
   if (FSettingsWnd) FSettingsWnd->ShowAdvancedPages(advanced);
   if (!StartupInProgress()) SetCaption(LayoutCaption(type));
+  // The simple layout has no Mode menu to leave another mode by.
+  if (!advanced && !FUi->actSlideShow->isChecked()) FUi->actSlideShow->trigger();
+}
+
+void TfrmKorvex::ApplyModeControls(TWallType type) {
+  const TModeControls c = ModeControls(type);
+  FUi->btnGlobalProp->setVisible(c.GlobalPropVisible);
+  FUi->MainPage->setTabVisible(FUi->MainPage->indexOf(FUi->tabCountDown), c.CountdownPageVisible);
+  FUi->aciCountDown->setEnabled(c.CountdownBarEnabled);
+  if (!c.Notice.isEmpty()) ShowNotice(c.Notice);
+  else if (FUi->lblAnnouncements->text() == ModeControls(wtClockOnD).Notice) ShowNotice(QString());
+}
+
+void TfrmKorvex::ApplyPanelsShown() {
+  const bool monitors = FUi->actDispMonitors->isChecked();
+  const bool preview = FUi->actDispPreview->isChecked();
+  FUi->MainPage->setTabVisible(FUi->MainPage->indexOf(FUi->tabMonitors), monitors);
+  // Beside the monitors the preview keeps to a narrow column; alone it takes the room.
+  FUi->imgPreview->setMaximumWidth(monitors ? 255 : QWIDGETSIZE_MAX);
+  FUi->imgPreview->setVisible(preview);
+  FUi->aciCountDown->setVisible(FUi->actDispTime->isChecked());
+  if (preview && !FPlaylist.List.IsEmpty()) ShowPreview(FPlaylist.Playlist.CurrentWallpaper());
+}
+
+void TfrmKorvex::mouseDoubleClickEvent(QMouseEvent* event) {
+  QMainWindow::mouseDoubleClickEvent(event);
+  FUi->actPanic->trigger();
 }
 
 // ---- drops ------------------------------------------------------------------------------------
@@ -864,13 +1084,18 @@ void TfrmKorvex::dropEvent(QDropEvent* event) {
     });
     return;
   }
+  if (plan.Action == daLoadPlaylist) {
+    // The one way a playlist opens: the open one is saved first, the recent list and the caption follow.
+    FPlaylistWnd->LoadPlaylist(plan.Playlist);
+    if (!plan.Warning.isEmpty()) ShowWarningBox(plan.Warning);
+    return;
+  }
   QApplication::setOverrideCursor(Qt::WaitCursor);
   const TDropResult r = RunDrop(plan, drop, FPlaylist, folder);
   QApplication::restoreOverrideCursor();
   if (!r.Error.isEmpty()) AppLogWarn(r.Error);
   if (plan.Action == daUnsupported) ShowInfoBox(r.Warning);
   else if (!r.Warning.isEmpty()) ShowWarningBox(r.Warning);
-  if (plan.Action == daLoadPlaylist && FTimer->Core().WallType == wtSlideShow) FTimer->Core().StartCountDown();
 }
 
 // ---- the desktop around us ----------------------------------------------------------------------
@@ -987,7 +1212,12 @@ void TfrmKorvex::changeEvent(QEvent* event) {
     QTimer::singleShot(0, this, [this] {
       PutIconsInTray();
       FTray->ShowBalloon(QStringLiteral("Tip: Your Korvex icon is here."),
-                         QStringLiteral("Sometimes Windows will hide program's icon here."), 10000);
+#ifdef _WIN32
+                         QStringLiteral("Sometimes Windows will hide program's icon here."),
+#else
+                         QStringLiteral("Some panels keep it in a group of hidden icons."),
+#endif
+                         10000);
     });
     return;
   }
@@ -1022,15 +1252,19 @@ void TfrmKorvex::closeEvent(QCloseEvent* event) {
 }
 
 void TfrmKorvex::LoadINIFile() {
-  LoadFormState(this);
   try {
-    TZenloIniFile ini(kMainForm);
+    // One object on the main section: the place goes beside the window's name, the font here.
+    TZenloIniFileEx ini(kMainForm);
+    ini.LoadForm(this, false);
     FSocialShown = ini.Read(QStringLiteral("SocialShown"), false);
     FEsterEggShown = ini.Read(QStringLiteral("EsterEggShown"), false);
     FPanel.TotalChanged = ini.Read(QStringLiteral("Monitors.TotalChanged"), 0);
+    FPanel.HintRightClick = ini.Read(QStringLiteral("Monitors.HintRightClick"), true);
   } catch (const EKorvexError& e) {
     AppLogWarn(e.Message());
   }
+  // Last: the panels take the loaded visibility.
+  ApplyPanelsShown();
 }
 
 void TfrmKorvex::SaveSettingsNow() {
@@ -1087,14 +1321,18 @@ bool TfrmKorvex::WriteTranslation(const QString& out, const QString& language, Q
 
 void TfrmKorvex::SaveINIFile() {
   if (StartupInProgress()) return;
-  SaveFormState(this);
   try {
-    TZenloIniFile ini(kMainForm);
+    TZenloIniFileEx ini(kMainForm);
+    ini.SaveForm(this, false);
     ini.BeginUpdate();
     ini.WriteDate(QStringLiteral("Last_Run"), QDate::currentDate());
     ini.Write(QStringLiteral("Version"), ProgramVersion());
     ini.Write(QStringLiteral("SocialShown"), FSocialShown);
     ini.Write(QStringLiteral("EsterEggShown"), FEsterEggShown);
+    // This window has no drag-and-drop hint panel: the stored choice is kept as it was.
+    const QString dragDropHints = QStringLiteral("Monitors.HintsDragDrop");
+    ini.Write(dragDropHints, ini.Read(dragDropHints, true));
+    ini.Write(QStringLiteral("Monitors.HintRightClick"), FPanel.HintRightClick);
     ini.Write(QStringLiteral("Monitors.TotalChanged"), FPanel.TotalChanged);
     ini.EndUpdate();
   } catch (const EKorvexError& e) {
@@ -1120,6 +1358,9 @@ void TfrmKorvex::CleanUp() {
     FAnimation->ShuttingDown = true;
     StopAnimations();
   }
+  // The desktop as we found it: what the user hid through us comes back.
+  if (!FUi->actHideDeskIcons->isChecked()) Report(SetDesktopIconsVisible(true));
+  if (!FUi->actHideTaskbar->isChecked()) Report(SetTaskbarVisible(true));
   SetCaption(QStringLiteral("Saving INI file..."));
   SaveINIFile();
   // Freed in their order: the settings, the countdown, the playlist, the log last.
@@ -1145,13 +1386,61 @@ void TfrmKorvex::CleanUp() {
   if (FReminder) FReminder->Finish();
   if (FClockDsk) FClockDsk->Finish();
   if (FMatrix) FMatrix->Finish();
-  // They write to the settings file as they go, which goes with our members.
-  delete FComposer;
-  FComposer = nullptr;
-  delete FUpdater;
-  FUpdater = nullptr;
   if (FLog) SaveFormState(FLog);
   if (FTray) FTray->PutIconsInTaskBar();
+}
+
+QStringList TfrmKorvex::UnwiredHooks() {
+  QStringList out;
+  using THooks = std::initializer_list<std::pair<const char*, bool>>;
+  auto check = [&out](const char* core, bool exists, THooks hooks) {
+    if (!exists) {
+      out << QLatin1String(core);
+      return;
+    }
+    for (const auto& [name, set] : hooks)
+      if (!set) out << QLatin1String(core) + QStringLiteral("::") + QLatin1String(name);
+  };
+  const TChangeCycle* c = FCycle.get();
+  check("TChangeCycle", c,
+        c ? THooks{{"ShowNotice", bool(c->ShowNotice)}, {"ShowStatus", bool(c->ShowStatus)}, {"ShowPreview", bool(c->ShowPreview)},
+                   {"MakeSound", bool(c->MakeSound)}, {"Minimize", bool(c->Minimize)}, {"Milestone", bool(c->Milestone)},
+                   {"BuildPile", bool(c->BuildPile)}, {"Failed", bool(c->Failed)}, {"StartAnimated", bool(c->StartAnimated)},
+                   {"HideDrawingForm", bool(c->HideDrawingForm)}, {"ChooseSlideShow", bool(c->ChooseSlideShow)},
+                   {"StartClock", bool(c->StartClock)}, {"NoCurrentWallpaper", bool(c->NoCurrentWallpaper)}}
+          : THooks{});
+  const TTimerCore* t = FTimer ? &FTimer->Core() : nullptr;
+  check("TTimerCore", t,
+        t ? THooks{{"OnDisplay", bool(t->OnDisplay)}, {"SwitchToSlideShow", bool(t->SwitchToSlideShow)},
+                   {"PlaylistIsEmpty", bool(t->PlaylistIsEmpty)}, {"ShowNotice", bool(t->ShowNotice)},
+                   {"PreDownloadNext", bool(t->PreDownloadNext)}, {"MayChangeNow", bool(t->MayChangeNow)},
+                   {"ApplyNextWallpaper", bool(t->ApplyNextWallpaper)}, {"ChangedOnceDone", bool(t->ChangedOnceDone)}}
+          : THooks{});
+  check("TMonitorsPnlEx", true,
+        {{"FramesRebuilt", bool(FPanel.FramesRebuilt)}, {"SpanStyleChanged", bool(FPanel.SpanStyleChanged)},
+         {"BeforeChange", bool(FPanel.BeforeChange)}, {"AfterChange", bool(FPanel.AfterChange)},
+         {"SetWallpaperBroadcast", bool(FPanel.SetWallpaperBroadcast)}, {"DesktopReadsFile", bool(FPanel.DesktopReadsFile)}});
+  check("TRecentStack", true, {{"OnChange", bool(FPanel.RecentStack().OnChange)}});
+  check("TfrmClockDsk", FClockDsk,
+        FClockDsk ? THooks{{"SetCaption", bool(FClockDsk->SetCaption)}, {"StopAllTimers", bool(FClockDsk->StopAllTimers)},
+                           {"SetWallpaper", bool(FClockDsk->SetWallpaper)}, {"UseCloneLayout", bool(FClockDsk->UseCloneLayout)}}
+                  : THooks{});
+  check("TAnimationCommands", FAnimation,
+        FAnimation ? THooks{{"CurrentWallpaper", bool(FAnimation->CurrentWallpaper)}, {"ShowNotice", bool(FAnimation->ShowNotice)},
+                            {"FocusPlaylist", bool(FAnimation->FocusPlaylist)}}
+                   : THooks{});
+  TPowerWatch* w = FPower ? &FPower->Watch() : nullptr;
+  check("TPowerWatch", w,
+        w ? THooks{{"Rules", bool(w->Rules)}, {"AnnounceSwitches", bool(w->AnnounceSwitches)},
+                   {"PlayBatteryWarning", bool(w->PlayBatteryWarning)}}
+          : THooks{});
+  check("TfrmPlstModifiers", FPlstModifiers,
+        FPlstModifiers ? THooks{{"DayNightChanged", bool(FPlstModifiers->DayNightChanged)},
+                                {"TimedRuleChanged", bool(FPlstModifiers->TimedRuleChanged)}}
+                       : THooks{});
+  check("TfrmPhotoPile", FPhotoPile, FPhotoPile ? THooks{{"ShowNotice", bool(FPhotoPile->ShowNotice)}} : THooks{});
+  check("TPreviewImage", true, {{"MakeThumbnailLater", bool(FUi->imgPreview->MakeThumbnailLater)}});
+  return out;
 }
 
 void TfrmKorvex::ShowModePanel(int wallType) {
@@ -1193,7 +1482,7 @@ void TfrmKorvex::CreateAnimationSide() {
     if (FMatrix) FMatrix->StopMatrix();
   };
   FClockDsk->SetWallpaper = [this](const QImage& picture) { return FPanel.SaveAndSetWallpaper(picture); };
-  FClockDsk->UseCloneLayout = [this] { FPanel.SetSpanStyle(dsClone); };
+  FClockDsk->UseCloneLayout = [this] { FMultimonCfg->SelectStyle(dsClone); };
   FCycle->StartClock = [this] { FClockDsk->StartClock(); };
   FMatrix = new TfrmMatrix(this);
   FMatrix->hide();
@@ -1202,7 +1491,11 @@ void TfrmKorvex::CreateAnimationSide() {
 void TfrmKorvex::StopAnimations() {
   if (FAnimation) FAnimation->StopAnimations();
   if (FClockDsk) FClockDsk->StopClock();
-  if (FMatrix) FMatrix->StopMatrix();
+  if (FMatrix && FMatrix->Running()) {
+    FMatrix->StopMatrix();
+    // Its last frame would stay over the wallpaper until the next change.
+    if (FAnimation) FAnimation->HideDrawingForm();
+  }
 }
 
 void TfrmKorvex::StopAllTimers() {

@@ -37,6 +37,8 @@ class TfrmComposer;
 class TAnimationCommands;
 class TfrmClockDsk;
 class TfrmMatrix;
+class TfrmMultimonCfg;
+class QPushButton;
 class TInstanceServer;
 class TTrayIcons;
 class QMenu;
@@ -58,6 +60,10 @@ public:
   // Makes every window, hidden and without starting anything, and writes their texts as a
   // new translation file (after applying `language` when given). For translators and tests.
   bool WriteTranslation(const QString& out, const QString& language, QString* error);
+  // The hooks of the cores this window owns that nobody assigned: each is a silent fault.
+  QStringList UnwiredHooks();
+  // Start-up is over (the first change, if any, is under way).
+  bool StartupDone() const { return FStartupDone; }
 
 protected:
   void closeEvent(QCloseEvent* event) override;
@@ -65,9 +71,11 @@ protected:
   void showEvent(QShowEvent* event) override;
   void dragEnterEvent(QDragEnterEvent* event) override;
   void dropEvent(QDropEvent* event) override;
+  void mouseDoubleClickEvent(QMouseEvent* event) override;
 
 private:
   void LateInitialize();
+  void FreeWindows();
   void StartupSequence();
   void CreateWindows();
   void NormalRun();
@@ -91,6 +99,13 @@ private:
   void ApplyToMonitor(int index);
   void DisplayChanged();
   void WallpaperOptionsChanged();
+  // The play mode the Mode menu shows checked.
+  TWallType CheckedPlayMode() const;
+  // What choosing a mode does, for the menu and for start-up alike.
+  void ApplyPlayMode(bool chosenByUser);
+  // At start: the desktop gets back our last picture when something else shows now.
+  void RestoreLastWallpaper();
+  void ShowSeasonsGreetings();
   // The settings of the chosen play mode in the "Wallpaper mode" page.
   void ShowModePanel(int wallType);
   // The animator, the clock and the falling letters end; with the countdown too.
@@ -107,6 +122,12 @@ private:
   QString HandOver(const QString& file);
   void HotKeyPressed(QKeyCombination key);
   void ToggleMenus();
+  // The menus as for `current` (none after "Panic" and for the photo pile).
+  void ToggleMenusFor(PWallpaper current);
+  // The countdown, the global properties and the notice as the play mode wants them.
+  void ApplyModeControls(TWallType type);
+  // The preview, the monitors and the countdown bar shown as their actions say.
+  void ApplyPanelsShown();
   void SwitchGUI(TGUIType type);
   void ConnectDesktopCommands();
   void StayOnTop(bool on);
@@ -132,6 +153,8 @@ private:
   TAnimationCommands* FAnimation = nullptr;
   TfrmClockDsk* FClockDsk = nullptr;
   TfrmMatrix* FMatrix = nullptr;
+  TfrmMultimonCfg* FMultimonCfg = nullptr;
+  QPushButton* FGreetings = nullptr;
   TfrmSettings* FSettingsWnd = nullptr;
   TfrmSettingsPlst* FSettingsPlst = nullptr;
   TfrmPlaylist* FPlaylistWnd = nullptr;
@@ -152,6 +175,7 @@ private:
   QLabel* FStatusCount = nullptr;
   bool FDisplayChangePending = false;
   bool FCleaned = false;
+  bool FStartupDone = false;
   bool FMinimizingItself = false;  // our own minimise (no tray to hide in), not the user's
   bool FSocialShown = false;
   bool FEsterEggShown = false;

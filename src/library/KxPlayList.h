@@ -124,7 +124,10 @@ public:
   void AddWall(PWallpaper wallpaper);
   PWallpaper ExtractPrevWall();
   void DeleteItem(PWallpaper wallpaper);
-  void Clear() { FItems.clear(); }
+  void Clear() {
+    FItems.clear();
+    Changed();
+  }
   int Count() const { return int(FItems.size()); }
   PWallpaper Last() const { return FItems.empty() ? nullptr : FItems.back(); }
 

@@ -126,8 +126,19 @@ TEST(ChangeMilestones, QuestionsAndPagesAtTheirCounts) {
     int Total;
     bool SocialShown;
     TMilestone Want;
-  } rows[] = {{1999, false, msNone},          {2000, false, msAskToShare},     {2000, true, msNone},
-              {3000, false, msAskToShare},    {3000, true, msFeatureRequests}, {5000, false, msAskToShare},
-              {6000, false, msNone},          {12000, false, msReleaseHistory}, {25000, true, msFeatureRequests}};
-  for (const Row& row : rows) EXPECT_EQ(MilestoneFor(row.Total, row.SocialShown), row.Want) << row.Total;
+  } rows[] = {{1999, false, {}},
+              {2000, false, {true, mpNone}},
+              {2000, true, {}},
+              // the question and the feature requests' page: the one does not lose the other
+              {3000, false, {true, mpFeatureRequests}},
+              {3000, true, {false, mpFeatureRequests}},
+              {5000, false, {true, mpNone}},
+              {6000, false, {}},
+              {12000, false, {false, mpReleaseHistory}},
+              {25000, true, {false, mpFeatureRequests}}};
+  for (const Row& row : rows) {
+    const TMilestone m = MilestoneFor(row.Total, row.SocialShown);
+    EXPECT_EQ(m.AskToShare, row.Want.AskToShare) << row.Total;
+    EXPECT_EQ(m.Page, row.Want.Page) << row.Total;
+  }
 }

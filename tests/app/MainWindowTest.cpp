@@ -1,4 +1,7 @@
 #include "app/TfrmKorvex.h"
+#include "app/core/acMenus.h"
+#include "library/KxWallpaperListIO.h"
+#include "library/ui/TfrmPlaylist.h"
 #include "common/ccAppData.h"
 #include "i18n/ui/TTranslator.h"
 #include "platform/SystemStore.h"
@@ -14,6 +17,9 @@
 #include <QPushButton>
 #include <QFile>
 #include <QMenu>
+#include <QSignalSpy>
+#include <QStatusBar>
+#include <QTabWidget>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -174,4 +180,205 @@ TEST(MainWindow, RestoreWallpaperShowsTheOriginalAsItIsAndEnds) {
   EXPECT_EQ(QColor(shown.pixel(shown.width() / 2, shown.height() / 2)), QColor(12, 140, 77));
   qunsetenv("XDG_CONFIG_HOME");
   qunsetenv("XDG_DATA_HOME");
+}
+
+namespace {
+// The main window as the program starts it (not a first run), with settings lines of ours.
+class TStartedWindow {
+public:
+  explicit TStartedWindow(const QByteArray& settings = {}, const QString& startFile = {}) {
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(Dir.Path(QStringLiteral("config"))));
+    qputenv("XDG_DATA_HOME", QFile::encodeName(Dir.Path(QStringLiteral("data"))));
+    SetAppName(QStringLiteral("Korvex Wallpaper Changer"));
+    QDir().mkpath(ConfigFolder());
+    WriteWholeFile(IniFilePath(), "[Korvex Wallpaper Changer]\r\nLast_Language=English\r\n" + settings);
+    Form = std::make_unique<TfrmKorvex>(nullptr, startFile);
+    // The status bar counts the files once start-up is through.
+    Started = QTest::qWaitFor([this] { return !CountText().isEmpty(); }, 30000);
+    QTest::qWait(100);
+  }
+  ~TStartedWindow() {
+    Form->CleanUp();
+    Form.reset();
+    qunsetenv("XDG_CONFIG_HOME");
+    qunsetenv("XDG_DATA_HOME");
+  }
+  template <class T>
+  T* Find(const QString& name) const {
+    return Form->findChild<T*>(name);
+  }
+  QAction* Action(const char* name) const { return Find<QAction>(QString::fromLatin1(name)); }
+  QMenu* Menu(const char* name) const { return Find<QMenu>(QString::fromLatin1(name)); }
+  QTabWidget* Pages() const { return Find<QTabWidget>(QStringLiteral("MainPage")); }
+  bool PageShown(const char* page) const { return Pages()->isTabVisible(Pages()->indexOf(Find<QWidget>(QString::fromLatin1(page)))); }
+  QString CountText() const {
+    for (auto* label : Form->statusBar()->findChildren<QLabel*>())
+      if (label->text().endsWith(QStringLiteral(" files"))) return label->text();
+    return QString();
+  }
+  // A playlist of `count` pictures in the test's folder.
+  QString Playlist(const QString& name, int count) {
+    const QString file = Dir.Path(name + QStringLiteral(".Korvex"));
+    TWallpaperListIO list;
+    list.RememberAsLast = false;
+    list.NewPlaylist(file);
+    for (int i = 0; i < count; ++i) {
+      const QString picture = Dir.Path(name + QString::number(i) + QStringLiteral(".bmp"));
+      SolidImage(160, 120, QColor(40 * i, 90, 200)).save(picture);  // as BMP above the small-file filter
+      list.AppendFile(picture);
+    }
+    list.Save(0);
+    return file;
+  }
+
+  TTestDir Dir;
+  std::unique_ptr<TfrmKorvex> Form;
+  bool Started = false;
+};
+}  // namespace
+
+// The layout and the enabling rules find their commands by name: each name must be one the
+// window really has, or the rule silently does nothing.
+TEST(MainWindow, EveryNameTheRulesUseIsOnTheWindow) {
+  TStartedWindow w;
+  ASSERT_TRUE(w.Started);
+  QStringList names = AdvancedOnlyNames().values();
+  names << WallpaperCommandNames() << PropertiesCommandName() << RedownloadCommandName();
+  for (const QString& name : names) EXPECT_NE(w.Find<QObject>(name), nullptr) << name.toStdString();
+}
+
+TEST(MainWindow, TheSimpleLayoutHidesTheModePageAndLeavesTheMode) {
+  TStartedWindow w("[frmKorvex]\r\nactSlideShow=0\r\nactPhotoPile=1\r\n");
+  ASSERT_TRUE(w.Started);
+  ASSERT_TRUE(w.Action("actPhotoPile")->isChecked());
+  w.Action("mnuGUISimple")->trigger();
+  EXPECT_FALSE(w.PageShown("tabWallMode"));
+  EXPECT_TRUE(w.Action("actSlideShow")->isChecked()) << "no Mode menu is left to leave the photo pile by";
+  EXPECT_FALSE(w.Action("mnuTrayDelete")->isVisible());
+  w.Action("mnuGUIFull")->trigger();
+  EXPECT_TRUE(w.PageShown("tabWallMode"));
+  EXPECT_TRUE(w.Action("mnuTrayDelete")->isVisible());
+}
+
+// The captions as the user reads them, and the pages in their stored order.
+TEST(MainWindow, CaptionsAndPages) {
+  TStartedWindow w;
+  ASSERT_TRUE(w.Started);
+  const struct {
+    const char* Name;
+    const char* Caption;
+  } actions[] = {{"actStayOnTop", "Stay on &top"}, {"actDispPreview", "&Preview"},      {"actDispMonitors", "&Monitors"},
+                 {"actTabSupport", "&Support"},    {"actScreenSaver", "Screen saver"}, {"actAnimSettings", "Animation settings"}},
+    menus[] = {{"mnuMode", "Play &mode"}, {"mnuInterface", "&Interface"}, {"mnuMRU", "Re&cent playlists..."}};
+  for (const auto& a : actions) {
+    ASSERT_NE(w.Action(a.Name), nullptr) << a.Name;
+    EXPECT_EQ(w.Action(a.Name)->text(), QString::fromUtf8(a.Caption));
+  }
+  for (const auto& m : menus) {
+    ASSERT_NE(w.Menu(m.Name), nullptr) << m.Name;
+    EXPECT_EQ(w.Menu(m.Name)->title(), QString::fromUtf8(m.Caption));
+  }
+  for (const char* shown : {"actDispPreview", "actDispMonitors", "actDispTime"})
+    EXPECT_TRUE(w.Menu("mnuInterface")->actions().contains(w.Action(shown))) << shown;
+  int index = 0;
+  for (const char* page : {"tabPlaylist", "tabWallMode", "tabCountDown"})
+    EXPECT_EQ(w.Pages()->indexOf(w.Find<QWidget>(QString::fromLatin1(page))), index++) << page;
+}
+
+// Stored unchecked, the preview and the monitors page are hidden (not an empty preview), and
+// come back when checked.
+TEST(MainWindow, StoredPanelsAreHiddenAndComeBack) {
+  TStartedWindow w("[frmKorvex]\r\nactDispPreview=0\r\nactDispMonitors=0\r\nactDispTime=0\r\n");
+  ASSERT_TRUE(w.Started);
+  auto* preview = w.Find<QWidget>(QStringLiteral("imgPreview"));
+  auto* countdown = w.Find<QWidget>(QStringLiteral("aciCountDown"));
+  EXPECT_TRUE(preview->isHidden());
+  EXPECT_TRUE(countdown->isHidden());
+  EXPECT_FALSE(w.PageShown("tabMonitors"));
+  for (const char* name : {"actDispPreview", "actDispMonitors", "actDispTime"}) w.Action(name)->trigger();
+  EXPECT_FALSE(preview->isHidden());
+  EXPECT_FALSE(countdown->isHidden());
+  EXPECT_TRUE(w.PageShown("tabMonitors"));
+  EXPECT_LE(preview->maximumWidth(), 255) << "beside the monitors it keeps to a column";
+}
+
+TEST(MainWindow, ThePlayModeShowsItsCountdownAndNotice) {
+  TStartedWindow w;
+  ASSERT_TRUE(w.Started);
+  auto* notice = w.Find<QLabel>(QStringLiteral("lblAnnouncements"));
+  auto* bar = w.Find<QWidget>(QStringLiteral("aciCountDown"));
+  auto* global = w.Find<QWidget>(QStringLiteral("btnGlobalProp"));
+  ASSERT_TRUE(notice && bar && global);
+  EXPECT_FALSE(global->isHidden());
+
+  w.Action("actClockOnD")->trigger();
+  EXPECT_EQ(notice->text(), QStringLiteral("'Clock on desktop' mode active"));
+  EXPECT_FALSE(w.PageShown("tabCountDown"));
+  EXPECT_FALSE(bar->isEnabled());
+  EXPECT_TRUE(global->isHidden());
+  w.Pages()->setCurrentIndex(0);
+  QTest::mouseClick(notice, Qt::LeftButton);
+  EXPECT_EQ(w.Pages()->currentWidget()->objectName(), QStringLiteral("tabWallMode"));
+  EXPECT_EQ(w.Find<QLabel>(QStringLiteral("lblWallMode"))->text(), QStringLiteral("Return to 'Normal mode' to access these controls"));
+
+  w.Action("actTimedWall")->trigger();
+  EXPECT_TRUE(w.PageShown("tabCountDown"));
+  EXPECT_FALSE(bar->isEnabled());
+  EXPECT_NE(notice->text(), QStringLiteral("'Clock on desktop' mode active"));
+
+  w.Action("actSlideShow")->trigger();
+  EXPECT_TRUE(bar->isEnabled());
+  EXPECT_FALSE(global->isHidden());
+}
+
+// The commands about one wallpaper follow the playlist, "Panic" and the history.
+TEST(MainWindow, TheMenusFollowThePlaylistPanicAndTheHistory) {
+  TTestDir other;
+  TStartedWindow w("[frmSettings]\r\nradDontChange=1\r\n");
+  ASSERT_TRUE(w.Started);
+  auto enabled = [&w](const char* menu) { return w.Menu(menu)->menuAction()->isEnabled(); };
+  ASSERT_EQ(w.CountText(), QStringLiteral("0 files"));
+  EXPECT_FALSE(enabled("mnuWallpaper"));
+  EXPECT_FALSE(enabled("mnuMoveToFolder"));
+  EXPECT_FALSE(w.Action("actPrevWallp")->isEnabled());
+
+  auto* playlist = w.Find<TfrmPlaylist>(QStringLiteral("frmPlaylist"));
+  ASSERT_NE(playlist, nullptr);
+  ASSERT_TRUE(playlist->LoadPlaylist(w.Playlist(QStringLiteral("first"), 3)));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return w.CountText() == QStringLiteral("3 files"); }, 5000));
+  EXPECT_TRUE(enabled("mnuWallpaper"));
+  EXPECT_TRUE(enabled("mnuMoveToFolder"));
+  w.Action("actNexWallp")->trigger();
+  w.Action("actNexWallp")->trigger();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return w.Action("actPrevWallp")->isEnabled(); }, 5000)) << "two changes make a history";
+
+  // A new playlist starts a new history.
+  ASSERT_TRUE(playlist->LoadPlaylist(w.Playlist(QStringLiteral("second"), 2)));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return w.CountText() == QStringLiteral("2 files"); }, 5000));
+  QTest::qWait(200);
+  EXPECT_FALSE(w.Action("actPrevWallp")->isEnabled());
+
+  // After "Panic" no wallpaper is current: nothing offers to move or delete one.
+  ASSERT_TRUE(enabled("mnuMoveToFolder"));
+  w.Action("actPanic")->trigger();
+  QTest::qWait(200);
+  EXPECT_FALSE(enabled("mnuMoveToFolder"));
+  EXPECT_FALSE(w.Action("actDeleteFromPlaylist")->isEnabled());
+  EXPECT_TRUE(w.Action("actNexWallp")->isEnabled());
+}
+
+TEST(MainWindow, ADoubleClickRunsPanicAndTheSettingsCommandsOpenTheirPages) {
+  TStartedWindow w;
+  ASSERT_TRUE(w.Started);
+  QSignalSpy panic(w.Action("actPanic"), &QAction::triggered);
+  QTest::mouseDClick(w.Form->statusBar(), Qt::LeftButton, {}, QPoint(3, 3));
+  EXPECT_EQ(panic.count(), 1);
+  w.Form->showNormal();
+  auto* pages = w.Find<QTabWidget>(QStringLiteral("pgSettings"));
+  ASSERT_NE(pages, nullptr);
+  for (const auto& [action, page] : {std::pair{"actScreenSaver", "tabScreenSaver"}, std::pair{"actAnimSettings", "tabAnimation"}}) {
+    w.Action(action)->trigger();
+    EXPECT_TRUE(pages->window()->isVisible()) << action;
+    EXPECT_EQ(pages->currentWidget()->objectName(), QString::fromLatin1(page)) << action;
+  }
 }

@@ -54,4 +54,23 @@ TEST(Menus, TheTwoLayouts) {
   for (const char* name : {"actNexWallp", "actPrevWallp", "actPanic", "tabPlaylist", "tabStartUp"})
     EXPECT_FALSE(AdvancedOnlyNames().contains(QString::fromLatin1(name))) << name;
 }
+
+TEST(Menus, ThePlayModeDecidesTheCountdownAndTheGlobalProperties) {
+  const struct {
+    TWallType Mode;
+    bool GlobalProp, CountdownPage, CountdownBar, Notice;
+  } cases[] = {
+      {wtSlideShow, true, true, true, false},   {wtDayNight, false, true, true, false},
+      {wtTimeInFName, false, true, false, false}, {wtPhotoPile, false, true, true, false},
+      {wtClockOnD, false, false, false, true},  {wtMatrix, false, true, true, false},
+  };
+  for (const auto& c : cases) {
+    const TModeControls m = ModeControls(c.Mode);
+    EXPECT_EQ(m.GlobalPropVisible, c.GlobalProp) << c.Mode;
+    EXPECT_EQ(m.CountdownPageVisible, c.CountdownPage) << c.Mode;
+    EXPECT_EQ(m.CountdownBarEnabled, c.CountdownBar) << c.Mode;
+    EXPECT_EQ(m.Notice, c.Notice ? QStringLiteral("'Clock on desktop' mode active") : QString()) << c.Mode;
+  }
+  EXPECT_EQ(ClockModeHint(), QStringLiteral("Return to 'Normal mode' to access these controls"));
+}
 }  // namespace

@@ -14,6 +14,7 @@
 #include <QFile>
 #include <QImage>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <gtest/gtest.h>
 
@@ -104,9 +105,15 @@ TEST(TrayOverDBus, TheItemRegistersWithRasterIconsAndEveryTrayCommandInItsMenu) 
   const QString layout = Gdbus({QStringLiteral("--dest"), item, QStringLiteral("--object-path"), menuPath,
                                 QStringLiteral("--method"), QStringLiteral("com.canonical.dbusmenu.GetLayout"),
                                 QStringLiteral("--"), QStringLiteral("0"), QStringLiteral("-1"), QStringLiteral("[]")});
-  // dbusmenu marks the mnemonic with "_".
-  for (const char* label : {"_Restore Korvex", "_Next wallpaper", "Start countdown", "Stop countdown", "Panic_!", "Close Korvex"})
-    EXPECT_TRUE(layout.contains(QStringLiteral("'label': <'%1'>").arg(QString::fromUtf8(label)))) << label << "\n" << layout.toStdString();
+  // The menu's entries in their order, as the shell lists them; dbusmenu marks the mnemonic with "_".
+  QStringList labels;
+  for (const QRegularExpressionMatch& m : QRegularExpression(QStringLiteral("'label': <'([^']*)'>")).globalMatch(layout))
+    if (!m.captured(1).isEmpty()) labels << m.captured(1);
+  EXPECT_EQ(labels, (QStringList{QStringLiteral("_Next wallpaper"), QStringLiteral("_Previous"), QStringLiteral("Start countdown"),
+                                 QStringLiteral("Stop countdown"), QStringLiteral("Show/hide desktop _icons"),
+                                 QStringLiteral("_Delete from playlist"), QStringLiteral("_Restore Korvex"),
+                                 QStringLiteral("Close Korvex")}))
+      << layout.toStdString();
 
   QProcess quit;
   quit.setProcessEnvironment(env);

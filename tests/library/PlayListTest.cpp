@@ -52,6 +52,7 @@ TEST(RecentStack, PreviousIsNotRecordedAgainWhenShown) {
   EXPECT_EQ(stack.Last(), &a);
   EXPECT_EQ(changes, 6);
   stack.Clear();
+  EXPECT_EQ(changes, 7) << "emptied is a change too: \"Previous\" follows it";
   EXPECT_THROW(stack.ExtractPrevWall(), EAssertionFailed);
 }
 

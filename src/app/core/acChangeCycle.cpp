@@ -15,10 +15,11 @@ constexpr int kMaxTries = 50;
 }
 
 TMilestone MilestoneFor(int total, bool socialShown) {
-  if (!socialShown && (total == 2000 || total == 3000 || total == 4000 || total == 5000)) return msAskToShare;
-  if (total == 3000 || total == 25000) return msFeatureRequests;
-  if (total == 12000) return msReleaseHistory;
-  return msNone;
+  TMilestone m;
+  m.AskToShare = !socialShown && (total == 2000 || total == 3000 || total == 4000 || total == 5000);
+  if (total == 3000 || total == 25000) m.Page = mpFeatureRequests;
+  else if (total == 12000) m.Page = mpReleaseHistory;
+  return m;
 }
 
 TChangeCycle::TChangeCycle(TPlayList& playlist, TMonitorsPnlEx& panel, TTimerCore& timer)
@@ -100,6 +101,7 @@ QString TChangeCycle::ApplyNextWallpaper() {
       Notice(QStringLiteral("Creating Photo Pile. This may take a while..."));
       // The next round counts from the finished pile, however long it took.
       FTimer.StopCountDown();
+      if (NoCurrentWallpaper) NoCurrentWallpaper();
       if (BuildPile) {
         failure = BuildPile([this](const QString& outcome) {
           Notice(QStringLiteral("Photo Pile"));
@@ -235,6 +237,7 @@ QString TChangeCycle::PreviousWallpaper() {
 
 QString TChangeCycle::Panic() {
   FTimer.StopCountDown();
+  if (NoCurrentWallpaper) NoCurrentWallpaper();
   QString failure;
   try {
     if (!FPanel.ApplyPanicWallpaper()) failure = QStringLiteral("the panic wallpaper was not set");

@@ -33,6 +33,7 @@ public:
   std::function<void(PWallpaper)> ShowPreview;  // nullptr clears it
   std::function<void()> MakeSound;              // when the user wants a sound after a change
   std::function<void()> Minimize;               // after "Panic"
+  std::function<void()> NoCurrentWallpaper;     // "Panic" and the photo pile: no one wallpaper to offer commands for
   std::function<void(int total)> Milestone;     // after each change, with the change counter
   // The day/night mode's choice of the sun; the hours themselves are the list's.
   TDayNightSettings DayNight;
@@ -64,6 +65,12 @@ private:
   QTimer FPreparedExpiry;  // a prepared picture nobody stepped on to is let go
 };
 
-// What a change counter asks of the user: the share question, a web page, or nothing.
-enum TMilestone { msNone, msAskToShare, msFeatureRequests, msReleaseHistory };
+// What a change counter brings: the share question, and one of our web pages (with the window
+// restored). Both can come at one count.
+enum TMilestonePage { mpNone, mpFeatureRequests, mpReleaseHistory };
+struct TMilestone {
+  bool AskToShare = false;
+  TMilestonePage Page = mpNone;
+  bool operator==(const TMilestone&) const = default;
+};
 TMilestone MilestoneFor(int totalChanged, bool socialShown);

@@ -5,7 +5,7 @@ TMenuEnabling ToggleMenus(const TMenuState& s) {
   const bool any = s.Count > 0;
   e.StopCountdownAndHistory = !any;
   e.StartCountdown = e.ApplyCurrent = e.Next = e.Grid = any;
-  e.Previous = s.PreviousEnabled && any;
+  e.Previous = s.HasHistory && any;
   e.CountText = QString::number(s.Count) + QStringLiteral(" files");
   if (s.HasCurrent) {
     const bool sized = s.ItemSize.width() > 0 || s.ItemSize.height() > 0;
@@ -18,16 +18,37 @@ TMenuEnabling ToggleMenus(const TMenuState& s) {
   return e;
 }
 
+const QStringList& WallpaperCommandNames() {
+  static const QStringList names = {
+      // playlist window: delete, clean up, download all, external editor, thumbnails, rename,
+      // shuffle, open in the folder, sort, reset download
+      QStringLiteral("actDeleteFromPlaylist"), QStringLiteral("actDeleteFromDisk"), QStringLiteral("actDeleteDead"),
+      QStringLiteral("actDeleteDupes"), QStringLiteral("actDeletePlayed"), QStringLiteral("actDownloadAll"),
+      QStringLiteral("actExternalEditor"), QStringLiteral("actGenerateThumbs"), QStringLiteral("actRename"),
+      QStringLiteral("actShuffle"), QStringLiteral("actOpenInExplorer"), QStringLiteral("actResetDownload"),
+      // menus: wallpaper, apply to monitor, move to folder, sort, show
+      QStringLiteral("mnuWallpaper"), QStringLiteral("mnuApplyToMonitor"), QStringLiteral("mnuMoveToFolder"),
+      QStringLiteral("mnuSort"), QStringLiteral("mnuView"),
+      // each monitor's menu
+      QStringLiteral("actMonDelWall"), QStringLiteral("actMonDelWallHdd"),
+  };
+  return names;
+}
+
+QString PropertiesCommandName() { return QStringLiteral("actWallProp"); }
+QString RedownloadCommandName() { return QStringLiteral("actRedownload"); }
+
 const QSet<QString>& AdvancedOnlyNames() {
   static const QSet<QString> names = {
       // main window and tray
-      QStringLiteral("actApplyCurWal"), QStringLiteral("btnApplyCur"), QStringLiteral("mnuSelection"), QStringLiteral("mnuMode"), QStringLiteral("mnuAdvanced"),
-      QStringLiteral("mnuTools"), QStringLiteral("mnuCategorize"), QStringLiteral("mnuMoveToFolder"), QStringLiteral("mnuTrayDelete"),
-      QStringLiteral("tabWallpaperMode"), QStringLiteral("grpPlayMode"), QStringLiteral("btnMinimizeAll"), QStringLiteral("actMinimizeAll"),
+      QStringLiteral("actApplyCurWal"), QStringLiteral("btnApplyCur"), QStringLiteral("mnuMode"), QStringLiteral("mnuTools"),
+      QStringLiteral("mnuMoveToFolder"), QStringLiteral("mnuTrayDelete"), QStringLiteral("tabWallMode"),
+      QStringLiteral("actMinimizeAll"),
       // playlist window
       QStringLiteral("actExternalEditor"), QStringLiteral("actRedownload"), QStringLiteral("actOpenInExplorer"),
-      QStringLiteral("actProperties"), QStringLiteral("actDetails"), QStringLiteral("actSaveAs"), QStringLiteral("actDeleteDuplicates"),
-      QStringLiteral("actDeletePlayed"), QStringLiteral("actClear"), QStringLiteral("actDeleteFromDisk"),
+      QStringLiteral("actWallProp"), QStringLiteral("actFileDetails"), QStringLiteral("actSavePlaylistAs"),
+      QStringLiteral("actDeleteDupes"), QStringLiteral("actDeletePlayed"), QStringLiteral("actClearPlaylist"),
+      QStringLiteral("actDeleteFromDisk"),
       // settings pages: thumbnail cache, system, relocation, icon
       QStringLiteral("tabThumbs"), QStringLiteral("tabSystem"), QStringLiteral("tabRelocate"), QStringLiteral("tabTrayIcon"),
   };
@@ -39,3 +60,14 @@ QString LayoutCaption(TGUIType type) {
 }
 
 TGUIType LayoutFromStored(bool simpleChecked, bool) { return simpleChecked ? gtSimple : gtAdvanced; }
+
+TModeControls ModeControls(TWallType type) {
+  TModeControls c;
+  c.GlobalPropVisible = type == wtSlideShow;
+  c.CountdownPageVisible = type != wtClockOnD;
+  c.CountdownBarEnabled = type != wtTimeInFName && type != wtClockOnD;
+  if (type == wtClockOnD) c.Notice = QStringLiteral("'Clock on desktop' mode active");
+  return c;
+}
+
+QString ClockModeHint() { return QStringLiteral("Return to 'Normal mode' to access these controls"); }
