@@ -356,6 +356,15 @@ bool IsOurWallpaperFile(const QString& file) {
   return kOurs.match(QFileInfo(name).fileName()).hasMatch();
 }
 
+bool DesktopShowsOurWallpaper(TDesktopKind kind) {
+#ifndef _WIN32
+  if (kind == dkX11Root) return RootShowsOurPixmap();
+#endif
+  // Desktops that cannot tell what they show (swaybg ends with its starter) show ours only
+  // when we set it in this session, and nobody can tell that: they count as not showing it.
+  return IsOurWallpaperFile(ReadDesktopWallpaper(kind, QString()).File);
+}
+
 #ifndef _WIN32
 namespace {
 QString GsettingsValue(const QString& schema, const QString& key) {

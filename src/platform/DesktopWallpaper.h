@@ -60,6 +60,8 @@ struct TShownWallpaper {
 TShownWallpaper ReadDesktopWallpaper(TDesktopKind kind, const QString& saveFolder);
 // Files we wrote as the wallpaper: the desktop file, its alternating aliases, monitor parts.
 bool IsOurWallpaperFile(const QString& file);
+// Whether the desktop shows a picture of ours now (false when it cannot tell).
+bool DesktopShowsOurWallpaper(TDesktopKind kind);
 // Keeps the wallpaper the desktop shows now as the one from before us ("OriginalWallpaper",
 // for "Restore wallpaper" and the uninstaller), unless it is ours or one is kept already: the
 // first of the program and korvexctl to change the desktop finds the user's. True when one is

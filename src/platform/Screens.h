@@ -13,6 +13,7 @@ struct TScreenInfo {
   QString DeviceName;  // the output's name ("DP-1")
   QString DeviceID;    // manufacturer, model and serial from the monitor's EDID, else the output's name
   double Dpi = 96;
+  bool operator==(const TScreenInfo&) const = default;
 };
 
 // The monitor's ID from its EDID texts, the same whoever read them: "maker/model/serial",

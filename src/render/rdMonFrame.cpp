@@ -191,6 +191,7 @@ void TMonFrame::LoadMonitorPicture(const QString& portraitRes, const QString& la
   frameBMP = PanelRect.width() >= 1 && PanelRect.height() >= 1
                  ? picture.scaled(PanelRect.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
                  : QImage();
+  if (!LastPreview.isNull()) PreviewWallpaper(LastPreview);
   if (OnPreviewChanged) OnPreviewChanged();
 }
 
@@ -203,8 +204,12 @@ QRect TMonFrame::PreviewRect() const {
 }
 
 void TMonFrame::PreviewWallpaper(const QImage& bmp) {
-  if (frameBMP.isNull() || bmp.isNull()) return;
+  if (bmp.isNull()) return;
+  if (&bmp != &LastPreview)
+    LastPreview = bmp.width() > 640 || bmp.height() > 640 ? bmp.scaled(640, 640, Qt::KeepAspectRatio, Qt::SmoothTransformation) : bmp;
+  if (frameBMP.isNull()) return;
   const QRect target = PreviewRect();
+  if (target.isEmpty()) return;
   // A cheap reduction first: the preview is a few hundred pixels, the bitmap a whole monitor.
   const QImage small = bmp.scaled(target.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
   QPainter p(&frameBMP);

@@ -58,6 +58,9 @@ public:
   QString Hint;
   double StretchFactorX = 0, StretchFactorY = 0;
   QImage frameBMP;
+  // A small copy of the last preview: a new panel size, or a panel sized only later, draws it
+  // again instead of an empty monitor.
+  QImage LastPreview;
   QColor ButtonFace{0xF0, 0xF0, 0xF0};  // the style's colour around the monitor picture
   std::function<void()> OnPreviewChanged;
   TDecodeCache* DecodeCache = nullptr;  // set by the panel for the length of one change

@@ -12,6 +12,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QImageReader>
 #include <algorithm>
 #include <future>
 #include <system_error>
@@ -334,6 +335,21 @@ TWallpaperTarget TMonitorsPnlEx::TargetFor(const QImage& masterBMP) const {
                           QRect(std::max(0, f->vLeft), std::max(0, f->vTop), f->rWidth, f->rHeight)});
   }
   return t;
+}
+
+bool TMonitorsPnlEx::ShowLastWallpaper(QString* why) {
+  const QString file = WallpaperFileName();
+  // The header first: a picture for another layout is not worth reading.
+  if (QImageReader(file).size() != Desktop().size()) {
+    if (why) *why = QStringLiteral("no picture for this desktop's size: ") + file;
+    return false;
+  }
+  const QImage picture = QImage(file).convertToFormat(WorkingFormat);
+  if (picture.isNull()) {
+    if (why) *why = QStringLiteral("cannot read ") + file;
+    return false;
+  }
+  return SetDesktopWallpaper(TargetFor(picture), why);
 }
 
 bool TMonitorsPnlEx::SaveAndSetWallpaper(const QImage& masterBMP) {
@@ -690,6 +706,18 @@ bool BlankDesktop(const QString& text, const QColor& color, const std::vector<TS
   if (SetDesktopWallpaper(target, &why)) return true;
   AppLogWarn(why);
   return false;
+}
+
+bool SaveGreetingsPicture(const QString& file, QSize size) {
+  if (size.isEmpty()) size = QSize(1920, 1080);
+  const QImage picture = CreateTextBitmap(size.width(), size.height(), QStringLiteral("Season's greetings from Korvex!"),
+                                          QColor(0x8B, 0x10, 0x10));
+  try {
+    return SaveBitmapAsBmp24(picture, file);
+  } catch (const EKorvexError& e) {
+    AppLogWarn(e.Message());
+    return false;
+  }
 }
 
 QString ScreenReport(const std::vector<TScreenInfo>& screens) {

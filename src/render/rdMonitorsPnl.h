@@ -45,7 +45,6 @@ public:
   const TIniFile* Settings = nullptr;
   QSize PanelSize{200, 120};
   QColor ButtonFace{0xF0, 0xF0, 0xF0};
-  std::function<void()> OrderChanged;
   std::function<void()> FramesRebuilt;
   std::function<void()> SpanStyleChanged;
 
@@ -122,6 +121,9 @@ public:
   QString PanicFile() const;
   QImage CreateMasterBitmap() const;
   bool SaveAndSetWallpaper(const QImage& masterBMP);
+  // The desktop gets the last picture we composed again, when it was made for this layout;
+  // not a change (nothing counted, no monitor's wallpaper changes). False with the reason.
+  bool ShowLastWallpaper(QString* why);
 
   // `decode`: a decode of the picture kept by the caller, reused when it still fits.
   bool ApplyWallpaper(PWallpaper wallpaper, TDecodeCache* decode = nullptr);
@@ -185,6 +187,8 @@ private:
 // A picture of one colour with the text, the size of the whole desktop, saved as
 // "BlankDesktop.BMP" in the folder (ours, never a shared one) and set as the wallpaper.
 bool BlankDesktop(const QString& text, const QColor& color, const std::vector<TScreenInfo>& screens, const QString& folder);
+// The turn of the year's picture of our own, for the whole desktop.
+bool SaveGreetingsPicture(const QString& file, QSize size);
 // Where each monitor's part lies in a picture of the whole virtual desktop.
 std::vector<TMonitorPart> MonitorParts(const std::vector<TScreenInfo>& screens);
 // Diagnostic text of the monitors.

@@ -5,12 +5,12 @@
 #include "common/ccIniFile.h"
 #include "settings/SettingsKeys.h"
 
-#include <QFileInfo>
 
 TAppSettingsView::TAppSettingsView() : TAppSettingsView(IniFilePath()) {}
 
 TAppSettingsView::TAppSettingsView(const QString& iniPath) {
-  if (QFileInfo(iniPath).isFile()) FIni = std::make_unique<TIniFile>(iniPath);
+  // A first run has no file yet; reading gives the defaults, the first write makes it.
+  if (!iniPath.isEmpty()) FIni = std::make_unique<TIniFile>(iniPath);
 }
 
 TAppSettingsView::~TAppSettingsView() = default;

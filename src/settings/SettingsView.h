@@ -18,7 +18,7 @@ public:
   int Int(const char* section, const char* key) const;
   QString Text(const char* section, const char* key) const;
 
-  // The settings file itself (none before the first save).
+  // The settings file itself; written at the first save.
   TIniFile* Ini() const { return FIni.get(); }
 
 private:

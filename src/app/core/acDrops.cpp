@@ -78,9 +78,8 @@ TDropResult RunDrop(const TDropPlan& plan, const TDropData& drop, TPlaylistHolde
       r.Warning = QStringLiteral("Unsupported drag! Please report this.");
       break;
     case daLoadPlaylist:
-      if (!playlist.Load(plan.Playlist)) r.Error = QStringLiteral("Cannot load the playlist: ") + plan.Playlist;
-      r.Warning = plan.Warning;
-      r.Changed = true;
+      // Opened by the playlist window only, which saves the open playlist first.
+      r.Error = QStringLiteral("A dropped playlist is opened by the playlist window: ") + plan.Playlist;
       break;
     case daAppendFiles: {
       for (const QString& f : plan.Folders)

@@ -105,6 +105,8 @@ void TMonitorsView::Rebuild() {
     });
     FViews.push_back(v);
   }
+  // New frames have no place yet; a view already laid out gets no resize to give them one.
+  if (FPanel.FrameCount() > 0 && !size().isEmpty()) FPanel.Resize(size());
   Place();
 }
 

@@ -29,6 +29,12 @@ TDStyle TfrmMultimonCfg::ChosenStyle() const {
   return dsIndiv;
 }
 
+void TfrmMultimonCfg::SelectStyle(TDStyle style) {
+  QRadioButton* r = style == dsClone ? ui->radSpanClone : style == dsExpand ? ui->radSpanExpand : ui->radSpanIndiv;
+  if (r->isChecked()) radSpanTypeChanged();
+  else r->setChecked(true);
+}
+
 void TfrmMultimonCfg::radSpanTypeChanged() {
   if (StartupInProgress()) return;
   const TDStyle style = ChosenStyle();

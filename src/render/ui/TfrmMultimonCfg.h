@@ -19,6 +19,8 @@ public:
   // After every change of the displays: the choices that make sense and the monitor summary.
   void UpdateGUI();
   TDStyle ChosenStyle() const;
+  // As if the user chose it: the panel follows, and the choice is kept.
+  void SelectStyle(TDStyle style);
   // The desktop's own display settings program; empty when this desktop has none we know.
   static QStringList DisplaySettingsCommand();
 

@@ -1,0 +1,211 @@
+// The main window's start-up as it runs in the program, on the offscreen platform: what a
+// stored state brings back, what the windows offer once started, and what the cores were given.
+#include "app/TfrmKorvex.h"
+#include "common/ccAppData.h"
+#include "library/KxWallpaperListIO.h"
+#include "render/ui/TMonitorsView.h"
+#include "render/ui/TfrmMultimonCfg.h"
+#include "common/ccIniFile.h"
+#include "settings/SettingsView.h"
+#include "support/TestSupport.h"
+
+#include <QAction>
+#include <QDir>
+#include <QDropEvent>
+#include <QFile>
+#include <QMimeData>
+#include <QRegularExpression>
+#include <QTabWidget>
+#include <QTest>
+#include <QUrl>
+#include <gtest/gtest.h>
+
+namespace {
+class Startup : public ::testing::Test {
+protected:
+  void SetUp() override {
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(Dir.Path(QStringLiteral("config"))));
+    qputenv("XDG_DATA_HOME", QFile::encodeName(Dir.Path(QStringLiteral("data"))));
+    qputenv("XDG_CACHE_HOME", QFile::encodeName(Dir.Path(QStringLiteral("cache"))));
+    SetAppName(QStringLiteral("Korvex Wallpaper Changer"));
+    QDir().mkpath(ConfigFolder());
+    QDir().mkpath(Dir.Path(QStringLiteral("pics")));
+    for (const char* name : {"a", "b", "c"})
+      ASSERT_TRUE(SolidImage(400, 300, Qt::red).save(Dir.Path(QStringLiteral("pics/%1.bmp").arg(QLatin1String(name)))));
+  }
+  void TearDown() override {
+    for (const char* v : {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME"}) qunsetenv(v);
+  }
+  // Not a first run: a settings file with these lines (and tiny pictures allowed).
+  void Settings(const QByteArray& ini) {
+    ASSERT_TRUE(WriteWholeFile(IniFilePath(), "[Korvex Wallpaper Changer]\r\nLast_Language=English\r\n[frmSettingsPlst]\r\n"
+                                              "spnMinFileSize=0\r\n" + ini));
+  }
+  QString MakePlaylist(const QString& name, const QStringList& pictures) {
+    TWallpaperListIO list;
+    list.NewPlaylist(Dir.Path(name));
+    QStringList files;
+    for (const QString& p : pictures) files << Dir.Path(QStringLiteral("pics/") + p);
+    list.AppendFiles(files, false);
+    EXPECT_TRUE(list.Save(0));
+    return Dir.Path(name);
+  }
+  static bool Started(TfrmKorvex& form) {
+    return QTest::qWaitFor([&form] { return form.StartupDone(); }, 30000);
+  }
+  TTestDir Dir;
+};
+}  // namespace
+
+// Every hook of the cores the window owns is given something to do: an unassigned one is a
+// feature that silently never happens.
+TEST_F(Startup, EveryHookOfTheCoresIsWired) {
+  Settings("");
+  TfrmKorvex form(nullptr, QString());
+  ASSERT_TRUE(Started(form));
+  EXPECT_EQ(form.UnwiredHooks(), QStringList());
+  form.CleanUp();
+}
+
+// The list above must keep up with the cores: each hook a core declares is in it.
+TEST(StartupSource, TheHookCheckNamesEveryHookOfTheCores) {
+  const QString source = QString::fromUtf8(ReadWholeFile(QStringLiteral(KORVEX_SOURCE_DIR "/src/app/TfrmKorvex.cpp")));
+  const int begin = source.indexOf(QStringLiteral("QStringList TfrmKorvex::UnwiredHooks()"));
+  ASSERT_GE(begin, 0);
+  const QString check = source.mid(begin, source.indexOf(QStringLiteral("\n}\n"), begin) - begin);
+  const struct {
+    const char* Header;
+    const char* Core;
+    QStringList Optional;  // hooks with a sound default when left alone
+  } cores[] = {
+      {"src/app/core/acChangeCycle.h", "TChangeCycle", {}},
+      {"src/schedule/scTimerCore.h", "TTimerCore", {}},
+      {"src/render/rdMonitorsPnl.h", "TMonitorsPnlEx", {}},
+      {"src/modes/ui/TfrmClockDsk.h", "TfrmClockDsk", {}},
+      {"src/animation/ui/TAnimationCommands.h", "TAnimationCommands", {}},
+      {"src/schedule/scPowerWatch.h", "TPowerWatch", {}},
+      {"src/modes/ui/TfrmPlstModifiers.h", "TfrmPlstModifiers", {}},
+      {"src/modes/ui/TfrmPhotoPile.h", "TfrmPhotoPile", {}},
+      {"src/render/ui/TPreviewImage.h", "TPreviewImage", {}},
+  };
+  static const QRegularExpression member(QStringLiteral(R"(^\s*std::function<.*>\s+(\w+)\s*(=|;))"),
+                                         QRegularExpression::MultilineOption);
+  for (const auto& core : cores) {
+    SCOPED_TRACE(core.Core);
+    EXPECT_TRUE(check.contains(QStringLiteral("\"%1\"").arg(QLatin1String(core.Core))));
+    const QString header = QString::fromUtf8(ReadWholeFile(QStringLiteral(KORVEX_SOURCE_DIR "/") + QLatin1String(core.Header)));
+    ASSERT_FALSE(header.isEmpty());
+    int found = 0;
+    for (auto it = member.globalMatch(header); it.hasNext();) {
+      const QString name = it.next().captured(1);
+      if (name.startsWith(QLatin1Char('F')) || core.Optional.contains(name)) continue;  // private state
+      ++found;
+      EXPECT_TRUE(check.contains(QStringLiteral("{\"%1\"").arg(name))) << name.toStdString() << " is not checked";
+    }
+    EXPECT_GT(found, 0);
+  }
+}
+
+// A mode stored at the last exit is the mode of this run, with its own steps: the countdown
+// stays off in the clock mode (the clock has its own timer), the letters fall in the Matrix mode.
+TEST_F(Startup, AStoredPlayModeTakesEffectAsIfChosen) {
+  const QString list = MakePlaylist(QStringLiteral("list.Korvex"), {QStringLiteral("a.bmp"), QStringLiteral("b.bmp")});
+  const struct {
+    const char* Mode;
+    bool CountdownRuns;
+  } cases[] = {{"actSlideShow", true}, {"actClockOnD", false}, {"actMatrixAnim", false}, {"actPhotoPile", true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Mode);
+    const QString others = QLatin1String(c.Mode) == QLatin1String("actSlideShow") ? QString() : QStringLiteral("actSlideShow=0\r\n");
+    Settings(QStringLiteral("[frmSettings]\r\nradStartCntdwn=1\r\n[frmKorvex]\r\n%1%2=1\r\n")
+                 .arg(others, QLatin1String(c.Mode))
+                 .toUtf8());
+    TfrmKorvex form(nullptr, list);
+    ASSERT_TRUE(Started(form));
+    auto* mode = form.findChild<QAction*>(QLatin1String(c.Mode));
+    ASSERT_TRUE(mode && mode->isChecked());
+    auto* stop = form.findChild<QAction*>(QStringLiteral("actStopTimer"));
+    ASSERT_NE(stop, nullptr);
+    EXPECT_EQ(stop->isEnabled(), c.CountdownRuns) << "the countdown runs (Stop is offered)";
+    form.CleanUp();
+  }
+}
+
+// The monitors page was the open page at the last exit: its monitors are there, each with its
+// picture, although the page was laid out before the monitors were read.
+TEST_F(Startup, TheMonitorsPageOpenAtStartShowsItsMonitors) {
+  Settings("[frmKorvex]\r\nMainPage=3\r\n");
+  TfrmKorvex form(nullptr, QString());
+  ASSERT_TRUE(Started(form));
+  auto* page = form.findChild<QTabWidget*>(QStringLiteral("MainPage"));
+  ASSERT_EQ(page->currentWidget()->objectName(), QStringLiteral("tabMonitors"));
+  auto* view = form.findChild<TMonitorsView*>();
+  ASSERT_NE(view, nullptr);
+  ASSERT_FALSE(view->Frames().empty());
+  int shown = 0;
+  for (TMonFrameView* f : view->Frames())
+    if (f->isVisible()) {
+      ++shown;
+      EXPECT_FALSE(f->geometry().isEmpty());
+      EXPECT_FALSE(f->Frame().frameBMP.isNull()) << "the monitor's picture";
+    }
+  EXPECT_GE(shown, 1);
+  form.CleanUp();
+}
+
+// "Multimonitor settings..." opens the window where the span style is chosen.
+TEST_F(Startup, TheMultimonitorSettingsOpenFromTheMenu) {
+  Settings("");
+  TfrmKorvex form(nullptr, QString());
+  ASSERT_TRUE(Started(form));
+  auto* open = form.findChild<QAction*>(QStringLiteral("actMonitSettings"));
+  ASSERT_NE(open, nullptr);
+  EXPECT_EQ(open->text(), QStringLiteral("&Multimonitor settings..."));
+  open->trigger();
+  auto* window = form.findChild<TfrmMultimonCfg*>();
+  ASSERT_NE(window, nullptr);
+  EXPECT_TRUE(window->isVisible());
+  form.CleanUp();
+}
+
+// A playlist dropped on the window opens as "Open" does: the open playlist's unsaved changes
+// are saved first, and the dropped one becomes the current and a recent playlist.
+TEST_F(Startup, ADroppedPlaylistKeepsTheOpenOnesChanges) {
+  const QString first = MakePlaylist(QStringLiteral("first.Korvex"), {QStringLiteral("a.bmp")});
+  const QString second = MakePlaylist(QStringLiteral("second.Korvex"), {QStringLiteral("b.bmp")});
+  Settings(QStringLiteral("[Korvex Wallpaper Changer]\r\nLastPlaylist=%1\r\n").arg(first).toUtf8());
+  TfrmKorvex form(nullptr, first);
+  ASSERT_TRUE(Started(form));
+  form.show();
+  // An unsaved change: a picture appended to the open playlist.
+  auto* drop = new QMimeData;
+  drop->setUrls({QUrl::fromLocalFile(Dir.Path(QStringLiteral("pics/c.bmp")))});
+  QDropEvent add(QPointF(10, 10), Qt::CopyAction, drop, Qt::LeftButton, Qt::NoModifier);
+  // Straight to the window: the application would route a drop only inside a real drag.
+  static_cast<QObject&>(form).event(&add);
+  delete drop;
+
+  auto* playlist = new QMimeData;
+  playlist->setUrls({QUrl::fromLocalFile(second)});
+  QDropEvent open(QPointF(10, 10), Qt::CopyAction, playlist, Qt::LeftButton, Qt::NoModifier);
+  static_cast<QObject&>(form).event(&open);
+  delete playlist;
+  EXPECT_TRUE(form.windowTitle().contains(QStringLiteral("second"))) << form.windowTitle().toStdString();
+
+  TWallpaperListIO saved;
+  int cursor = 0;
+  ASSERT_TRUE(saved.Load(first, cursor));
+  EXPECT_EQ(saved.Count(), 2) << "the picture appended before the drop was saved";
+  form.CleanUp();
+}
+
+// On a first run there is no settings file yet, and still the settings can be written.
+TEST(SettingsViewOnFirstRun, ExistsBeforeTheFile) {
+  TTestDir dir;
+  const QString file = dir.Path(QStringLiteral("none.ini"));
+  TAppSettingsView view(file);
+  ASSERT_NE(view.Ini(), nullptr);
+  EXPECT_FALSE(QFile::exists(file)) << "reading makes no file";
+  view.Ini()->WriteString(QStringLiteral("Monitor 1"), QStringLiteral("Calendar.Show"), QStringLiteral("1"));
+  EXPECT_TRUE(QFile::exists(file));
+}
