@@ -6,6 +6,7 @@
 #include "support/XvfbSupport.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
@@ -91,6 +92,33 @@ TEST_F(Video, PlaysLoopsPausesStepsAndStops) {
   Server->Stop();
   EXPECT_TRUE(Server->StoppedInTime());
   EXPECT_FALSE(Server->Playing());
+}
+
+int ThreadsNow() { return int(QDir(QStringLiteral("/proc/self/task")).entryList(QDir::Dirs | QDir::NoDotAndDotDot).size()); }
+
+TEST_F(Video, DecoderThreadsGrowWithThePictureUpToFour) {
+  // The player's own thread and its decoder's: one for a small video, at most four for 4K,
+  // whatever the machine's cores.
+  const struct {
+    const char* Size;
+    int MostAdded;
+  } cases[] = {{"320x240", 1 + 1}, {"3840x2160", 1 + 4}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Size);
+    const QString file = Dir.Path(QStringLiteral("%1.mp4").arg(QLatin1String(c.Size)));
+    ASSERT_TRUE(Ffmpeg({QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"), QStringLiteral("testsrc=size=%1:rate=25").arg(QLatin1String(c.Size)),
+                        QStringLiteral("-t"), QStringLiteral("0.4"), QStringLiteral("-pix_fmt"), QStringLiteral("yuv420p"), QStringLiteral("-c:v"),
+                        QStringLiteral("libx264"), QStringLiteral("-preset"), QStringLiteral("ultrafast"), file}));
+    QString why;
+    ASSERT_TRUE(Server->Open(file, &why)) << qPrintable(why);
+    const int before = ThreadsNow();
+    ASSERT_TRUE(Server->Start(false, &why)) << qPrintable(why);
+    ASSERT_TRUE(WaitUntil([&] { return Server->FramesPresented() > 2; }, 20000));
+    const int added = ThreadsNow() - before;
+    Server->Stop();
+    EXPECT_GE(added, 1);
+    EXPECT_LE(added, c.MostAdded);
+  }
 }
 
 TEST_F(Video, WhatCannotPlaySaysWhy) {

@@ -88,6 +88,14 @@ std::string AvError(int code) {
   return text;
 }
 
+// Every decoder thread keeps pictures of its own: one for a small video, one more for each full
+// HD picture's worth of area, never more than the cores, and four at most for a wallpaper.
+int DecoderThreads(int width, int height) {
+  const int64_t area = int64_t(std::max(width, 0)) * std::max(height, 0);
+  const int byArea = int(std::min<int64_t>(4, 1 + area / (1920 * 1080)));
+  return std::max(1, std::min(byArea, int(std::thread::hardware_concurrency())));
+}
+
 int OnInterrupt(void* opaque) { return static_cast<TShared*>(opaque)->Interrupt.load() ? 1 : 0; }
 
 bool TPlayer::Open(std::string* why) {
@@ -107,7 +115,7 @@ bool TPlayer::Open(std::string* why) {
   AVStream* st = Format->streams[Stream];
   Codec = avcodec_alloc_context3(decoder);
   if (!Codec || avcodec_parameters_to_context(Codec, st->codecpar) < 0) return *why = "Cannot set up the video decoder.", false;
-  Codec->thread_count = 0;  // as many as the machine has
+  Codec->thread_count = DecoderThreads(Codec->width, Codec->height);
   rc = avcodec_open2(Codec, decoder, nullptr);
   if (rc < 0) return *why = "Cannot open the video decoder: " + AvError(rc), false;
   if (Codec->width <= 0 || Codec->height <= 0 || int64_t(Codec->width) * Codec->height > int64_t(8192) * 8192)
