@@ -4,6 +4,9 @@
 
 TfrmIntro::TfrmIntro(QWidget* parent) : QDialog(parent), FUi(std::make_unique<Ui::frmIntro>()) {
   FUi->setupUi(this);
+#ifndef _WIN32
+  FUi->chkMyPictures->setText(QStringLiteral("Add images from your Pictures folder to the playlist"));
+#endif
   FUi->pages->setCurrentWidget(FUi->pagPlaylist);
   FUi->btnNext->setDefault(true);
   // Some desktops press the focused button on Return, not the default one.

@@ -171,7 +171,11 @@ const TSettingKey kKeys[] = {
   {"frmPower", "chkOutOfJuice", skCheckState, "0", C},
   {"frmPower", "chkBatteries", skCheckState, "0", C},
   {"frmReminder", "chkMakeNoise", skCheckState, "1", C},
+#ifdef _WIN32
   {"frmReminder", "edtPath", skPath, "c:\\My music\\Wake me up.mp3", C},
+#else
+  {"frmReminder", "edtPath", skPath, "~/Music/Wake me up.mp3", C},
+#endif
   {"frmReminder", "spnTime", skInteger, "60", C, 1, 60000},
   {"frmReminder", "chkRunFile", skBoolean, "0", C},
   {"frmReminder", "radSleep", skBoolean, "1", C},

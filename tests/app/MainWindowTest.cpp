@@ -1,4 +1,5 @@
 #include "app/TfrmKorvex.h"
+#include "app/TfrmIntro.h"
 #include "app/core/acMenus.h"
 #include "library/KxWallpaperListIO.h"
 #include "library/ui/TfrmPlaylist.h"
@@ -14,6 +15,8 @@
 #include <QDirIterator>
 #include <QFileInfo>
 #include <QLabel>
+#include <QLineEdit>
+#include <QAbstractButton>
 #include <QPushButton>
 #include <QFile>
 #include <QMenu>
@@ -381,4 +384,34 @@ TEST(MainWindow, ADoubleClickRunsPanicAndTheSettingsCommandsOpenTheirPages) {
     EXPECT_TRUE(pages->window()->isVisible()) << action;
     EXPECT_EQ(pages->currentWidget()->objectName(), QString::fromLatin1(page)) << action;
   }
+}
+
+// On Linux nothing the user can see speaks of Windows, its Explorer, drive letters or its
+// paths (nor of a doubled quote left from an escape).
+TEST(MainWindow, NoShownTextSpeaksOfWindowsOnLinux) {
+#ifdef _WIN32
+  GTEST_SKIP() << "the Windows texts are the right ones there";
+#endif
+  TStartedWindow w;
+  ASSERT_TRUE(w.Started);
+  TfrmIntro intro(w.Form.get());
+  const QStringList forbidden = {QStringLiteral("Windows"), QStringLiteral("Explorer"), QStringLiteral("drive letter"),
+                                 QStringLiteral("c:\\"), QStringLiteral("C:\\"), QStringLiteral("''")};
+  QStringList found;
+  const auto check = [&](QObject* o, const QString& text) {
+    QString plain = text;
+    plain.remove(QLatin1Char('&'));
+    for (const QString& word : forbidden)
+      if (plain.contains(word)) found << o->objectName() + QStringLiteral(": ") + plain;
+  };
+  for (QObject* root : {static_cast<QObject*>(w.Form.get()), static_cast<QObject*>(&intro)}) {
+    for (auto* a : root->findChildren<QAction*>())
+      if (a->isVisible()) check(a, a->text());
+    for (auto* m : root->findChildren<QMenu*>())
+      if (m->menuAction()->isVisible()) check(m, m->title());
+    for (auto* b : root->findChildren<QAbstractButton*>()) check(b, b->text());
+    for (auto* l : root->findChildren<QLabel*>()) check(l, l->text());
+    for (auto* e : root->findChildren<QLineEdit*>()) check(e, e->text());
+  }
+  EXPECT_TRUE(found.isEmpty()) << found.join(QLatin1Char('\n')).toStdString();
 }

@@ -10,6 +10,7 @@
 
 #include <QApplication>
 #include <QDesktopServices>
+#include <QDir>
 #include <QFileInfo>
 #include <QProcess>
 #include <QUrl>
@@ -20,6 +21,9 @@ constexpr TColor kRunningColor = 13035462;  // a light green behind the minutes 
 
 TfrmReminder::TfrmReminder(QWidget* parent) : QWidget(parent), FUi(std::make_unique<Ui::frmReminder>()) {
   FUi->setupUi(this);
+#ifndef _WIN32
+  FUi->edtPath->Edit()->setText(QStringLiteral("~/Music/Wake me up.mp3"));
+#endif
   setWindowFlag(Qt::Window);
   FTimer.setInterval(1000);
   connect(&FTimer, &QTimer::timeout, this, [this] { FReminder.Tick(); });
@@ -93,7 +97,8 @@ void TfrmReminder::ShowState() {
 }
 
 bool TfrmReminder::Open(const QString& file) {
-  const QFileInfo info(file);
+  // "~/" as the shell reads it: the default names the Music folder so.
+  const QFileInfo info(file.startsWith(QLatin1String("~/")) ? QDir::homePath() + file.mid(1) : file);
   if (!info.isFile()) return false;
   // A program is started as it is, without a shell; anything else opens as the desktop opens it.
   if (info.isExecutable()) return QProcess::startDetached(info.absoluteFilePath(), {});
