@@ -1,5 +1,9 @@
 #include "common/ccAtomicFile.h"
 
+#include "common/ccFileNames.h"
+
+#include <QCoreApplication>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -10,8 +14,12 @@
 #include <QSaveFile>
 #include <windows.h>
 #else
+#include <climits>
+#include <csignal>
 #include <cstdio>
 #include <cerrno>
+#include <ctime>
+#include <sys/file.h>
 #include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -39,10 +47,64 @@ unsigned CurrentUmask() {
 
 QString TempNameBeside(const QString& target) {
   const QFileInfo info(target);
-  return info.absolutePath() + QStringLiteral("/.") + info.fileName() + QStringLiteral(".tmp-") +
+  return info.absolutePath() + QStringLiteral("/.") + info.fileName() + QStringLiteral(".tmp-") + TempFileTag();
+}
+
+#ifndef _WIN32
+bool ProcessAlive(qint64 pid) { return pid > 0 && pid <= INT_MAX && (::kill(pid_t(pid), 0) == 0 || errno == EPERM); }
+#endif
+}  // namespace
+
+QString TempFileTag() {
+  return QString::number(QCoreApplication::applicationPid()) + QLatin1Char('-') +
          QString::number(QRandomGenerator::system()->generate64(), 36);
 }
-}  // namespace
+
+TTempFileHold::TTempFileHold(const QString& file) {
+#ifndef _WIN32
+  FFd = ::open(FileNameToBytes(file).constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+  if (FFd >= 0) ::flock(FFd, LOCK_EX | LOCK_NB);
+#else
+  Q_UNUSED(file);  // an open file cannot be deleted there
+#endif
+}
+
+TTempFileHold::~TTempFileHold() {
+#ifndef _WIN32
+  if (FFd >= 0) ::close(FFd);
+#endif
+}
+
+int RemoveStaleTempFiles(const QString& folder, const QString& prefix, int untaggedSeconds) {
+  if (prefix.isEmpty() || prefix.contains(QLatin1Char('/'))) return 0;
+  int removed = 0;
+  const QString dir = folder.endsWith(QLatin1Char('/')) ? folder : folder + QLatin1Char('/');
+  for (const QString& file : ListFolder(folder, true).Files) {
+    const QString name = file.mid(dir.size());
+    if (!name.startsWith(prefix)) continue;
+    const QString rest = name.mid(prefix.size());
+    const qsizetype dash = rest.indexOf(QLatin1Char('-'));
+    bool tagged = false;
+    const qint64 pid = dash > 0 ? rest.left(dash).toLongLong(&tagged) : 0;
+#ifndef _WIN32
+    const QByteArray bytes = FileNameToBytes(file);
+    const int fd = ::open(bytes.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) continue;
+    struct stat st {};
+    // Held by a writer (here or on another machine sharing the folder): not ours to judge.
+    const bool free = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && ::flock(fd, LOCK_EX | LOCK_NB) == 0;
+    const bool stale = free && (tagged ? !ProcessAlive(pid) : ::time(nullptr) - st.st_mtime > untaggedSeconds);
+    if (stale && ::unlink(bytes.constData()) == 0) ++removed;
+    ::close(fd);
+#else
+    // No process numbers to ask there; a file being written cannot be deleted anyway.
+    Q_UNUSED(pid);
+    const QFileInfo info(file);
+    if (info.lastModified().secsTo(QDateTime::currentDateTime()) > untaggedSeconds && QFile::remove(file)) ++removed;
+#endif
+  }
+  return removed;
+}
 
 bool ReplaceFile(const QString& from, const QString& to) {
 #ifdef _WIN32
@@ -105,6 +167,8 @@ bool TAtomicFile::Open() {
     FFd = ::open(QFile::encodeName(FTemp).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
     if (FFd < 0 && errno != EEXIST) break;
   }
+  // Locked while written: a cleaner tells it from one whose writer died.
+  if (FFd >= 0) ::flock(FFd, LOCK_EX | LOCK_NB);
   if (FFd < 0) {
     Fail(QStringLiteral("Cannot create a file in %1: %2").arg(QFileInfo(FTarget).absolutePath(), ErrnoText()));
     FTemp.clear();

@@ -53,3 +53,25 @@ QString ResolveWriteTarget(const QString& fileName);
 // The permission bits a replacement of `target` should get (its own, or 0666 less the umask
 // for a new file). POSIX only; 0 elsewhere.
 unsigned ReplacementMode(const QString& target);
+
+// Temporary files beside their targets carry the writer's process number in their names and
+// are locked while written, so that one left by a writer that was killed can be told from one
+// that a live process (this one or another) is writing now.
+// "<pid>-<random>", the tag of a temporary file this process makes.
+QString TempFileTag();
+// Holds the lock of a temporary file made under a tagged name while it lives.
+class TTempFileHold {
+public:
+  explicit TTempFileHold(const QString& file);
+  ~TTempFileHold();
+  TTempFileHold(const TTempFileHold&) = delete;
+  TTempFileHold& operator=(const TTempFileHold&) = delete;
+
+private:
+  int FFd = -1;
+};
+// Removes the files in `folder` whose names begin with `prefix` (then "<pid>-") and that no
+// live writer holds: none has the lock and the process named is gone. A name without a
+// process number (an older version's) goes once it is older than `untaggedSeconds` (on Windows,
+// which cannot delete a file being written, every such file that old). The count removed.
+int RemoveStaleTempFiles(const QString& folder, const QString& prefix, int untaggedSeconds = 600);

@@ -234,7 +234,11 @@ bool RWallpaper::WebcamIsObsolete() const { return Location == flDynamic && Seco
 bool FetchDownload(const QString& url, const QString& target, qint64* size) {
   // The download lands under a name of its own; the previous copy (a webcam's last good
   // picture) stays until a whole new one has arrived.
-  const QString arriving = LibraryEnv().Downloads() + QStringLiteral(".arriving-") + RandomText(8);
+  // Arrivals that a killed download left behind go first; those of live downloads stay.
+  const QString downloads = LibraryEnv().Downloads();
+  RemoveStaleTempFiles(downloads, QStringLiteral(".arriving-"));
+  RemoveStaleTempFiles(downloads, QStringLiteral("..arriving-"));  // the arrival's own temporary file
+  const QString arriving = downloads + QStringLiteral(".arriving-") + TempFileTag();
   bool success = DownloadToFile(url, QString(), arriving, true, LibraryEnv().DownloadLimits);
   if (success) {
     QFile file(arriving);

@@ -14,6 +14,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <memory>
 
 #ifndef _WIN32
 #include <sys/stat.h>
@@ -159,9 +160,14 @@ bool TWallpaperListIO::SaveAs(const QString& fileName, int lastCursorPos) {
   KX_ASSERT(def.IsDefault, QStringLiteral("Header wallpaper should be 'default'!"));
 
   // Written beside the old file and swapped in at the end: a failed save keeps the old one.
-  const QString temp = folder + QStringLiteral("/.") + QFileInfo(target).fileName() + QStringLiteral(".saving-") + RandomText(6);
+  // What saves killed half-way left goes first; a save going on in another process stays.
+  const QString tempPrefix = QStringLiteral(".") + QFileInfo(target).fileName() + QStringLiteral(".saving-");
+  RemoveStaleTempFiles(folder, tempPrefix);
+  const QString temp = folder + QLatin1Char('/') + tempPrefix + TempFileTag();
+  std::unique_ptr<TTempFileHold> hold;
   try {
     TWriteCachedStream s(temp, DefaultCacheSize, DefaultCacheSize, false, true);
+    hold = std::make_unique<TTempFileHold>(temp);
     s.WriteMagicNo(QByteArray(Magic));
     s.WriteChars(QByteArray(CurrentVersion));
     s.WriteStringU(QStringLiteral("No category"));

@@ -2,6 +2,7 @@
 
 #include "common/ccFileLock.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QLockFile>
 #include <QFile>
@@ -15,6 +16,10 @@
 #include <sys/wait.h>
 #include <vector>
 #include <sys/stat.h>
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/file.h>
+#include <sys/inotify.h>
 #include <unistd.h>
 
 namespace {
@@ -96,6 +101,88 @@ TEST(KorvexctlPlaylist, AFolderWithLinksBackUpAddsOnlyItsOwnPictures) {
   ASSERT_EQ(lines.size(), 2) << listed.Out.toStdString();
   EXPECT_TRUE(lines[0].endsWith(dir.Path(QStringLiteral("pics/one.png"))));
   EXPECT_TRUE(lines[1].endsWith(dir.Path(QStringLiteral("pics/sub/two.png"))));
+}
+
+namespace {
+// The number of a process that has just ended.
+qint64 DeadPid() {
+  const pid_t child = ::fork();
+  if (child == 0) ::_exit(0);
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  return child;
+}
+
+QStringList SavingFiles(const QString& folder) {
+  QStringList names = QDir(folder).entryList({QStringLiteral(".*.saving-*")}, QDir::Files | QDir::Hidden);
+  names.sort();
+  return names;
+}
+}  // namespace
+
+TEST(KorvexctlPlaylist, SavesKilledHalfWayLeaveNothingForTheNextSave) {
+  TTestDir dir;
+  const QString home = dir.Path(QStringLiteral("home"));
+  const QString folder = dir.Path(QStringLiteral("lists"));
+  const QString list = folder + QStringLiteral("/big.Korvex");
+  QStringList args{QStringLiteral("playlist"), QStringLiteral("create"), list};
+  for (int i = 0; i < 4000; ++i) args << QStringLiteral("https://example.org/photo%1.jpg").arg(i);
+  ASSERT_EQ(Korvexctl(args, home).Code, 0);
+
+  // Killed the moment its temporary copy appears, before it can be finished.
+  const int watch = inotify_init1(IN_CLOEXEC);
+  ASSERT_GE(watch, 0);
+  ASSERT_GE(inotify_add_watch(watch, QFile::encodeName(folder).constData(), IN_CREATE), 0);
+  for (int attempt = 0; attempt < 5 && SavingFiles(folder).isEmpty(); ++attempt) {
+    QProcess add;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("XDG_CONFIG_HOME"), home);
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    add.setProcessEnvironment(env);
+    add.start(QStringLiteral(KORVEXCTL), {QStringLiteral("playlist"), QStringLiteral("add"), list, QStringLiteral("https://example.org/k%1.jpg").arg(attempt)});
+    ASSERT_TRUE(add.waitForStarted());
+    alignas(inotify_event) char buffer[4096];
+    for (bool seen = false; !seen;) {
+      pollfd p{watch, POLLIN, 0};
+      if (::poll(&p, 1, 60000) <= 0) break;
+      const ssize_t len = ::read(watch, buffer, sizeof buffer);
+      for (const char* at = buffer; at < buffer + len;) {
+        const auto* ev = reinterpret_cast<const inotify_event*>(at);
+        at += sizeof(inotify_event) + ev->len;
+        if (ev->len && QByteArray(ev->name).contains(".saving-")) seen = true;
+      }
+    }
+    ::kill(pid_t(add.processId()), SIGKILL);
+    add.waitForFinished();
+  }
+  ::close(watch);
+  ASSERT_FALSE(SavingFiles(folder).isEmpty()) << "no save was caught half-way";
+
+  // Beside it: one that a live process is writing, one held by a lock (a writer on another
+  // machine), an old and a recent one without a process number, another playlist's.
+  const qint64 dead = DeadPid();
+  const QString live = QStringLiteral(".big.Korvex.saving-%1-live").arg(::getpid());
+  const QString locked = QStringLiteral(".big.Korvex.saving-%1-locked").arg(dead);
+  const QString oldUntagged = QStringLiteral(".big.Korvex.saving-OLDONE");
+  const QString newUntagged = QStringLiteral(".big.Korvex.saving-NEWONE");
+  const QString other = QStringLiteral(".other.Korvex.saving-%1-x").arg(dead);
+  for (const QString& name : {live, locked, oldUntagged, newUntagged, other, QStringLiteral(".big.Korvex.saving-%1-dead").arg(dead)})
+    ASSERT_TRUE(WriteWholeFile(folder + QLatin1Char('/') + name, "partial"));
+  QFile old(folder + QLatin1Char('/') + oldUntagged);
+  ASSERT_TRUE(old.open(QIODevice::ReadWrite));
+  ASSERT_TRUE(old.setFileTime(QDateTime::currentDateTime().addSecs(-3600), QFileDevice::FileModificationTime));
+  old.close();
+  const int held = ::open(QFile::encodeName(folder + QLatin1Char('/') + locked).constData(), O_RDONLY);
+  ASSERT_EQ(::flock(held, LOCK_EX), 0);
+
+  const TRun run = Korvexctl({QStringLiteral("playlist"), QStringLiteral("add"), list, QStringLiteral("https://example.org/last.jpg")}, home);
+  ::close(held);
+  ASSERT_EQ(run.Code, 0) << run.Err.toStdString();
+  QStringList kept{live, locked, newUntagged, other};
+  kept.sort();
+  EXPECT_EQ(SavingFiles(folder), kept);
+  const TRun info = Korvexctl({QStringLiteral("playlist"), QStringLiteral("info"), list}, home);
+  EXPECT_TRUE(info.Out.contains(QStringLiteral("Items: 4001\n"))) << info.Out.toStdString();
 }
 
 TEST(KorvexctlPlaylist, PropertiesAreShownAndChangedAllOrNone) {

@@ -10,6 +10,8 @@
 #include <QImage>
 #include <gtest/gtest.h>
 #include <memory>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 class WallpaperTest : public ::testing::Test {
@@ -205,6 +207,35 @@ TEST_F(WallpaperTest, AFailedWebcamRefreshKeepsTheLastGoodPicture) {
   // Nothing half-downloaded stays behind in the downloads folder.
   EXPECT_EQ(QDir(QFileInfo(copy).absolutePath()).entryList(QDir::Files | QDir::Hidden),
             QStringList{QFileInfo(copy).fileName()});
+}
+
+TEST_F(WallpaperTest, ADownloadClearsArrivalsThatKilledDownloadsLeft) {
+  TTestDir root;
+  QByteArray image(5000, '\0');
+  for (int i = 0; i < image.size(); ++i) image[i] = char(i * 7);
+  root.Write(QStringLiteral("pic.jpg"), image);
+  THttpTestServer server(root.Path());
+  LibraryEnv().DownloadLimits.TotalTimeoutMs = 5000;
+  const pid_t child = ::fork();
+  if (child == 0) ::_exit(0);
+  ::waitpid(child, nullptr, 0);  // a process number nobody has now
+  const QString downloads = LibraryEnv().Downloads();
+  ASSERT_TRUE(QDir().mkpath(downloads));
+  const struct {
+    QString Name;
+    bool Stays;
+  } planted[] = {
+      {QStringLiteral(".arriving-%1-a").arg(child), false},               // renamed, never moved on
+      {QStringLiteral("..arriving-%1-b.tmp-%1-c").arg(child), false},      // killed while it arrived
+      {QStringLiteral(".arriving-%1-d").arg(::getpid()), true},            // this process's, going on
+      {QStringLiteral("..arriving-%1-e.tmp-%1-f").arg(::getpid()), true},
+      {QStringLiteral("x.org_%1-keep_ABCDEF.jpg").arg(child), true},       // a downloaded copy
+  };
+  for (const auto& p : planted) ASSERT_TRUE(WriteWholeFile(downloads + p.Name, "partial"));
+  std::unique_ptr<RWallpaper> w(MakeWallpaper(server.Url(QStringLiteral("/pic.jpg")), false));
+  ASSERT_TRUE(w->DownloadFile());
+  for (const auto& p : planted) EXPECT_EQ(QFileInfo::exists(downloads + p.Name), p.Stays) << p.Name.toStdString();
+  EXPECT_EQ(ReadWholeFile(w->LocalFile), image);
 }
 
 TEST_F(WallpaperTest, DownloadsTellImagesFromPages) {
