@@ -737,9 +737,7 @@ void TfrmKorvex::RestoreLastWallpaper() {
 }
 
 void TfrmKorvex::ShowSeasonsGreetings() {
-  const QDate today = QDate::currentDate();
-  const bool season = (today.month() == 12 && today.day() >= 23) || (today.month() == 1 && today.day() <= 5);
-  if (!season || FEsterEggShown) return;
+  if (!IsGreetingsSeason(QDate::currentDate()) || FEsterEggShown) return;
   FGreetings = new QPushButton(QStringLiteral("Season's greetings!"), this);
   FGreetings->setObjectName(QStringLiteral("btnSeasonGreetings"));
   FUi->layTools->addWidget(FGreetings);
@@ -1358,9 +1356,13 @@ void TfrmKorvex::CleanUp() {
     FAnimation->ShuttingDown = true;
     StopAnimations();
   }
-  // The desktop as we found it: what the user hid through us comes back.
-  if (!FUi->actHideDeskIcons->isChecked()) Report(SetDesktopIconsVisible(true));
-  if (!FUi->actHideTaskbar->isChecked()) Report(SetTaskbarVisible(true));
+  // The desktop as we found it: what the user hid through us comes back, and the next start
+  // knows it is shown.
+  for (const auto& [action, show] : {std::pair{FUi->actHideDeskIcons, &SetDesktopIconsVisible}, std::pair{FUi->actHideTaskbar, &SetTaskbarVisible}})
+    if (!action->isChecked()) {
+      Report(show(true));
+      action->setChecked(true);
+    }
   SetCaption(QStringLiteral("Saving INI file..."));
   SaveINIFile();
   // Freed in their order: the settings, the countdown, the playlist, the log last.

@@ -142,3 +142,13 @@ TEST(ChangeMilestones, QuestionsAndPagesAtTheirCounts) {
     EXPECT_EQ(m.Page, row.Want.Page) << row.Total;
   }
 }
+
+TEST(SeasonsGreetings, AreOfferedAroundTheTurnOfTheYearOnly) {
+  const struct {
+    QDate Day;
+    bool Offered;
+  } rows[] = {{QDate(2026, 12, 22), false}, {QDate(2026, 12, 23), true}, {QDate(2026, 12, 31), true},
+              {QDate(2027, 1, 1), true},    {QDate(2027, 1, 5), true},    {QDate(2027, 1, 6), false},
+              {QDate(2027, 6, 23), false},  {QDate(2027, 11, 30), false}};
+  for (const auto& row : rows) EXPECT_EQ(IsGreetingsSeason(row.Day), row.Offered) << row.Day.toString(Qt::ISODate).toStdString();
+}

@@ -22,6 +22,10 @@ TMilestone MilestoneFor(int total, bool socialShown) {
   return m;
 }
 
+bool IsGreetingsSeason(QDate today) {
+  return (today.month() == 12 && today.day() >= 23) || (today.month() == 1 && today.day() <= 5);
+}
+
 TChangeCycle::TChangeCycle(TPlayList& playlist, TMonitorsPnlEx& panel, TTimerCore& timer)
     : FPlaylist(playlist), FPanel(panel), FTimer(timer) {
   // Long enough for a user going through the pictures, short enough that the tray's memory is

@@ -8,6 +8,7 @@
 #include "render/rdMonitorsPnl.h"
 #include "schedule/scTimerCore.h"
 
+#include <QDate>
 #include <QString>
 #include <QTimer>
 #include <functional>
@@ -74,3 +75,5 @@ struct TMilestone {
   bool operator==(const TMilestone&) const = default;
 };
 TMilestone MilestoneFor(int totalChanged, bool socialShown);
+// The season's greetings are offered from 23 December to 5 January.
+bool IsGreetingsSeason(QDate today);
