@@ -2,6 +2,7 @@
 
 #include "common/ccErrors.h"
 #include "common/ccFileNames.h"
+#include "common/ccMemoryBudget.h"
 #include "render/rdBitmap.h"
 #include "render/rdImageLoad.h"
 
@@ -21,6 +22,8 @@ const char* const kUsage =
     "       korvexctl image thumb FILE --width N --out OUT.jpg\n"
     "       korvexctl image thumbs OUTDIR --width N FILE...\n";
 
+constexpr qint64 kThumbsBudgetBytes = qint64(640) << 20;
+
 // Thumbnails of many files on every core, as the playlist grid makes them.
 int Thumbs(const QStringList& args) {
   if (args.size() < 4 || args[1] != QLatin1String("--width")) {
@@ -35,13 +38,20 @@ int Thumbs(const QStringList& args) {
     return 2;
   }
   std::atomic<int> next{0}, failed{0};
+  // The workers decode only as much at once as this holds: a few huge pictures wait for each
+  // other instead of one each on every core.
+  TMemoryBudget budget(kThumbsBudgetBytes);
   auto work = [&] {
     for (int i = next++; i < files.size(); i = next++) {
       // Each file fails on its own; the batch goes on.
       QString why;
       try {
         int w = 0, h = 0, frames = 0;
-        const QImage thumb = LoadThumbnail(files[i], width, w, h, frames);
+        QImage thumb;
+        {
+          const TBudgetShare share(budget, ThumbnailBytes(files[i], width));
+          thumb = LoadThumbnail(files[i], width, w, h, frames);
+        }
         const QString out = outDir + QLatin1Char('/') + QFileInfo(files[i]).completeBaseName() + QStringLiteral(".jpg");
         if (thumb.isNull()) why = QStringLiteral("not a picture");
         else if (!SaveBitmapAsJpeg(thumb, out, 85)) why = QStringLiteral("cannot write ") + out;

@@ -431,6 +431,25 @@ TGifFrames ScanGif(const QByteArray& bytes) {
   return result;
 }
 
+// A PNG read row by row into twice the thumbnail's width (Qt averages the rows as they come),
+// never whole; null when it is no such PNG or it is interlaced (whose rows come in passes).
+QImage LoadPngReduced(const QString& fileName, int thumbWidth, int& width, int& height) {
+  if (!IsExistingFile(fileName)) return QImage();
+  TPictureReader opened(fileName, "png");
+  const QByteArray head = opened.File.peek(29);
+  if (head.size() < 29 || !head.startsWith("\x89PNG\r\n\x1A\n") || head[28] != 0) return QImage();
+  QImageReader& reader = opened.Reader;
+  const QSize full = reader.size();
+  if (!InSizeWindow(full) || !PlausiblePictureSize(full, opened.File.size())) return QImage();
+  const int w = qMin(full.width(), 2 * thumbWidth);
+  if (w < full.width()) reader.setScaledSize(QSize(w, qMax(1, int(qint64(full.height()) * w / full.width()))));
+  QImage image = ToWorking(reader.read());
+  if (image.isNull()) return image;
+  width = full.width();
+  height = full.height();
+  return image;
+}
+
 QImage ScaleToWidth(const QImage& image, int thumbWidth) {
   const int h = qMax(1, int(std::lround(double(thumbWidth) * image.height() / image.width())));
   return StretchBitmap(image, thumbWidth, h);
@@ -730,6 +749,7 @@ QImage LoadThumbnail(const QString& fileName, int thumbWidth, int& width, int& h
   }
   // A file named as a JPEG is decoded as one, whatever it holds.
   if (IsJpeg(fileName)) return ExtractThumbnailJpg(fileName, thumbWidth, -1, width, height);
+  if (QImage reduced = LoadPngReduced(fileName, thumbWidth, width, height); !reduced.isNull()) return ScaleToWidth(reduced, thumbWidth);
   QImage image = IsExistingFile(fileName) ? LoadGraph(fileName, true, true) : QImage();
   if (image.width() > 0 && image.height() > 0) {
     width = image.width();
@@ -739,6 +759,33 @@ QImage LoadThumbnail(const QString& fileName, int thumbWidth, int& width, int& h
   width = height = -1;
   frameCount = 0;
   return QImage();
+}
+
+qint64 ThumbnailBytes(const QString& fileName, int thumbWidth) {
+  const qint64 thumb = qint64(thumbWidth) * thumbWidth * 4 * 4;
+  QFile file;
+  if (IsVideo(fileName) || !OpenForReading(file, fileName)) return thumb;
+  const qint64 fileBytes = file.size();
+  const QByteArray head = file.peek(29);
+  QSize size = GifScreen(head);
+  const bool gif = head.startsWith("GIF");
+  if (!size.isValid()) {
+    UseOurDecodeLimit();
+    QImageReader reader(&file);
+    size = reader.size();
+  }
+  // What is refused before decoding costs nothing.
+  if (!size.isValid() || !PlausiblePictureSize(size, fileBytes)) return thumb;
+  const qint64 pixels = qint64(size.width()) * size.height();
+  if (IsJpeg(fileName)) {
+    const int scale = JpegThumbScale(size.width(), size.height(), thumbWidth, -1);
+    return fileBytes + pixels / (scale * scale) * 4 * 2 + thumb;
+  }
+  if (head.startsWith("\x89PNG\r\n\x1A\n") && head.size() >= 29 && head[28] == 0) return thumb + qint64(size.width()) * 16;
+  // An animation's one canvas (its file read to find the middle); a still picture decoded
+  // and converted.
+  if (gif && CountGifImages(fileName, 2) > 1) return 2 * fileBytes + pixels * 4 + thumb;
+  return pixels * 4 * 2 + thumb;
 }
 
 bool IsValidGraph(const QString& fileName) {

@@ -48,6 +48,8 @@ int JpegThumbScale(int width, int height, int thumbWidth, int thumbHeight);
 QImage ExtractThumbnailJpg(const QString& fileName, int thumbWidth, int thumbHeight, int& width, int& height);
 QImage LoadThumbnail(const QString& fileName, int thumbWidth, int& width, int& height, int& frameCount);
 bool IsValidGraph(const QString& fileName);
+// About the most memory LoadThumbnail takes for that file, from its header alone.
+qint64 ThumbnailBytes(const QString& fileName, int thumbWidth);
 // Frames in a GIF (1 for other files that decode, 0 when unknown).
 int FrameCountOf(const QString& fileName);
 

@@ -12,6 +12,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
 #include <array>
 #include <cstdio>
 #include <gtest/gtest.h>
@@ -298,6 +299,30 @@ TEST_F(ImageLoadTest, AGifScreenLargerThanItsDataCanPaintIsRefused) {
     EXPECT_EQ(LoadThumbnail(F(c.Fixture), 64, w, h, frames).isNull(), !c.Shown.isValid());
     EXPECT_EQ(IsValidGraph(F(c.Fixture)), c.Shown.isValid());
   }
+}
+
+TEST_F(ImageLoadTest, PngThumbnailsAreReadReducedWhateverTheirSize) {
+  // A valid 16384 x 16384 PNG of 1 MB, and small ones plain and interlaced, with alpha.
+  const QString interlaced = dir.Path(QStringLiteral("interlaced.png"));
+  ASSERT_EQ(QProcess::execute(QStringLiteral("convert"), {F("quarters.png"), QStringLiteral("-interlace"), QStringLiteral("PNG"), interlaced}), 0);
+  const struct {
+    QString File;
+    QSize Full;
+    std::array<TColour, 4> Shown;
+  } cases[] = {{F("huge16k.png"), {16384, 16384}, {Red, Red, Blue, Blue}},
+               {F("quarters.png"), {64, 48}, kUpright},
+               {interlaced, {64, 48}, kUpright}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.File.toStdString());
+    int w = 0, h = 0, frames = 0;
+    const QImage thumb = LoadThumbnail(c.File, 16, w, h, frames);
+    EXPECT_EQ(QSize(w, h), c.Full);
+    EXPECT_EQ(thumb.size(), QSize(16, 16 * c.Full.height() / c.Full.width()));
+    EXPECT_EQ(Quarters(thumb), c.Shown);
+  }
+  // Read reduced, it needs about its rows, not its 1 GB of pixels; a GIF its one canvas.
+  EXPECT_LT(ThumbnailBytes(F("huge16k.png"), 192), qint64(4) << 20);
+  EXPECT_GE(ThumbnailBytes(F("gif2000.gif"), 192), qint64(4000) * 4000 * 4);
 }
 
 TEST_F(ImageLoadTest, LargeValidPicturesAndSkippedGifFrames) {
