@@ -24,6 +24,7 @@
 #include <QStatusBar>
 #include <QTabWidget>
 #include <QTest>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 TEST(MainWindow, ItsControlsAreTheStoredSettingsWithTheirDefaults) {
@@ -414,4 +415,64 @@ TEST(MainWindow, NoShownTextSpeaksOfWindowsOnLinux) {
     for (auto* e : root->findChildren<QLineEdit*>()) check(e, e->text());
   }
   EXPECT_TRUE(found.isEmpty()) << found.join(QLatin1Char('\n')).toStdString();
+}
+
+// "Is Korvex a resource hog?" answers, then shows the memory page, but only in the full layout.
+TEST(MainWindow, TheResourceHogAnswerOpensTheMemoryPageInTheFullLayout) {
+  TStartedWindow w;
+  ASSERT_TRUE(w.Started);
+  for (const bool full : {true, false}) {
+    w.Action(full ? "mnuGUIFull" : "mnuGUISimple")->trigger();
+    QString page;
+    QTimer look;
+    look.setInterval(20);
+    QObject::connect(&look, &QTimer::timeout, [&page] {
+      QWidget* modal = QApplication::activeModalWidget();
+      auto* pages = modal ? modal->findChild<QTabWidget*>(QStringLiteral("pageInfo")) : nullptr;
+      if (!pages) return;
+      page = pages->currentWidget()->objectName();
+      modal->close();
+    });
+    look.start();
+    w.Action("actResourceHog")->trigger();
+    look.stop();
+    EXPECT_EQ(page, full ? QStringLiteral("tabMemInfo") : QString()) << (full ? "full" : "simple");
+  }
+}
+
+namespace {
+// The class of the modal window `act` opens (closed at once), empty when none opens.
+QString ModalOpenedBy(const std::function<void()>& act) {
+  QString opened;
+  QTimer look;
+  look.setInterval(20);
+  QObject::connect(&look, &QTimer::timeout, [&opened] {
+    if (QWidget* modal = QApplication::activeModalWidget()) {
+      opened = QString::fromLatin1(modal->metaObject()->className());
+      modal->close();
+    }
+  });
+  look.start();
+  act();
+  QTest::qWait(100);
+  return opened;
+}
+}  // namespace
+
+// A click on the preview opens the current wallpaper's properties only while the playlist's
+// properties command may: not after "Panic", when no wallpaper is current.
+TEST(MainWindow, AClickOnThePreviewFollowsThePropertiesCommand) {
+  TStartedWindow w("[frmSettings]\r\nradDontChange=1\r\n");
+  ASSERT_TRUE(w.Started);
+  auto* playlist = w.Find<TfrmPlaylist>(QStringLiteral("frmPlaylist"));
+  ASSERT_TRUE(playlist->LoadPlaylist(w.Playlist(QStringLiteral("pictures"), 2)));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return w.CountText() == QStringLiteral("2 files"); }, 5000));
+  QTest::qWait(100);
+  auto* preview = w.Find<QWidget>(QStringLiteral("imgPreview"));
+  ASSERT_TRUE(w.Action("actWallProp")->isEnabled());
+  EXPECT_EQ(ModalOpenedBy([&] { QTest::mouseClick(preview, Qt::LeftButton); }), QStringLiteral("TfrmWallProp"));
+  w.Action("actPanic")->trigger();
+  QTest::qWait(100);
+  ASSERT_FALSE(w.Action("actWallProp")->isEnabled());
+  EXPECT_EQ(ModalOpenedBy([&] { QTest::mouseClick(preview, Qt::LeftButton); }), QString());
 }
