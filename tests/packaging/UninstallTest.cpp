@@ -215,8 +215,9 @@ TEST_F(PrefixUninstall, ADamagedListRemovesNothingButOurOwnFiles) {
        {"bin/othertool", "share/keyrings/login.keyring", "share/applications/firefox.desktop"}},
       {"lines out of the prefix", "../outside.txt\nshare/korvex/../../../outside.txt\n" + Listed("mine", "../outside.txt"), 1,
        {"outside.txt"}, {}, {"../outside.txt", "share/korvex/../../../outside.txt"}},
-      {"a file changed since it was installed", Listed("#!/bin/sh\n# ours\n", "bin/korvex") + Listed("picture", "share/korvex/system/Splash.png"), 1,
-       {".local/bin/korvex"}, {".local/share/korvex/system/Splash.png"}, {"bin/korvex"}},
+      {"files changed since they were installed (in size, in content)",
+       Listed("#!/bin/sh\n# ours\n", "bin/korvex") + Listed("#!/bin/sh\n# ours!!\n", "bin/korvexctl") + Listed("picture", "share/korvex/system/Splash.png"), 1,
+       {".local/bin/korvex", ".local/bin/korvexctl"}, {".local/share/korvex/system/Splash.png"}, {"bin/korvex", "bin/korvexctl"}},
       {"our names in an older list, and a link of ours",
        "bin/korvex\nshare/korvex/system/Splash.png\nshare/icons/hicolor/48x48/apps/korvex.png\nshare/korvex/notes.txt\n", 0,
        {"Projects/notes.txt", ".local/share/korvex/docs"},
@@ -230,6 +231,7 @@ TEST_F(PrefixUninstall, ADamagedListRemovesNothingButOurOwnFiles) {
                           ".local/share/applications/firefox.desktop", ".local/share/icons/hicolor/48x48/apps/korvex.png"})
       Put(home + QLatin1Char('/') + QLatin1String(f), "the user's");
     Put(prefix + QStringLiteral("/bin/korvex"), "#!/bin/sh\n# theirs\n");
+    Put(prefix + QStringLiteral("/bin/korvexctl"), "#!/bin/sh\n# theirs\n");
     Put(prefix + QStringLiteral("/share/korvex/system/Splash.png"), "picture");
     ASSERT_TRUE(QFile::link(home + QStringLiteral("/Projects"), prefix + QStringLiteral("/share/korvex/docs")));
     ASSERT_TRUE(QFile::link(home + QStringLiteral("/Projects/notes.txt"), prefix + QStringLiteral("/share/korvex/notes.txt")));
@@ -243,7 +245,11 @@ TEST_F(PrefixUninstall, ADamagedListRemovesNothingButOurOwnFiles) {
     EXPECT_EQ(ReadWholeFile(home + QStringLiteral("/Projects/thesis.txt")), QByteArray("the user's"));
     EXPECT_EQ(ReadWholeFile(home + QStringLiteral("/Projects/notes.txt")), QByteArray("the user's"));
     for (const QString& f : c.Gone) EXPECT_FALSE(Present(home + QLatin1Char('/') + f)) << f.toStdString();
-    for (const QString& r : c.Reported) EXPECT_TRUE(run.Out.contains(QStringLiteral("Left in place")) && run.Out.contains(r)) << r.toStdString() << "\n" << run.Out.toStdString();
+    const QStringList lines = run.Out.split(QLatin1Char('\n'));
+    for (const QString& r : c.Reported)
+      EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [&](const QString& l) {
+        return l.contains(QStringLiteral("Left in place")) && (l.endsWith(QLatin1Char('/') + r) || l.endsWith(QStringLiteral(": ") + r));
+      })) << r.toStdString() << "\n" << run.Out.toStdString();
     EXPECT_EQ(run.Out.contains(QStringLiteral("Uninstall done.")), c.Code == 0) << run.Out.toStdString();
   }
 }
