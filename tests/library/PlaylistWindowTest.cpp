@@ -3,6 +3,7 @@
 #include "common/ccIniFile.h"
 #include "common/ccMessages.h"
 #include "library/ui/TfrmPlaylist.h"
+#include "settings/ui/ZenloIniFileEx.h"
 #include "support/TestSupport.h"
 
 #include <QAction>
@@ -207,6 +208,17 @@ struct TWindowFixture {
   }
 };
 }  // namespace
+
+// Its folder-lock group is the playlist modifiers' part shown here, and kept in their section.
+TEST(PlaylistWindow, TheLockGroupIsKeptWithThePlaylistModifiers) {
+  TWindowFixture w;
+  QWidget modifiers;
+  modifiers.setObjectName(QStringLiteral("frmPlstModifiers"));
+  auto* trackPath = w.Window->findChild<QLineEdit*>(QStringLiteral("edtTrackPath"));
+  ASSERT_TRUE(trackPath);
+  EXPECT_FALSE(TZenloIniFileEx::OwnedComponents(w.Window.get()).contains(trackPath));
+  EXPECT_TRUE(TZenloIniFileEx::OwnedComponents(&modifiers).contains(trackPath));
+}
 
 TEST(PlaylistWindow, DroppedFilesAreAppendedAndDeleteRemovesFromThePlaylistOnly) {
   TWindowFixture w;

@@ -341,6 +341,135 @@ TEST_F(FormStateTest, PositionGoesToTheWindowsSectionFontAndStateAsStored) {
   EXPECT_EQ(back.palette().color(QPalette::WindowText), QColor(0x12, 0x34, 0x56));
 }
 
+// A panel (a form that is no window) lives in one window and shows its part in a page of
+// another, as the power panel does in the settings window: its values keep its own section.
+struct TDockedPanel {
+  QMainWindow host, shown;
+  QWidget* page;
+  QWidget* panel;
+  QCheckBox* chkHost;
+  QSpinBox* spnPanel;
+  QCheckBox* chkDocked;
+  QLineEdit* edtDocked;
+  QCheckBox* chkShown;
+
+  TDockedPanel() {
+    host.setObjectName(QStringLiteral("frmHost"));
+    shown.setObjectName(QStringLiteral("frmShown"));
+    auto* central = new QWidget(&host);
+    central->setObjectName(QStringLiteral("centralwidget"));
+    host.setCentralWidget(central);
+    chkHost = new QCheckBox(central);
+    chkHost->setObjectName(QStringLiteral("chkHost"));
+    auto* pages = new QTabWidget(&shown);
+    pages->setObjectName(QStringLiteral("pgShown"));
+    shown.setCentralWidget(pages);
+    page = new QWidget;
+    page->setObjectName(QStringLiteral("tabPanel"));
+    pages->addTab(page, QStringLiteral("Panel"));
+    chkShown = new QCheckBox(page);
+    chkShown->setObjectName(QStringLiteral("chkShown"));
+    new QVBoxLayout(page);
+
+    panel = new QWidget(central);
+    panel->setObjectName(QStringLiteral("frmPanel"));
+    panel->hide();
+    auto* layout = new QVBoxLayout(panel);
+    spnPanel = new QSpinBox(panel);
+    spnPanel->setObjectName(QStringLiteral("spnPanel"));
+    spnPanel->setRange(0, 100);
+    spnPanel->setValue(95);
+    layout->addWidget(spnPanel);
+    auto* container = new QWidget(panel);
+    container->setObjectName(QStringLiteral("Container"));
+    layout->addWidget(container);
+    chkDocked = new QCheckBox(container);
+    chkDocked->setObjectName(QStringLiteral("chkDocked"));
+    edtDocked = new QLineEdit(container);
+    edtDocked->setObjectName(QStringLiteral("edtDocked"));
+  }
+  void Dock() { DockFormPart(panel, panel->findChild<QWidget*>(QStringLiteral("Container")), page); }
+};
+
+TEST_F(FormStateTest, APanelKeepsItsOwnSectionWhereverItsControlsShow) {
+  const QStringList panelKeys = {QStringLiteral("spnPanel"), QStringLiteral("chkDocked"), QStringLiteral("edtDocked")};
+  {
+    TDockedPanel d;
+    d.Dock();
+    EXPECT_EQ(d.chkDocked->window(), &d.shown);
+    d.spnPanel->setValue(2);
+    d.chkDocked->setChecked(true);
+    d.edtDocked->setText(QStringLiteral("docked"));
+    // Each window saves while the part is shown in the other one; then the panel.
+    SaveFormState(&d.host);
+    SaveFormState(&d.shown);
+    SaveFormState(d.panel);
+    const QList<QObject*> hostOwns = TZenloIniFileEx::OwnedComponents(&d.host);
+    EXPECT_EQ(hostOwns, QList<QObject*>{d.chkHost});
+    EXPECT_EQ(TZenloIniFileEx::OwnedComponents(&d.shown), (QList<QObject*>{d.page->parentWidget()->parentWidget(), d.chkShown}));
+    EXPECT_EQ(TZenloIniFileEx::OwnedComponents(d.panel), (QList<QObject*>{d.spnPanel, d.chkDocked, d.edtDocked}));
+  }
+  TZenloIniFile ini(QStringLiteral("frmPanel"));
+  EXPECT_EQ(ini.ReadSection(QStringLiteral("frmPanel")), panelKeys);
+  EXPECT_EQ(ini.Read(QStringLiteral("spnPanel"), 0), 2);
+  EXPECT_EQ(ini.Read(QStringLiteral("edtDocked"), QString()), QStringLiteral("docked"));
+  for (const char* window : {"frmHost", "frmShown"})
+    for (const QString& key : ini.ReadSection(QString::fromLatin1(window)))
+      EXPECT_FALSE(panelKeys.contains(key)) << window << "/" << key.toStdString();
+
+  // Loaded while docked, from its own section.
+  TDockedPanel back;
+  back.Dock();
+  LoadFormState(back.panel);
+  EXPECT_EQ(back.spnPanel->value(), 2);
+  EXPECT_TRUE(back.chkDocked->isChecked());
+  EXPECT_EQ(back.edtDocked->text(), QStringLiteral("docked"));
+}
+
+TEST_F(FormStateTest, APanelsValuesFiledUnderItsWindowByEarlierVersionsStillLoad) {
+  // Earlier versions filed a panel under the window it lived in; its own section, where it
+  // has a value, wins.
+  ForceDirectories(ConfigFolder());
+  QFile f(IniFilePath());
+  ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+  f.write("[frmHost]\nchkHost=1\nspnPanel=7\nchkDocked=0\nedtDocked=old\n[frmPanel]\nchkDocked=1\n");
+  f.close();
+  {
+    TDockedPanel d;
+    LoadFormState(&d.host);
+    LoadFormState(d.panel);  // before docking, as panels do
+    d.Dock();
+    EXPECT_TRUE(d.chkHost->isChecked());
+    EXPECT_EQ(d.spnPanel->value(), 7);
+    EXPECT_TRUE(d.chkDocked->isChecked());
+    EXPECT_EQ(d.edtDocked->text(), QStringLiteral("old"));
+    d.edtDocked->setText(QStringLiteral("new"));
+    SaveFormState(d.panel);
+    SaveFormState(&d.host);
+  }
+  TZenloIniFile ini(QStringLiteral("frmPanel"));
+  EXPECT_EQ(ini.Read(QStringLiteral("spnPanel"), 0), 7);
+  EXPECT_EQ(ini.Read(QStringLiteral("edtDocked"), QString()), QStringLiteral("new"));
+  // What was there stays as it was: only the panel's own section is written.
+  EXPECT_EQ(TZenloIniFile(QStringLiteral("frmHost")).Read(QStringLiteral("edtDocked"), QString()), QStringLiteral("old"));
+  // A panel is no window: no place or font of its own.
+  EXPECT_FALSE(ini.ValueExists(QStringLiteral("Left")));
+  EXPECT_FALSE(ini.ValueExists(QStringLiteral("FormFontName")));
+}
+
+TEST_F(FormStateTest, AWindowsFontStoredBesideItsPositionByEarlierVersionsStillLoads) {
+  ForceDirectories(ConfigFolder());
+  QFile f(IniFilePath());
+  ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+  f.write("[frmKorvex]\nFormFont=\nFormFontName=DejaVu Serif\nFormFontSize=11\n");
+  f.close();
+  QMainWindow win;
+  win.setObjectName(QStringLiteral("frmKorvex"));
+  TZenloIniFileEx(QStringLiteral("Main Form")).LoadForm(&win, true);
+  EXPECT_EQ(win.font().family(), QStringLiteral("DejaVu Serif"));
+  EXPECT_EQ(win.font().pointSize(), 11);
+}
+
 TEST_F(FormStateTest, AnUnnamedControlOnATabPageOrInAScrollAreaIsAnError) {
   for (bool scroll : {false, true}) {
     QWidget form;

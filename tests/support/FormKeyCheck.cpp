@@ -6,6 +6,7 @@
 #include "common/ui/cuSpinEdits.h"
 #include "settings/HotKeyCode.h"
 #include "settings/SettingsKeys.h"
+#include "settings/ui/ZenloIniFileEx.h"
 
 #include <QAction>
 #include <QMetaClassInfo>
@@ -27,12 +28,20 @@ QString Problem(const TSettingKey& k, const QString& what) {
 
 QStringList CheckFormAgainstSettingsKeys(QWidget* form) {
   QStringList problems;
+  // What the store files under this form's name, as it saves and loads it.
+  const QList<QObject*> owned = TZenloIniFileEx::OwnedComponents(form);
+  auto ownedNamed = [&](const QString& key) -> QObject* {
+    for (QObject* o : owned)
+      if (o->objectName().compare(key, Qt::CaseInsensitive) == 0) return o;
+    return nullptr;
+  };
   for (const TSettingKey& k : SettingsKeysOf(form->objectName())) {
     if (!k.IsControl) continue;
     const QString key = QString::fromUtf8(k.Key);
-    QObject* control = form->findChild<QObject*>(key);
+    QObject* control = ownedNamed(key);
     if (!control) {
-      problems << Problem(k, QStringLiteral("no control of that name"));
+      problems << Problem(k, form->findChild<QObject*>(key) ? QStringLiteral("the control of that name is kept in another section")
+                                                            : QStringLiteral("no control of that name"));
       continue;
     }
     const QString def = QString::fromUtf8(k.Default);
@@ -114,8 +123,8 @@ QStringList CheckFormAgainstSettingsKeys(QWidget* form) {
   if (KeepsAllActions(form->objectName())) {
     QSet<QString> listed;
     for (const TSettingKey& k : SettingsKeysOf(form->objectName())) listed.insert(QString::fromUtf8(k.Key));
-    for (QAction* a : form->findChildren<QAction*>())
-      if (a->isCheckable() && !listed.contains(a->objectName()) && a->isChecked())
+    for (QObject* o : owned)
+      if (auto* a = qobject_cast<QAction*>(o); a && a->isCheckable() && !listed.contains(a->objectName()) && a->isChecked())
         problems << form->objectName() + QLatin1Char('/') + a->objectName() + QStringLiteral(": designed checked, expected false");
   }
   return problems;

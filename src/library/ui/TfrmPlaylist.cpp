@@ -61,6 +61,8 @@ TfrmPlaylist::TfrmPlaylist(TPlayList& playlist, TPlaylistWindowHost host, QWidge
   FLockFoldersMenu = new QMenu(this);
   FUi->btnRecent->setMenu(FLockFoldersMenu);
   FUi->grpLockOnFolder->setObjectName(QStringLiteral("grpLockOnFolder"));
+  // The folder lock's group belongs to the playlist modifiers, shown here: its values are kept there.
+  SetFormOfPart(FUi->grpLockOnFolder, QStringLiteral("frmPlstModifiers"));
 
   // The list and the cursor tell the grid, and through it the rest of the program.
   FList.OnChanged = [this] { ListChanged(); };

@@ -40,10 +40,7 @@ TfrmClockDsk::~TfrmClockDsk() { Finish(); }
 
 void TfrmClockDsk::Initialize(QWidget* page) {
   LoadFormState(this);
-  if (page) {
-    if (!page->layout()) new QVBoxLayout(page);
-    page->layout()->addWidget(Container);
-  }
+  DockFormPart(this, Container, page);
 }
 
 void TfrmClockDsk::Finish() {

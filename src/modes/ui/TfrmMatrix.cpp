@@ -2,6 +2,7 @@
 
 #include "common/ccAppData.h"
 #include "common/ccErrors.h"
+#include "settings/ui/ZenloIniFileEx.h"
 
 #include <QLabel>
 #include <QVBoxLayout>
@@ -27,9 +28,7 @@ TfrmMatrix::TfrmMatrix(QWidget* parent) : QWidget(parent) {
 TfrmMatrix::~TfrmMatrix() { Finish(); }
 
 void TfrmMatrix::Initialize(QWidget* page) {
-  if (!page) return;
-  if (!page->layout()) new QVBoxLayout(page);
-  page->layout()->addWidget(Container);
+  DockFormPart(this, Container, page);
 }
 
 void TfrmMatrix::Finish() {

@@ -10,8 +10,6 @@
 #include "settings/ui/ZenloIniFileEx.h"
 #include "ui_frmPhotoPile.h"
 
-#include <QVBoxLayout>
-
 namespace {
 const char* const kFilter =
     "All supported images (*.jpg *.jpeg *.jpe *.jp *.jfif *.J2K *JPC *.JP2 *.BMP *.PNG *.GIF)";
@@ -37,10 +35,7 @@ void TfrmPhotoPile::Initialize(TMonitorsPnlEx* panel, QWidget* page) {
   FPanel = panel;
   FUi->PathBkgFile->SetFileFilter(QString::fromLatin1(kFilter));
   LoadFormState(this);
-  if (page) {
-    if (!page->layout()) new QVBoxLayout(page);
-    page->layout()->addWidget(FUi->Container);
-  }
+  DockFormPart(this, FUi->Container, page);
   FUi->spnPileFuzzy->setEnabled(FUi->spnFuzzy->isChecked());
   Apply();
 }

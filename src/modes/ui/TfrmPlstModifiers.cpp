@@ -10,7 +10,6 @@
 #include <QLocale>
 #include <QSignalBlocker>
 #include <QTimeZone>
-#include <QVBoxLayout>
 #include <cmath>
 
 namespace {
@@ -47,10 +46,7 @@ void TfrmPlstModifiers::ShowGroups(bool dayNight, bool timed) {
 void TfrmPlstModifiers::Initialize(TWallpaperList* list, QWidget* page) {
   FList = list;
   LoadFormState(this);
-  if (page) {
-    if (!page->layout()) new QVBoxLayout(page);
-    page->layout()->addWidget(FUi->Container);
-  }
+  DockFormPart(this, FUi->Container, page);
   if (FUi->edtLatitude->text().trimmed().isEmpty() && FUi->edtLongitude->text().trimmed().isEmpty())
     if (const std::optional<TGeoLocation> zone = ZoneLocation(QString::fromUtf8(QTimeZone::systemTimeZoneId()))) {
       FUi->edtLatitude->setText(QString::number(zone->Latitude, 'f', 4));

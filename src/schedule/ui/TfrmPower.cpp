@@ -4,8 +4,6 @@
 #include "settings/ui/ZenloIniFileEx.h"
 #include "ui_frmPower.h"
 
-#include <QVBoxLayout>
-
 TfrmPower::TfrmPower(QWidget* parent, const QString& powerSupplyFolder, const QString& statFile)
     : QWidget(parent), FUi(std::make_unique<Ui::frmPower>()), FWatch(this, powerSupplyFolder, statFile) {
   FUi->setupUi(this);
@@ -18,10 +16,7 @@ TfrmPower::~TfrmPower() { Finish(); }
 
 void TfrmPower::Initialize(QWidget* powerTab) {
   LoadFormState(this);
-  if (powerTab) {
-    if (!powerTab->layout()) new QVBoxLayout(powerTab);
-    powerTab->layout()->addWidget(FUi->Container);
-  }
+  DockFormPart(this, FUi->Container, powerTab);
   FWatch.Start();
 }
 

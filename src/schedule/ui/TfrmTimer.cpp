@@ -43,10 +43,7 @@ void TfrmTimer::BindField(TZenloSpinEdit* spin, TIntervalField field) {
 void TfrmTimer::Initialize(QWidget* countdownTab) {
   LoadFormState(this);
   FCore.LoadFields(FUi->spnHours->value(), FUi->spnMin->value(), FUi->spnSec->value());
-  if (countdownTab) {
-    if (!countdownTab->layout()) new QVBoxLayout(countdownTab);
-    countdownTab->layout()->addWidget(FUi->Container);
-  }
+  DockFormPart(this, FUi->Container, countdownTab);
   FUi->btnPlay->setToolButtonStyle(Qt::ToolButtonIconOnly);
   FUi->btnSTOP->setToolButtonStyle(Qt::ToolButtonIconOnly);
   FUi->btnSettings->setToolButtonStyle(Qt::ToolButtonIconOnly);

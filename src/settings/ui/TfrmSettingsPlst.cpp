@@ -66,10 +66,7 @@ TfrmSettingsPlst::~TfrmSettingsPlst() { Finish(); }
 void TfrmSettingsPlst::Initialize(const QString& internalFolder, QWidget* host) {
   FInternalFolder = internalFolder;
   LoadFormState(this);
-  if (host) {
-    if (!host->layout()) new QVBoxLayout(host);
-    host->layout()->addWidget(FUi->pnlContent);
-  }
+  DockFormPart(this, FUi->pnlContent, host);
   const QString file = FInternalFolder + kIgnoreFile;
   if (QFileInfo(file).isFile()) FUi->mmoIgnore->setPlainText(StringFromFile(file));
   FUi->spnWidth->setDisabled(FUi->chkThumbPerRow->isChecked());

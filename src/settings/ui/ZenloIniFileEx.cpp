@@ -10,6 +10,7 @@
 
 #include <QAbstractItemView>
 #include <QAction>
+#include <QApplication>
 #include <QMetaClassInfo>
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -24,6 +25,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QRadioButton>
+#include <QScopedValueRollback>
 #include <QScreen>
 #include <QScrollBar>
 #include <QSlider>
@@ -31,6 +33,9 @@
 #include <QSplitter>
 #include <QStackedWidget>
 #include <QTabWidget>
+#include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace {
 const QString kWindowState = QStringLiteral("WindowState");
@@ -42,12 +47,24 @@ const QString kFormFont = QStringLiteral("FormFont");
 
 QString ClassName(const QObject* o) { return QString::fromLatin1(o->metaObject()->className()); }
 
-QWidget* OwnerWindow(QObject* comp) {
+// Where earlier versions filed a control: under the window it was shown in.
+QString OwnerWindowName(QObject* comp) {
   for (QObject* o = comp; o; o = o->parent()) {
     auto* w = qobject_cast<QWidget*>(o);
-    if (w && w->isWindow() && !qobject_cast<QMenu*>(w)) return w;
+    if (w && w->isWindow() && !qobject_cast<QMenu*>(w)) return w->objectName();
   }
-  return nullptr;
+  return QString();
+}
+
+QString PartOf(const QObject* o) { return o->property(kPartOfForm).toString(); }
+
+// The form a control belongs to: the nearest form, or form's part, around it.
+QString FormNameOf(QObject* comp) {
+  for (QObject* o = comp; o; o = o->parent()) {
+    if (const QString part = PartOf(o); !part.isEmpty()) return part;
+    if (TZenloIniFileEx::IsForm(o)) return o->objectName();
+  }
+  return QString();
 }
 
 // A composite control of ours that keeps one number names the property in its class info.
@@ -88,19 +105,21 @@ bool IsTransparentContainer(const QString& name) {
   return name == QLatin1String("qt_tabwidget_stackedwidget") || name == QLatin1String("qt_scrollarea_viewport");
 }
 
-void Walk(QObject* parent, bool insideInternal, QList<QObject*>& out) {
+bool SameForm(const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) == 0; }
+
+void Walk(QObject* parent, const QString& form, bool insideInternal, QList<QObject*>& out) {
   for (QObject* child : parent->children()) {
-    auto* w = qobject_cast<QWidget*>(child);
-    if (w && w->isWindow() && !qobject_cast<QMenu*>(w)) continue;  // another window keeps its own state
+    if (TZenloIniFileEx::IsForm(child)) continue;  // another form keeps its own state
+    if (const QString part = PartOf(child); !part.isEmpty() && !SameForm(part, form)) continue;  // shown here, kept there
     const QString name = child->objectName();
     if (IsTransparentContainer(name)) {
-      Walk(child, insideInternal, out);
+      Walk(child, form, insideInternal, out);
       continue;
     }
     const bool internal = name.startsWith(QLatin1String("qt_")) || name.startsWith(QLatin1String("_q_"));
     const bool unnamedPart = name.isEmpty() && (insideInternal || qobject_cast<QAction*>(child));
     if (!internal && !unnamedPart && TZenloIniFileEx::IsSupported(child)) out << child;
-    if (!IsAtomic(child)) Walk(child, insideInternal || internal, out);
+    if (!IsAtomic(child)) Walk(child, form, insideInternal || internal, out);
   }
 }
 }  // namespace
@@ -111,7 +130,7 @@ TZenloIniFileEx::TZenloIniFileEx(const QString& sectionName, const QString& forc
 bool TZenloIniFileEx::IsSupported(QObject* c) {
   if (c->property(kNotStored).toBool()) return false;  // a secret, or state that is not the user's choice
   if (qobject_cast<TZenloToggleSwitch*>(c)) return false;  // written only when asked for directly
-  if (auto* w = qobject_cast<QWidget*>(c); w && w->isWindow() && !qobject_cast<QMenu*>(w)) return false;
+  if (IsForm(c)) return false;
   return StoredProperty(c) || qobject_cast<QAction*>(c) || qobject_cast<QCheckBox*>(c) || qobject_cast<QRadioButton*>(c) ||
          qobject_cast<TZenloPathEdit*>(c) || qobject_cast<QComboBox*>(c) || qobject_cast<QLineEdit*>(c) ||
          qobject_cast<TZenloSpinEditSplit*>(c) || qobject_cast<QSpinBox*>(c) || qobject_cast<QTabWidget*>(c) ||
@@ -123,9 +142,26 @@ bool TZenloIniFileEx::IsSupported(QObject* c) {
          qobject_cast<TZenloFolderView*>(c);
 }
 
+bool TZenloIniFileEx::IsForm(const QObject* o) {
+  const auto* w = qobject_cast<const QWidget*>(o);
+  if (!w || qobject_cast<const QMenu*>(w)) return false;
+  return w->isWindow() || w->objectName().startsWith(QLatin1String("frm"), Qt::CaseInsensitive);
+}
+
 QList<QObject*> TZenloIniFileEx::OwnedComponents(QWidget* form) {
+  const QString name = form->objectName();
   QList<QObject*> out;
-  Walk(form, false, out);
+  Walk(form, name, false, out);
+  if (name.isEmpty()) return out;
+  // Its parts shown in other windows, in a stable order.
+  QList<QWidget*> parts;
+  for (QWidget* w : QApplication::allWidgets())
+    if (w != form && !form->isAncestorOf(w) && SameForm(PartOf(w), name)) parts << w;
+  std::sort(parts.begin(), parts.end(), [](QWidget* a, QWidget* b) { return a->objectName() < b->objectName(); });
+  for (QWidget* part : parts) {
+    if (IsSupported(part)) out << part;
+    if (!IsAtomic(part)) Walk(part, name, false, out);
+  }
   return out;
 }
 
@@ -162,9 +198,15 @@ QString TZenloIniFileEx::WindowSection(const QWidget* form) const {
   return form->objectName().isEmpty() ? FSection : form->objectName();
 }
 
+QString TZenloIniFileEx::SectionOf(QObject* comp) const {
+  const QString form = FormNameOf(comp);
+  return form.isEmpty() ? FSection : form;
+}
+
 // Positions are the window's inner rectangle both ways, normal or maximised, so a window
-// reopens exactly where it was whatever its frame.
+// reopens exactly where it was whatever its frame. A panel has neither place nor font of its own.
 void TZenloIniFileEx::WriteWindow(QWidget* form) {
+  if (!form->isWindow()) return;
   const QString section = WindowSection(form);
   TIniFile::WriteInteger(section, kWindowState, form->isMinimized() ? 1 : 0);
   // A maximised window is stored with its normal bounds, so it reopens normal.
@@ -177,6 +219,7 @@ void TZenloIniFileEx::WriteWindow(QWidget* form) {
 }
 
 void TZenloIniFileEx::ReadWindow(QWidget* form) {
+  if (!form->isWindow()) return;
   const QString section = WindowSection(form);
   const QScreen* screen = form->screen();
   const QRect area = screen ? screen->geometry() : QRect(0, 0, 1024, 768);
@@ -197,7 +240,13 @@ void TZenloIniFileEx::ReadWindow(QWidget* form) {
   }
   QFont font = form->font();
   TColor colour = QColorToTColor(form->palette().color(QPalette::WindowText));
-  if (Read(kFormFont, font, &colour)) {
+  bool found = Read(kFormFont, font, &colour);
+  if (!found && section != FSection) {
+    // Earlier versions kept the font beside the position.
+    const QScopedValueRollback<QString> beside(FSection, section);
+    found = Read(kFormFont, font, &colour);
+  }
+  if (found) {
     form->setFont(font);
     QPalette palette = form->palette();
     palette.setColor(QPalette::WindowText, TColorToQColor(colour));
@@ -212,13 +261,11 @@ void TZenloIniFileEx::Write(QObject* comp) {
       message += QStringLiteral(". Parent: ") + w->parentWidget()->objectName();
     throw EKorvexError(message);
   }
-  auto* asWidget = qobject_cast<QWidget*>(comp);
-  if (asWidget && asWidget->isWindow() && !qobject_cast<QMenu*>(asWidget)) {
-    WriteWindow(asWidget);
+  if (IsForm(comp)) {
+    WriteWindow(static_cast<QWidget*>(comp));
     return;
   }
-  QWidget* owner = OwnerWindow(comp);
-  const QString section = owner ? owner->objectName() : FSection;
+  const QString section = SectionOf(comp);
   const QString key = comp->objectName();
   auto writeInt = [&](int v) { TIniFile::WriteInteger(section, key, v); };
   auto writeBool = [&](bool v) { TIniFile::WriteBool(section, key, v); };
@@ -260,18 +307,24 @@ void TZenloIniFileEx::Write(QObject* comp) {
 void TZenloIniFileEx::Read(QObject* comp) {
   KX_ASSERT(!comp->objectName().isEmpty(),
             QStringLiteral("TZenloIniFileEx-The control has no name! Class: ") + ClassName(comp));
-  auto* asWidget = qobject_cast<QWidget*>(comp);
-  if (asWidget && asWidget->isWindow() && !qobject_cast<QMenu*>(asWidget)) {
-    ReadWindow(asWidget);
+  if (IsForm(comp)) {
+    ReadWindow(static_cast<QWidget*>(comp));
     return;
   }
-  QWidget* owner = OwnerWindow(comp);
-  const QString section = owner ? owner->objectName() : FSection;
+  QString section = SectionOf(comp);
   const QString key = comp->objectName();
-  // Colours, shapes and fonts live in this object's own section; everything else in the owner's.
+  // Colours, shapes and fonts live in this object's own section; everything else in the form's.
   const bool ownSection = qobject_cast<TColorSwatch*>(comp) || qobject_cast<TColorDialogHolder*>(comp) ||
                           qobject_cast<TFontDialogHolder*>(comp);
-  if (!TIniFile::ValueExists(ownSection ? FSection : section, key)) return;
+  if (ownSection) {
+    if (!TIniFile::ValueExists(FSection, key)) return;
+  } else if (!TIniFile::ValueExists(section, key)) {
+    // Earlier versions filed a panel's controls under the window that showed them; a user's
+    // choice made then still counts until the form's own section has one.
+    const QString earlier = OwnerWindowName(comp);
+    if (earlier.isEmpty() || !TIniFile::ValueExists(earlier, key)) return;
+    section = earlier;
+  }
   auto readInt = [&](int def) { return TIniFile::ReadInteger(section, key, def); };
   auto readBool = [&](bool def) { return TIniFile::ReadBool(section, key, def); };
   auto readText = [&](const QString& def) { return TIniFile::ReadString(section, key, def); };
@@ -360,4 +413,13 @@ void LoadFormState(QWidget* form, bool posOnly) {
   } catch (const EIniFileError&) {
     qDebug().noquote() << QStringLiteral("Cannot save INI file to disk: ") + file + QLatin1Char('\t');
   }
+}
+
+void SetFormOfPart(QWidget* part, const QString& formName) { part->setProperty(kPartOfForm, formName); }
+
+void DockFormPart(QWidget* form, QWidget* part, QWidget* page) {
+  SetFormOfPart(part, form->objectName());
+  if (!page) return;
+  if (!page->layout()) new QVBoxLayout(page);
+  page->layout()->addWidget(part);
 }

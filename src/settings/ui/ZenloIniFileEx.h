@@ -1,6 +1,8 @@
 #pragma once
-// A window's state in the settings file: its position, size and font, and the value of each
-// of its controls, keyed by the controls' object names in a section named after the window.
+// A form's state in the settings file: a window's position, size and font, and the value of
+// each control of the form, keyed by the controls' object names in a section named after it.
+// A form is a window, or a panel named "frm…" whose controls show inside another window; either
+// way its controls keep the form's section wherever they are shown.
 
 #include "settings/ZenloIniFile.h"
 
@@ -9,6 +11,8 @@ class QWidget;
 
 // A control with this property set to true is never read from or written to the file.
 inline constexpr char kNotStored[] = "korvexNotStored";
+// A widget with this property (a form's name) belongs to that form wherever it is shown.
+inline constexpr char kPartOfForm[] = "korvexPartOfForm";
 
 class TZenloIniFileEx : public TZenloIniFile {
 public:
@@ -23,8 +27,10 @@ public:
   void Write(QObject* comp);
   void Read(QObject* comp);
   static bool IsSupported(QObject* comp);
-  // The controls whose values a window keeps, in the order they are saved.
+  // The controls whose values a form keeps, in the order they are saved: its own, those of its
+  // parts shown elsewhere, none of another form's.
   static QList<QObject*> OwnedComponents(QWidget* form);
+  static bool IsForm(const QObject* o);
 
   using TZenloIniFile::Read;
   using TZenloIniFile::Write;
@@ -32,9 +38,16 @@ public:
 private:
   // Position and size live in the window's own section; its font in FSection.
   QString WindowSection(const QWidget* form) const;
+  // The section of a control: its form's name.
+  QString SectionOf(QObject* comp) const;
   void WriteWindow(QWidget* form);
   void ReadWindow(QWidget* form);
 };
+
+// `part` is a piece of the form named `formName` that lives inside another form.
+void SetFormOfPart(QWidget* part, const QString& formName);
+// Shows `form`'s `part` in `page` of another window; its controls stay the form's.
+void DockFormPart(QWidget* form, QWidget* part, QWidget* page);
 
 // Saving does nothing while start-up is in progress. Neither function lets an error of the
 // settings file reach the user: it goes to the debug output.
