@@ -3,6 +3,8 @@
 #include "support/TestSupport.h"
 #include "support/XvfbSupport.h"
 
+#include "common/ccIniFile.h"
+
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -17,6 +19,8 @@
 #include <csignal>
 #include <memory>
 #include <optional>
+#include <thread>
+#include <vector>
 
 namespace {
 // Pure colours; as BMP they are big enough that the small-file filter keeps them.
@@ -690,4 +694,59 @@ TEST_F(RunningProgram, TheUninstallerEndsTheProgramFirstAndWaitsForAHungOne) {
   EXPECT_EQ(hung->exitCode(), 0);
   EXPECT_TRUE(run.Out.contains(QStringLiteral("is running. Please shut it down."))) << run.Out.toStdString();
   EXPECT_FALSE(QFileInfo::exists(prefix + QStringLiteral("/share/korvex/installed-files"))) << run.Out.toStdString();
+}
+
+// The panels shown inside the main and settings windows keep their own sections: the power
+// check that the program makes is the one its settings file and korvexctl name.
+TEST_F(RunningProgram, EachPanelKeepsItsOwnSectionAndThePowerCheckIsTheStoredOne) {
+  Settings(QStringLiteral("[frmTimer]\nspnSec=2\n[frmSettings]\nradStartCntdwn=1\n[frmPower]\nspnMaxCPU=2\n"
+                          "[Main Form]\nMonitors.HintRightClick=0\n"));
+  // Busy enough that no change may come under a 2 % limit, on any number of cores.
+  std::vector<std::jthread> busy;
+  for (int i = 0; i < qMax(1, QThread::idealThreadCount() / 3); ++i)
+    busy.emplace_back([](std::stop_token stop) {
+      while (!stop.stop_requested()) {
+      }
+    });
+  QProcess* program = Start({Playlist});
+  ASSERT_TRUE(WaitUntilAnswering());
+  const TRun check = Tool(QStringLiteral(KORVEXCTL), {QStringLiteral("power"), QStringLiteral("check")});
+  EXPECT_EQ(check.Code, 1) << check.Err.toStdString();
+  // The countdown runs out every 2 seconds; the program refuses each change, as korvexctl does.
+  const QString shown = RootColour();
+  QStringList seen;
+  QElapsedTimer clock;
+  clock.start();
+  while (clock.elapsed() < 9000) {
+    if (const QString c = RootColour(); c != shown && !seen.contains(c)) seen << c;
+    QThread::msleep(100);
+  }
+  EXPECT_EQ(seen, QStringList()) << "the desktop changed from " << shown.toStdString();
+  busy.clear();
+  ASSERT_EQ(Korvex({QStringLiteral("--quit")}).Code, 0);
+  ASSERT_TRUE(program->waitForFinished(30000));
+
+  ForgetIniCache();
+  const TIniFile ini(Dir.Path(QStringLiteral("home/Korvex Wallpaper Changer/Korvex Wallpaper Changer.ini")));
+  EXPECT_EQ(ini.ReadString(QStringLiteral("frmPower"), QStringLiteral("spnMaxCPU"), QString()), QStringLiteral("2"));
+  // Each panel's key where the panel lives, and in none of the windows that show it.
+  const struct {
+    const char* Section;
+    const char* Key;
+  } panels[] = {{"frmPower", "chkBatteries"},        {"frmPlstModifiers", "spnSunriseH"}, {"frmPlstModifiers", "edtTrackPath"},
+                {"frmPhotoPile", "spnRotRand"},      {"frmClockDsk", "rad24h"},           {"frmSettingsPlst", "chkAutoSavePlst"},
+                {"frmPlaylist", "actShowThumbs"},    {"frmTimer", "spnSec"}};
+  for (const auto& p : panels) {
+    const QString key = QString::fromLatin1(p.Key);
+    EXPECT_TRUE(ini.ValueExists(QString::fromLatin1(p.Section), key)) << p.Section << "/" << p.Key;
+    for (const char* window : {"frmKorvex", "frmSettings"})
+      EXPECT_FALSE(ini.ValueExists(QString::fromLatin1(window), key)) << window << "/" << p.Key;
+  }
+  EXPECT_FALSE(ini.ValueExists(QStringLiteral("frmKorvex"), QStringLiteral("spnMaxCPU")));
+  // The main window's font and hints in its general section, its place beside its name.
+  EXPECT_TRUE(ini.ValueExists(QStringLiteral("Main Form"), QStringLiteral("FormFontName")));
+  EXPECT_FALSE(ini.ValueExists(QStringLiteral("frmKorvex"), QStringLiteral("FormFontName")));
+  EXPECT_TRUE(ini.ValueExists(QStringLiteral("frmKorvex"), QStringLiteral("Left")));
+  EXPECT_EQ(ini.ReadString(QStringLiteral("Main Form"), QStringLiteral("Monitors.HintRightClick"), QString()), QStringLiteral("0"));
+  EXPECT_EQ(ini.ReadString(QStringLiteral("Main Form"), QStringLiteral("Monitors.HintsDragDrop"), QString()), QStringLiteral("1"));
 }
