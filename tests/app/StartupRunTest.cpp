@@ -155,3 +155,25 @@ TEST_F(StartupRun, StartedInTheClockModeItShowsTheClockAndNoCountdown) {
   }
   Quit();
 }
+
+// Started in the Matrix mode: the letters fall over the desktop, without a countdown change.
+TEST_F(StartupRun, StartedInTheMatrixModeTheLettersFall) {
+  Settings(QStringLiteral("[frmSettings]\nradStartCntdwn=1\n[frmTimer]\nspnSec=2\n[frmKorvex]\nactSlideShow=0\nactMatrixAnim=1\n"));
+  Start({Playlist});
+  auto greenLetters = [this] {
+    const QImage root = Xvfb->ReadRoot();
+    int green = 0;
+    // Below the program's window, whose icons have green in them too.
+    for (int y = root.height() - 100; y < root.height(); y += 2)
+      for (int x = 0; x < root.width(); x += 2) {
+        const QRgb p = root.pixel(x, y);
+        if (qGreen(p) > 60 && qGreen(p) > 2 * qRed(p) && qGreen(p) > 2 * qBlue(p)) ++green;
+      }
+    return green;
+  };
+  QElapsedTimer clock;
+  clock.start();
+  while (greenLetters() < 20 && clock.elapsed() < 15000) QThread::msleep(200);
+  EXPECT_GE(greenLetters(), 20) << "no falling letters on the desktop";
+  Quit();
+}
