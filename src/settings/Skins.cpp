@@ -2,6 +2,8 @@
 
 #include "common/ccAppData.h"
 #include "common/ccErrors.h"
+#include "common/ccLog.h"
+#include "settings/SkinSheet.h"
 #include "settings/ZenloIniFile.h"
 
 #include <QDir>
@@ -50,7 +52,35 @@ QString ReadSkinText(const QString& file, QString* why) {
     if (why) *why = QStringLiteral("larger than 1 MB");
     return QString();
   }
-  return QString::fromUtf8(bytes);
+  const QString skinFolder = QFileInfo(file).absolutePath();
+  RCleanSkin clean = CleanSkinSheet(QString::fromUtf8(bytes), [&](const QString& url) { return SkinUrlPath(url, skinFolder); });
+  if (!clean.Dropped.isEmpty()) {
+    // A hostile sheet may hold thousands; the first few say what it tried.
+    const qsizetype count = clean.Dropped.size();
+    QStringList shown = clean.Dropped.mid(0, 10);
+    for (QString& d : shown) d = d.simplified().left(200);
+    LogIfReady(lvWarnings, QStringLiteral("The skin \"%1\" may change the look only; dropped %2 of its lines: %3%4")
+                               .arg(QFileInfo(file).fileName())
+                               .arg(count)
+                               .arg(shown.join(QStringLiteral(" | ")), count > shown.size() ? QStringLiteral(" …") : QString()));
+  }
+  return clean.Sheet;
+}
+
+QString SkinUrlPath(const QString& url, const QString& skinFolder) {
+  // No schemes and no resources: only files of the skins folders.
+  if (url.isEmpty() || url.startsWith(QLatin1Char(':')) || url.contains(QLatin1String("://")))
+    return QString();
+  for (const char* scheme : {"file:", "qrc:", "data:"})
+    if (url.startsWith(QLatin1String(scheme), Qt::CaseInsensitive)) return QString();
+  const QFileInfo target(QDir(skinFolder).absoluteFilePath(url));
+  const QString real = target.canonicalFilePath();
+  if (real.isEmpty() || !QFileInfo(real).isFile()) return QString();
+  for (const QString& folder : {SystemSkinsFolder(), UserSkinsFolder()}) {
+    const QString root = QFileInfo(folder).canonicalFilePath();
+    if (!root.isEmpty() && real.startsWith(root + QLatin1Char('/'))) return real;
+  }
+  return QString();
 }
 
 QString SkinToLoadAtStart(const QString& def) {

@@ -2,17 +2,23 @@
 #include "support/TestSupport.h"
 
 #include "common/ccAppData.h"
+#include "common/ccLog.h"
 #include "common/ccMessages.h"
 #include "settings/Skins.h"
 #include "settings/ZenloIniFile.h"
 #include "settings/ui/TfrmSkins.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QDir>
 #include <QFile>
+#include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QVBoxLayout>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 namespace {
 class Skins : public ::testing::Test {
@@ -104,4 +110,60 @@ TEST_F(Skins, TheSelectorListsChoosesAndRemembers) {
   }
   EXPECT_EQ(TZenloIniFile(AppName()).Read(QStringLiteral("LastSkin"), QString()), QStringLiteral("Mine.qss"));
 }
+
+TEST_F(Skins, ASharedSkinChangesTheLookAndNothingElse) {
+  Sheet("Shared.qss", "QCheckBox { qproperty-checked: true; } QLineEdit { qproperty-text: \"/\"; }\n"
+                      "QLabel { qproperty-textFormat: RichText; qproperty-openExternalLinks: true; }\n"
+                      "QWidget { background: #123456; }\n");
+  TRichLog log;
+  QWidget window;
+  auto* layout = new QVBoxLayout(&window);
+  auto* box = new QCheckBox(QStringLiteral("Delete invalid files"));
+  auto* edit = new QLineEdit;
+  auto* label = new QLabel(QStringLiteral("<a href='https://example.org'>link</a>"));
+  label->setTextFormat(Qt::PlainText);
+  for (QWidget* w : {static_cast<QWidget*>(box), static_cast<QWidget*>(edit), static_cast<QWidget*>(label)}) layout->addWidget(w);
+  ASSERT_TRUE(LoadSkinFile(QStringLiteral("Shared.qss")));
+  window.show();
+  QApplication::processEvents();
+  EXPECT_EQ(WindowColour(), qRgb(0x12, 0x34, 0x56)) << "the look is kept";
+  EXPECT_FALSE(box->isChecked());
+  EXPECT_TRUE(edit->text().isEmpty());
+  EXPECT_EQ(label->textFormat(), Qt::PlainText);
+  EXPECT_FALSE(label->openExternalLinks());
+  const QString logged = log.PlainText();
+  EXPECT_TRUE(logged.contains(QStringLiteral("Shared.qss")) && logged.contains(QStringLiteral("qproperty-checked: true"))) << logged.toStdString();
+  ASSERT_FALSE(log.Lines().isEmpty());
+  EXPECT_EQ(log.Lines().last().Color, VerbosityColor(lvWarnings));
+}
+
+TEST_F(Skins, ASkinReadsFilesOfTheSkinsFoldersOnly) {
+  const QString folder = UserSkinsFolder();
+  ASSERT_TRUE(WriteWholeFile(folder + QStringLiteral("arrow.png"), "png"));
+  ASSERT_TRUE(WriteWholeFile(Dir.Path(QStringLiteral("secret.png")), "secret"));
+  QFile::link(Dir.Path(QStringLiteral("secret.png")), folder + QStringLiteral("link.png"));
+  QFile::link(folder + QStringLiteral("arrow.png"), Dir.Path(QStringLiteral("outside-link.png")));
+  ASSERT_EQ(::mkfifo(QFile::encodeName(folder + QStringLiteral("pipe.png")).constData(), 0600), 0);
+  const QString arrow = QFileInfo(folder + QStringLiteral("arrow.png")).canonicalFilePath();
+  const struct {
+    QString Url;
+    QString Path;
+  } cases[] = {
+      {QStringLiteral("arrow.png"), arrow},
+      {folder + QStringLiteral("arrow.png"), arrow},
+      {QStringLiteral("./arrow.png"), arrow},
+      {Dir.Path(QStringLiteral("outside-link.png")), arrow},  // what is read counts, not the name
+      {QStringLiteral("link.png"), QString()},                    // leads outside
+      {QStringLiteral("../../secret.png"), QString()},
+      {Dir.Path(QStringLiteral("secret.png")), QString()},
+      {QStringLiteral("pipe.png"), QString()},  // would never end reading
+      {QStringLiteral("missing.png"), QString()},
+      {QString(), QString()},
+      {QStringLiteral(":/qt-project.org/styles/commonstyle/images/up-16.png"), QString()},
+      {QStringLiteral("file://") + folder + QStringLiteral("arrow.png"), QString()},
+      {QStringLiteral("https://example.org/a.png"), QString()},
+  };
+  for (const auto& c : cases) EXPECT_EQ(SkinUrlPath(c.Url, folder), c.Path) << c.Url.toStdString();
+}
 }  // namespace
+
