@@ -32,7 +32,12 @@ QString LongTimeText(const QTime& time) {
   return QLocale().toString(time, parts.join(QLatin1Char('\'')).trimmed());
 }
 
-// Reads back what SaveAsRtf writes: its colour table, \cfN, \b, \b0, \uN? and \par.
+QString ShortDateText(const QDate& date) { return QLocale().toString(date, QLocale::ShortFormat); }
+
+constexpr TColor clImportant = 0x00AE0D3E;
+constexpr TColor clWarning = 0x000058DF;
+}  // namespace
+
 QVector<TLogLine> ReadLogRtf(const QByteArray& rtf) {
   QVector<TColor> table{clBlack};
   qsizetype i = 0;
@@ -84,12 +89,6 @@ QVector<TLogLine> ReadLogRtf(const QByteArray& rtf) {
   }
   return lines;
 }
-
-QString ShortDateText(const QDate& date) { return QLocale().toString(date, QLocale::ShortFormat); }
-
-constexpr TColor clImportant = 0x00AE0D3E;
-constexpr TColor clWarning = 0x000058DF;
-}  // namespace
 
 QString VerbosityToString(int level) {
   switch (level) {

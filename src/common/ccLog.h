@@ -79,6 +79,10 @@ private:
   QVector<TLogLine> FLines;
 };
 
+// Reads back what SaveAsRtf writes: its colour table, \cfN, \b, \b0, \uN? and \par; any
+// other bytes give some lines and nothing worse.
+QVector<TLogLine> ReadLogRtf(const QByteArray& rtf);
+
 // The application log: the most recently created TRichLog (nullptr when none).
 TRichLog* AppLog();
 
