@@ -40,8 +40,15 @@ QStringList CheckFormAgainstSettingsKeys(QWidget* form) {
     const QString key = QString::fromUtf8(k.Key);
     QObject* control = ownedNamed(key);
     if (!control) {
-      problems << Problem(k, form->findChild<QObject*>(key) ? QStringLiteral("the control of that name is kept in another section")
-                                                            : QStringLiteral("no control of that name"));
+      // A control the window keeps out of the file on purpose is still checked for its design.
+      control = form->findChild<QObject*>(key);
+      if (control && !control->property(kNotStored).toBool()) {
+        problems << Problem(k, QStringLiteral("the control of that name is kept in another section"));
+        continue;
+      }
+    }
+    if (!control) {
+      problems << Problem(k, QStringLiteral("no control of that name"));
       continue;
     }
     const QString def = QString::fromUtf8(k.Default);
