@@ -225,6 +225,12 @@ struct TSession {
   TAppSettingsView View() const { return TAppSettingsView(RunSettings.Path()); }
 };
 
+// A download that failed on the way is the likely reason.
+QString NothingShown(const TWallpaperList& list) {
+  return QStringLiteral("nothing was shown") +
+         (list.LastFailedDownload.isEmpty() ? QString() : QStringLiteral(": cannot download ") + list.LastFailedDownload);
+}
+
 // The mode's change on the session's monitors. On success, one line per visible monitor: the
 // item it shows, or the pile's photo count. Empty on failure, with the reason in *failure
 // (empty when the log has said it).
@@ -234,7 +240,7 @@ QStringList ApplyMode(TSession& s, const TOptions& o, QString* failure) {
   PWallpaper chosen = nullptr;
   switch (o.Mode) {
     case rmSlideShow:
-      if (!s.Panel.ApplyNextWallpaper()) return *failure = QStringLiteral("nothing was shown"), QStringList();
+      if (!s.Panel.ApplyNextWallpaper()) return *failure = NothingShown(s.List), QStringList();
       break;
     case rmDayNight: {
       TDayNightSettings settings = DayNightSettingsFrom(s.View());
@@ -263,7 +269,7 @@ QStringList ApplyMode(TSession& s, const TOptions& o, QString* failure) {
   if (o.Mode != rmSlideShow) {
     if (!chosen) return *failure = QString(), QStringList();  // the list has logged why
     const bool set = s.Panel.SpanStyle() == dsExpand ? s.Panel.ExpandWallpaper(chosen) : s.Panel.ApplyWallpaperToAllMonitors(chosen);
-    if (!set) return *failure = QStringLiteral("nothing was shown"), QStringList();
+    if (!set) return *failure = NothingShown(s.List), QStringList();
   }
   QStringList lines;
   for (int i = 0; i < s.Panel.FrameCount(); ++i) {
@@ -334,7 +340,7 @@ int SetOrNext(const QString& command, const TOptions& o, const std::vector<TScre
   }
   if (lines.isEmpty()) {
     if (!failure.isEmpty()) Err(failure);
-    if (failure == QLatin1String("nothing was shown"))
+    if (failure.startsWith(QLatin1String("nothing was shown")))
       Err(QStringLiteral("the wallpaper was not set on this desktop (%1)").arg(DesktopKindName(DetectDesktop())));
     return 1;
   }

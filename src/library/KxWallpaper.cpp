@@ -122,16 +122,51 @@ bool IsInDownloadsFolder(const QString& file) {
          QFileInfo(file).isAbsolute();
 }
 
+namespace {
+// The UTF-8 length of the character starting at `i` (a pair of surrogates is one), and how many
+// UTF-16 units it takes.
+int Utf8Length(const QString& text, qsizetype i, int* units) {
+  const char16_t c = text.at(i).unicode();
+  *units = 1;
+  if (c < 0x80) return 1;
+  if (c < 0x800) return 2;
+  if (QChar::isHighSurrogate(c) && i + 1 < text.size() && QChar::isLowSurrogate(text.at(i + 1).unicode())) {
+    *units = 2;
+    return 4;
+  }
+  return 3;  // a lone surrogate is written as U+FFFD
+}
+
+// The longest start of `text` that takes at most `bytes` bytes in UTF-8, never half a character.
+QString LeftUtf8(const QString& text, qsizetype bytes) {
+  qsizetype used = 0, i = 0;
+  while (i < text.size()) {
+    int units = 1;
+    const int length = Utf8Length(text, i, &units);
+    if (used + length > bytes) break;
+    used += length;
+    i += units;
+  }
+  return text.left(i);
+}
+}  // namespace
+
 QString DownloadNameOf(const QString& address) {
   QString clean = address.section(QLatin1Char('?'), 0, 0);
   clean.replace(QStringLiteral("%20"), QStringLiteral(" "));
   const QString last = clean.section(QLatin1Char('/'), -1);
   const int dot = int(last.lastIndexOf(QLatin1Char('.')));
-  const QString ext = dot >= 0 ? last.mid(dot) : QString();
-  const QString base = dot >= 0 ? last.left(dot) : last;
+  QString ext = dot >= 0 ? last.mid(dot) : QString();
+  QString base = dot >= 0 ? last.left(dot) : last;
+  if (ext.toUtf8().size() > 16) {  // no picture's extension: part of the name
+    base = last;
+    ext.clear();
+  }
   QString host = QUrl::fromUserInput(clean).host();
   if (host.isEmpty()) host = clean.section(QLatin1Char('/'), 0, 0);
-  QString name = host + QLatin1Char('_') + base + QLatin1Char('_') + RandomText(6) + ext;
+  // The system takes names of 255 bytes at most; the unique part and the extension stay whole.
+  const QString tail = QLatin1Char('_') + RandomText(6) + ext;
+  QString name = LeftUtf8(host + QLatin1Char('_') + base, kMaxDownloadName - tail.toUtf8().size()) + tail;
   for (QChar& c : name)
     if (HasInvalidPathChars(QString(c)) || c == QLatin1Char(':') || c == QLatin1Char('\\')) c = QLatin1Char('_');
   return name;
@@ -231,7 +266,7 @@ bool RWallpaper::CanRetryFailedDown() const { return !FailedDownload || SecondsS
 
 bool RWallpaper::WebcamIsObsolete() const { return Location == flDynamic && SecondsSince(DownloadTime) > 3; }
 
-bool FetchDownload(const QString& url, const QString& target, qint64* size) {
+bool FetchDownload(const QString& url, const QString& target, qint64* size, QString* why) {
   // The download lands under a name of its own; the previous copy (a webcam's last good
   // picture) stays until a whole new one has arrived.
   // Arrivals that a killed download left behind go first; those of live downloads stay.
@@ -239,7 +274,8 @@ bool FetchDownload(const QString& url, const QString& target, qint64* size) {
   RemoveStaleTempFiles(downloads, QStringLiteral(".arriving-"));
   RemoveStaleTempFiles(downloads, QStringLiteral("..arriving-"));  // the arrival's own temporary file
   const QString arriving = downloads + QStringLiteral(".arriving-") + TempFileTag();
-  bool success = DownloadToFile(url, QString(), arriving, true, LibraryEnv().DownloadLimits);
+  QString failure;
+  bool success = DownloadToFile(url, QString(), arriving, true, LibraryEnv().DownloadLimits, &failure);
   if (success) {
     QFile file(arriving);
     QByteArray text;
@@ -248,9 +284,12 @@ bool FetchDownload(const QString& url, const QString& target, qint64* size) {
     // A web page where an image was expected.
     const bool page = *size < 500 || (*size < 30720 && text.contains("<html") && text.contains("<body")) ||
                       text.contains("<!doctype ") || text.contains("<meta name");
-    success = !page && ReplaceFile(arriving, target);
+    if (page) failure = QStringLiteral("a web page, not a picture");
+    else if (!ReplaceFile(arriving, target)) failure = QStringLiteral("cannot keep it as ") + target + QStringLiteral(": ") + qt_error_string();
+    success = failure.isEmpty();
   }
   QFile::remove(arriving);  // only what this call created
+  if (why) *why = failure;
   return success;
 }
 
@@ -273,12 +312,12 @@ void RWallpaper::AdoptDownload(const QString& target, bool success, qint64 size)
   DownloadTime = DateTimeToDays(LibraryEnv().CurrentTime());
 }
 
-bool RWallpaper::DownloadFile() {
+bool RWallpaper::DownloadFile(QString* why) {
   TBusyCursor busy;
   const QString target = DownloadTarget();
   KX_ASSERT(!target.isEmpty(), QStringLiteral("LocalFile is empty!"));
   qint64 size = 0;
-  const bool success = FetchDownload(FURL, target, &size);
+  const bool success = FetchDownload(FURL, target, &size, why);
   AdoptDownload(target, success, size);
   return success;
 }

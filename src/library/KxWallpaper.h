@@ -71,7 +71,9 @@ bool HasInvalidPathChars(const QString& text);
 // A plain file name directly inside the downloads folder (the only place a downloaded copy
 // may live).
 bool IsInDownloadsFolder(const QString& file);
-// host + "_" + name + "_" + 6 random characters + extension, with invalid characters as "_".
+// host + "_" + name + "_" + 6 random characters + extension, with invalid characters as "_";
+// at most kMaxDownloadName bytes, the host and name cut at a whole character.
+inline constexpr int kMaxDownloadName = 200;
 QString DownloadNameOf(const QString& address);
 
 struct RWallpaper {
@@ -109,7 +111,8 @@ struct RWallpaper {
   void acquireFileSize();
   bool CanRetryFailedDown() const;
   bool WebcamIsObsolete() const;
-  bool DownloadFile();
+  // False with the reason in *why.
+  bool DownloadFile(QString* why = nullptr);
   // The two halves of a download done elsewhere (FetchDownload on a worker): where it goes,
   // and taking the outcome in on the record's thread.
   QString DownloadTarget() const;
@@ -148,8 +151,9 @@ using PWallpaper = RWallpaper*;
 PWallpaper MakeWallpaper(const QString& itemAddress, bool isDynamic);
 
 // Downloads `url` to `target` (a name of ours in the downloads folder), replacing it only with
-// a whole picture; safe on any thread. *size is the bytes that arrived.
-bool FetchDownload(const QString& url, const QString& target, qint64* size);
+// a whole picture; safe on any thread. *size is the bytes that arrived; a failure says why in
+// *why.
+bool FetchDownload(const QString& url, const QString& target, qint64* size, QString* why = nullptr);
 
 // A black placeholder `width` wide and 0.6 × width high showing the text.
 QImage TextPlaceholder(int width, const QString& text);

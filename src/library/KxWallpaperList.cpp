@@ -594,7 +594,9 @@ bool TWallpaperList::DownloadWall(PWallpaper wallpaper) {
     throw EKorvexError(QStringLiteral("This function should be applied only on online wallpapers! ") +
                        wallpaper->ItemName());
   if (OnBeforeDownload) OnBeforeDownload(wallpaper);
-  const bool ok = wallpaper->DownloadFile();
+  QString why;
+  const bool ok = wallpaper->DownloadFile(&why);
+  if (!ok) LastFailedDownload = wallpaper->FURL + (why.isEmpty() ? QString() : QStringLiteral(" (") + why + QLatin1Char(')'));
   if (OnAfterDownload) OnAfterDownload(wallpaper);
   return ok;
 }

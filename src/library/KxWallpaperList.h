@@ -106,6 +106,8 @@ public:
   int ReverseOrder(int index);
   int Randomize(int index);
   bool DownloadWall(PWallpaper wallpaper);
+  // The address of the last download that failed, and why; for messages.
+  QString LastFailedDownload;
   int DownloadAll(const std::function<void(const QString&)>& progress = nullptr);
   int OnlineWallpaperCount() const;
   void ResetDownloadInfo();

@@ -175,7 +175,11 @@ QString DownloadText(const QString& url, const QString& referer, QString* error)
 }
 
 bool DownloadToFile(const QString& url, const QString& referer, const QString& fileName, bool createFolder,
-                    const TWebLimits& limits) {
+                    const TWebLimits& limits, QString* error) {
+  auto fail = [error](const QString& why) {
+    if (error) *error = why;
+    return false;
+  };
   // The folders this download creates, outermost first: removed again when it fails.
   QStringList created;
   const QString folder = QFileInfo(fileName).absolutePath();
@@ -184,7 +188,7 @@ bool DownloadToFile(const QString& url, const QString& referer, const QString& f
       created.prepend(d);
       if (QFileInfo(d).absolutePath() == d) break;
     }
-    if (!QDir().mkpath(folder)) return false;
+    if (!QDir().mkpath(folder)) return fail(QStringLiteral("cannot create ") + folder);
   }
   auto removeCreated = [&created] {
     for (auto it = created.crbegin(); it != created.crend(); ++it) QDir().rmdir(*it);
@@ -195,7 +199,7 @@ bool DownloadToFile(const QString& url, const QString& referer, const QString& f
     ShowErrorBox(QStringLiteral("Cannot write to \r\n") + fileName + QStringLiteral("\r\n\r\n") +
                  QStringLiteral("Please make sure your antivirus is not blocking the program. Please contact us if "
                                 "you think this is unrelated to your antivirus."));
-    return false;
+    return fail(file.ErrorText());
   }
   TSink sink;
   sink.Device = &file;
@@ -203,11 +207,11 @@ bool DownloadToFile(const QString& url, const QString& referer, const QString& f
   if (!answer.Ok || answer.Status < 200 || answer.Status > 299) {
     file.Cancel();
     removeCreated();
-    return false;
+    return fail(!answer.Ok ? answer.Error : QStringLiteral("the server answered %1").arg(answer.Status));
   }
   if (file.Commit()) return true;
   removeCreated();
-  return false;
+  return fail(file.ErrorText());
 }
 
 int InternetTestResult(const QString& testUrl) {

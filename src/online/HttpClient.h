@@ -34,8 +34,9 @@ QString RequestUrl(const QString& address);
 // The answer into a file, replacing it only when the whole answer arrived with a 2xx status
 // (an error page is not the file asked for). Creates the folder when asked, and leaves none
 // behind when the download fails.
+// False with the reason in *error (the transfer's error, the server's status, the file's error).
 bool DownloadToFile(const QString& url, const QString& referer, const QString& fileName, bool createFolder,
-                    const TWebLimits& limits = TWebLimits());
+                    const TWebLimits& limits = TWebLimits(), QString* error = nullptr);
 // -1: no network; 0: the test page did not come; 1: connected.
 int InternetTest(bool showSuccess, const QString& testUrl = QStringLiteral("https://www.debian.org/"));
 // The same in two halves: the test (any thread, no boxes) and the boxes (UI thread).

@@ -185,6 +185,54 @@ TEST(KorvexctlPlaylist, SavesKilledHalfWayLeaveNothingForTheNextSave) {
   EXPECT_TRUE(info.Out.contains(QStringLiteral("Items: 4001\n"))) << info.Out.toStdString();
 }
 
+TEST(KorvexctlRender, AnOnlinePictureWithALongNameIsKeptAndAFailedDownloadIsNamed) {
+  TTestDir dir;
+  const QString home = dir.Path(QStringLiteral("home"));
+  TTestDir site;
+  // 83 three-byte characters: a name the server can keep, too long with our prefix.
+  const QString base = QString(83, QChar(0x65E5));
+  const QString folder = QString(30, QLatin1Char('d'));
+  QImage image(200, 150, QImage::Format_RGB32);
+  for (int y = 0; y < 150; ++y)
+    for (int x = 0; x < 200; ++x) image.setPixel(x, y, qRgb((x * 7) & 255, (x * y) & 255, (y * 5) & 255));
+  QDir().mkpath(site.Path(folder));
+  ASSERT_TRUE(image.save(site.Path(folder + QLatin1Char('/') + base + QStringLiteral(".jpg"))));
+  THttpTestServer server(site.Path());
+  const QString url = server.Url(QLatin1Char('/') + folder + QLatin1Char('/') + base + QStringLiteral(".jpg"));
+  ASSERT_GE(url.toUtf8().size(), 300);
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+  env.remove(QStringLiteral("DISPLAY"));
+  auto render = [&](const QString& list) {
+    return RunProgram(QStringLiteral(KORVEXCTL), {QStringLiteral("render"), list, QStringLiteral("--screens"), QStringLiteral("640x480+0+0"),
+                                                  QStringLiteral("--out"), dir.Path(QStringLiteral("out.bmp"))},
+                      home, env, 60000);
+  };
+  const QString list = dir.Path(QStringLiteral("online.Korvex"));
+  ASSERT_EQ(Korvexctl({QStringLiteral("playlist"), QStringLiteral("create"), list, url}, home).Code, 0);
+  TRun run = render(list);
+  ASSERT_EQ(run.Code, 0) << run.Err.toStdString();
+  QStringList copies;
+  for (QDirIterator it(home, {QStringLiteral("127.0.0.1_*")}, QDir::Files, QDirIterator::Subdirectories); it.hasNext();) copies << it.next();
+  ASSERT_EQ(copies.size(), 1) << copies.join(QLatin1Char(' ')).toStdString();
+  const QByteArray name = QFile::encodeName(QFileInfo(copies[0]).fileName());
+  EXPECT_LE(name.size(), 200);
+  EXPECT_EQ(QString::fromUtf8(name).toUtf8(), name);  // whole characters only
+  EXPECT_TRUE(QString::fromUtf8(name).startsWith(QStringLiteral("127.0.0.1_") + base.left(50))) << name.constData();
+  EXPECT_TRUE(name.endsWith(".jpg"));
+  // The copy is found again: the next use needs no server.
+  QFile::remove(site.Path(folder + QLatin1Char('/') + base + QStringLiteral(".jpg")));
+  run = render(list);
+  EXPECT_EQ(run.Code, 0) << run.Err.toStdString();
+
+  const QString missing = server.Url(QStringLiteral("/missing.jpg"));
+  const QString broken = dir.Path(QStringLiteral("broken.Korvex"));
+  ASSERT_EQ(Korvexctl({QStringLiteral("playlist"), QStringLiteral("create"), broken, missing}, home).Code, 0);
+  run = render(broken);
+  EXPECT_EQ(run.Code, 1);
+  EXPECT_TRUE(run.Err.contains(QStringLiteral("cannot download ") + missing + QStringLiteral(" (the server answered 404)"))) << run.Err.toStdString();
+}
+
 TEST(KorvexctlPlaylist, PropertiesAreShownAndChangedAllOrNone) {
   TTestDir dir;
   const QString home = dir.Path(QStringLiteral("home"));

@@ -188,6 +188,35 @@ TEST_F(WallpaperTest, ThumbnailsAreCachedAndStandInsShownForMissingFiles) {
   EXPECT_TRUE(w.StandInName().isEmpty());
 }
 
+TEST_F(WallpaperTest, DownloadNamesStayWithinTheSystemsLimitAtWholeCharacters) {
+  const struct {
+    const char* What;
+    QString Base, Ext, KeptExt;
+  } cases[] = {
+      {"ASCII", QString(300, QLatin1Char('a')), QStringLiteral(".jpg"), QStringLiteral(".jpg")},
+      {"three bytes each", QString(100, QChar(0x65E5)), QStringLiteral(".png"), QStringLiteral(".png")},
+      {"four bytes each", QString::fromUtf8("\xF0\x9F\x8C\x84").repeated(70), QStringLiteral(".gif"), QStringLiteral(".gif")},
+      {"an endless extension", QStringLiteral("x"), QStringLiteral(".") + QString(300, QLatin1Char('e')), QString()},
+      {"short", QStringLiteral("sky"), QStringLiteral(".jpg"), QStringLiteral(".jpg")},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.What);
+    const QString address = QStringLiteral("https://img.example.org/walls/") + c.Base + c.Ext + QStringLiteral("?w=1");
+    const QString name = DownloadNameOf(address);
+    const QByteArray bytes = name.toUtf8();
+    EXPECT_LE(bytes.size(), kMaxDownloadName);
+    EXPECT_EQ(QString::fromUtf8(bytes), name);
+    EXPECT_FALSE(name.contains(QChar(0xFFFD)));  // no character cut in half
+    EXPECT_TRUE(name.startsWith(QStringLiteral("img.example.org_") + c.Base.left(2))) << name.toStdString();
+    EXPECT_TRUE(name.endsWith(c.KeptExt)) << name.toStdString();
+    // The unique part stays whole.
+    EXPECT_EQ(name.at(name.size() - c.KeptExt.size() - 7), QLatin1Char('_')) << name.toStdString();
+    if (c.Base.size() > 100) {
+      EXPECT_GE(bytes.size(), kMaxDownloadName - 3);  // cut, not emptied
+    }
+  }
+}
+
 TEST_F(WallpaperTest, AFailedWebcamRefreshKeepsTheLastGoodPicture) {
   TTestDir root;
   QByteArray image(5000, '\0');
