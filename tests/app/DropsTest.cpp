@@ -164,6 +164,22 @@ TEST_F(Drops, ABrowsersPictureIsSavedUnderASafeNameThatNeverOverwrites) {
   EXPECT_EQ(Playlist.List.Count(), 4);
 }
 
+TEST_F(Drops, ABrowsersPictureThatCannotBeWrittenWholeLeavesNothing) {
+  QImage picture(600, 400, QImage::Format_RGB32);  // noise: far more than the disk takes
+  for (int y = 0; y < 400; ++y)
+    for (int x = 0; x < 600; ++x) picture.setPixel(x, y, qRgb((x * 13) & 255, (x * y) & 255, (y * 7) & 255));
+  ASSERT_TRUE(QDir().mkpath(Dragged()));
+  const TDropData drop{{QStringLiteral("/photos/big.png")}, QUrl(QStringLiteral("https://example.com/p")), {}, picture};
+  TDropResult r;
+  {
+    const TFileSizeLimit full(8 * 1024);
+    r = RunDrop(PlanDrop(drop), drop, Playlist, Dragged());
+  }
+  EXPECT_TRUE(r.Error.startsWith(QStringLiteral("Cannot save "))) << r.Error.toStdString();
+  EXPECT_EQ(QDir(Dragged()).entryList(QDir::Files | QDir::Hidden), QStringList());
+  EXPECT_EQ(Playlist.List.Count(), 0);
+}
+
 TEST_F(Drops, ADroppedPageBringsItsPictureFromTheWeb) {
   TTestDir site;
   Picture(site.Path(QStringLiteral("pics/a&b.png")), qRgb(10, 200, 10));

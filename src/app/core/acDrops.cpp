@@ -1,6 +1,7 @@
 #include "app/core/acDrops.h"
 
 #include "app/core/acPlaylistHolder.h"
+#include "common/ccAtomicFile.h"
 #include "common/ccFileKinds.h"
 #include "common/ccFileNames.h"
 #include "online/Links.h"
@@ -97,7 +98,9 @@ TDropResult RunDrop(const TDropPlan& plan, const TDropData& drop, TPlaylistHolde
         break;
       }
       const QString file = DraggedImageName(folder, drop.Address.host(), stem);
-      if (!drop.Picture.save(file, "JPEG", 70)) {
+      // Whole or not at all: a full disk leaves no broken picture under the name.
+      TAtomicFile out(file);
+      if (!out.Open() || !drop.Picture.save(&out, "JPEG", 70) || !out.Commit()) {
         r.Error = QStringLiteral("Cannot save ") + file;
         break;
       }
