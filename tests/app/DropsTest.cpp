@@ -112,7 +112,8 @@ TEST_F(Drops, AFolderTreeIsAppendedWithItsSubfolders) {
   EXPECT_EQ(Playlist.Cursor(), Playlist.List.Count() - 1);
 }
 
-TEST_F(Drops, APlaylistDroppedWithImagesIsLoadedAloneAndTheUserIsWarned) {
+// The window opens the playlist (saving the open one first); the drop itself adds nothing.
+TEST_F(Drops, APlaylistDroppedWithImagesIsOpenedAloneAndTheUserIsWarned) {
   Picture(Dir.Path(QStringLiteral("in-list.png")));
   Picture(Dir.Path(QStringLiteral("extra.png")));
   const QString list = Dir.Path(QStringLiteral("mine.Korvex"));
@@ -125,10 +126,13 @@ TEST_F(Drops, APlaylistDroppedWithImagesIsLoadedAloneAndTheUserIsWarned) {
     ASSERT_TRUE(maker.Save());
   }
   const TDropData drop{{list, Dir.Path(QStringLiteral("extra.png"))}, {}, {}, {}};
-  const TDropResult r = RunDrop(PlanDrop(drop), drop, Playlist, Dragged());
-  EXPECT_EQ(Items(Playlist), QStringList{QStringLiteral("in-list.png")});
-  EXPECT_EQ(r.Warning, QStringLiteral("Invalid drag and drop operation. CRLF You have tried to drag & drop a playlist file "
-                                      "together with other files.\r\n\r\n") + list);
+  const TDropPlan plan = PlanDrop(drop);
+  EXPECT_EQ(plan.Action, daLoadPlaylist);
+  EXPECT_EQ(plan.Playlist, list);
+  EXPECT_EQ(plan.Warning, QStringLiteral("Invalid drag and drop operation. CRLF You have tried to drag & drop a playlist file "
+                                         "together with other files.\r\n\r\n") + list);
+  RunDrop(plan, drop, Playlist, Dragged());
+  EXPECT_EQ(Items(Playlist), QStringList()) << "neither the playlist's pictures nor the extra one";
 }
 
 TEST_F(Drops, ABrowsersPictureIsSavedUnderASafeNameThatNeverOverwrites) {

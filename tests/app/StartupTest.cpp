@@ -6,6 +6,7 @@
 #include "render/ui/TMonitorsView.h"
 #include "render/ui/TfrmMultimonCfg.h"
 #include "common/ccIniFile.h"
+#include "common/ccMessages.h"
 #include "settings/SettingsView.h"
 #include "support/TestSupport.h"
 
@@ -185,12 +186,17 @@ TEST_F(Startup, ADroppedPlaylistKeepsTheOpenOnesChanges) {
   static_cast<QObject&>(form).event(&add);
   delete drop;
 
+  // The playlist comes with a picture: the playlist opens alone, and the user is told.
+  TScopedRecordingBoxes boxes;
   auto* playlist = new QMimeData;
-  playlist->setUrls({QUrl::fromLocalFile(second)});
+  playlist->setUrls({QUrl::fromLocalFile(second), QUrl::fromLocalFile(Dir.Path(QStringLiteral("pics/a.bmp")))});
   QDropEvent open(QPointF(10, 10), Qt::CopyAction, playlist, Qt::LeftButton, Qt::NoModifier);
   static_cast<QObject&>(form).event(&open);
   delete playlist;
   EXPECT_TRUE(form.windowTitle().contains(QStringLiteral("second"))) << form.windowTitle().toStdString();
+  ASSERT_EQ(boxes->Shown().size(), 1);
+  EXPECT_EQ(boxes->Shown()[0].Kind, TMsgKind::mkWarning);
+  EXPECT_TRUE(boxes->Shown()[0].Text.endsWith(second));
 
   TWallpaperListIO saved;
   int cursor = 0;

@@ -19,9 +19,13 @@ TfrmMultimonCfg::TfrmMultimonCfg(TMonitorsPnl& panel, QWidget* parent)
     });
   connect(ui->btnControlPanel, &QPushButton::clicked, this, &TfrmMultimonCfg::OpenControlPanel);
   LoadFormState(this);  // the span choice is this window's setting
+  FChoice = ChosenStyle();
 }
 
-TfrmMultimonCfg::~TfrmMultimonCfg() { SaveFormState(this); }
+TfrmMultimonCfg::~TfrmMultimonCfg() {
+  Show(FChoice);  // what is stored is the user's choice, not what one monitor allowed
+  SaveFormState(this);
+}
 
 TDStyle TfrmMultimonCfg::ChosenStyle() const {
   if (ui->radSpanClone->isChecked()) return dsClone;
@@ -30,14 +34,23 @@ TDStyle TfrmMultimonCfg::ChosenStyle() const {
 }
 
 void TfrmMultimonCfg::SelectStyle(TDStyle style) {
+  FChoice = style;
+  Show(style);
+  radSpanTypeChanged();
+}
+
+void TfrmMultimonCfg::Show(TDStyle style) {
   QRadioButton* r = style == dsClone ? ui->radSpanClone : style == dsExpand ? ui->radSpanExpand : ui->radSpanIndiv;
-  if (r->isChecked()) radSpanTypeChanged();
-  else r->setChecked(true);
+  FShowing = true;
+  r->setChecked(true);
+  FShowing = false;
 }
 
 void TfrmMultimonCfg::radSpanTypeChanged() {
+  if (FShowing) return;
   if (StartupInProgress()) return;
   const TDStyle style = ChosenStyle();
+  if (FPanel.TotalMonitors() > 1) FChoice = style;
   FPanel.SetSpanStyle(style);
   if (FPanel.TotalMonitors() == 1 && style != dsIndiv)
     AppLogInfo(QStringLiteral("SpanType is ") + SpanStyleName(style) + QStringLiteral(" instead of \"Individual\"."));
@@ -47,7 +60,9 @@ void TfrmMultimonCfg::UpdateGUI() {
   const bool several = FPanel.TotalMonitors() > 1;
   ui->radSpanClone->setEnabled(several);
   ui->radSpanExpand->setEnabled(several);
-  if (!several) ui->radSpanIndiv->setChecked(true);
+  // One monitor has only individual wallpapers; the user's choice comes back with the second
+  // monitor (a laptop taken off its dock must not forget it).
+  Show(several ? FChoice : dsIndiv);
   radSpanTypeChanged();
   const QRect d = FPanel.Desktop();
   ui->lblMonDetails->setText(QStringLiteral("%1 monitors. Desktop area: %2x%3px")

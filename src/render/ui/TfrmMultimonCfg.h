@@ -27,7 +27,11 @@ public:
 private:
   void radSpanTypeChanged();
   void OpenControlPanel();
+  // Checks the style's button without taking it for the user's choice.
+  void Show(TDStyle style);
 
   std::unique_ptr<Ui::frmMultimonCfg> ui;
   TMonitorsPnl& FPanel;
+  TDStyle FChoice = dsIndiv;  // the user's, kept while one monitor allows only individual
+  bool FShowing = false;
 };
