@@ -142,6 +142,26 @@ TEST_F(TranslatorTest, WritingSkipsValuesPlaceholdersAndSeparatorsAndReadsBackUn
   EXPECT_TRUE(QString::fromUtf8(ReadWholeFile(file)).contains(QLatin1String("btnTool.Caption=Tool")));
 }
 
+TEST_F(TranslatorTest, TextsFilledAtRunTimeAreNeitherWrittenNorApplied) {
+  TSampleWindow sample;
+  // A label the program fills with the user's own settings file, with a designed hint.
+  auto* file = new QLabel(QStringLiteral("/home/ana/.config/Korvex/Korvex.ini"), sample.Window.get());
+  file->setObjectName(QStringLiteral("lblIniFile"));
+  file->setToolTip(QStringLiteral("Shows the file"));
+  file->setProperty("kxFilledAtRunTime", QStringLiteral("Caption"));
+  TTranslator translator;
+  const QString out = Dir.Path(QStringLiteral("out.ini"));
+  ASSERT_TRUE(translator.SaveTranslation(out, true));
+  const QString written = QString::fromUtf8(ReadWholeFile(out));
+  EXPECT_FALSE(written.contains(QLatin1String("lblIniFile.Caption"))) << written.toStdString();
+  EXPECT_TRUE(written.contains(QLatin1String("lblIniFile.Hint=Shows the file"))) << written.toStdString();
+  // A shared file that carries someone else's path shows it nowhere.
+  ASSERT_TRUE(translator.LoadTranslation(Language(QStringLiteral("Other.ini"),
+                                                  "[frmSample]\nlblIniFile.Caption=/home/bo/.config/Korvex/Korvex.ini\nlblIniFile.Hint=Zeigt die Datei\n")));
+  EXPECT_EQ(file->text(), QStringLiteral("/home/ana/.config/Korvex/Korvex.ini"));
+  EXPECT_EQ(file->toolTip(), QStringLiteral("Zeigt die Datei"));
+}
+
 TEST_F(TranslatorTest, EachLoadStartsFromTheDesignedTexts) {
   TSampleWindow sample;
   const QStringList designed = sample.Texts();

@@ -1,6 +1,7 @@
 #include "i18n/ui/TTranslator.h"
 
 #include "common/ccAppData.h"
+#include "common/ccAtomicFile.h"
 #include "common/ccErrors.h"
 #include "common/ccIniFile.h"
 #include "common/ccLog.h"
@@ -21,10 +22,12 @@
 #include <QPlainTextEdit>
 #include <QStackedWidget>
 #include <QTabWidget>
+#include <QTemporaryDir>
 #include <QTextEdit>
 #include <QToolButton>
 #include <QTranslator>
 #include <algorithm>
+#include <optional>
 
 namespace {
 TTranslator* gTranslator = nullptr;
@@ -114,6 +117,12 @@ void Set(QObject* o, const char* prop, const QString& text) {
   } else if (auto* e = qobject_cast<QLineEdit*>(o)) e->setPlaceholderText(text);
   else if (auto* pe = qobject_cast<QPlainTextEdit*>(o)) pe->setPlaceholderText(text);
   else if (auto* te = qobject_cast<QTextEdit*>(o)) te->setPlaceholderText(text);
+}
+
+// Texts the program fills in as it runs (a folder, a file name) are neither written nor
+// applied: they would carry one user's paths into another's windows.
+bool FilledAtRunTime(const QObject* o, const char* prop) {
+  return o->property("kxFilledAtRunTime").toString().split(QLatin1Char(',')).contains(QLatin1String(prop));
 }
 
 bool Skipped(QObject* o, bool withActions) {
@@ -238,7 +247,7 @@ void TTranslator::TranslateWindow(QWidget* window) {
     if (Skipped(o, ParseCtrlsWithAction)) continue;
     for (const char* prop : kProps) {
       QString now;
-      if (!Get(o, prop, &now)) continue;
+      if (FilledAtRunTime(o, prop) || !Get(o, prop, &now)) continue;
       // Every load starts from the designed text, so a missing key never keeps another language.
       const QByteArray designedKey = QByteArray("kxDesigned.") + prop;
       QVariant designed = o->property(designedKey.constData());
@@ -257,12 +266,19 @@ void TTranslator::TranslateWindow(QWidget* window) {
 
 bool TTranslator::SaveTranslation(const QString& fileName, bool overwrite, QString* error) {
   try {
-    if (overwrite && QFileInfo::exists(fileName) && !QFile::remove(fileName)) {
-      if (error) *error = QStringLiteral("Cannot replace ") + fileName;
-      return false;
+    // A new file is made on its own first and then replaces the old one in one step: a full
+    // disk must not leave the translator without either.
+    std::optional<QTemporaryDir> fresh;
+    if (overwrite) {
+      fresh.emplace();
+      if (!fresh->isValid()) {
+        if (error) *error = QStringLiteral("Cannot replace ") + fileName + QStringLiteral(": ") + fresh->errorString();
+        return false;
+      }
     }
+    const QString target = fresh ? fresh->filePath(QStringLiteral("translation.ini")) : fileName;
     ForgetIniCache();
-    TIniFile ini(fileName);
+    TIniFile ini(target);
     ini.BeginUpdate();
     ini.WriteString(QStringLiteral("Authors"), QStringLiteral("Name"), Authors);
     for (QWidget* window : Windows()) {
@@ -273,7 +289,7 @@ bool TTranslator::SaveTranslation(const QString& fileName, bool overwrite, QStri
         if (Skipped(o, ParseCtrlsWithAction)) continue;
         for (const char* prop : kProps) {
           QString text;
-          if (!Get(o, prop, &text)) continue;
+          if (FilledAtRunTime(o, prop) || !Get(o, prop, &text)) continue;
           const auto* action = qobject_cast<QAction*>(o);
           if ((text.isEmpty() && DontSaveEmpty) || text.startsWith(QLatin1Char('@')) ||
               (action && (action->isSeparator() || text.trimmed() == QLatin1String("-"))))
@@ -283,6 +299,14 @@ bool TTranslator::SaveTranslation(const QString& fileName, bool overwrite, QStri
       }
     }
     ini.EndUpdate();
+    if (!fresh) return true;
+    QFile made(target);
+    QString why;
+    if (!made.open(QIODevice::ReadOnly) || !WriteFileAtomically(fileName, made.readAll(), &why)) {
+      if (error) *error = QStringLiteral("Cannot replace ") + fileName + QStringLiteral(": ") + (why.isEmpty() ? made.errorString() : why);
+      return false;
+    }
+    ForgetIniCache();
     return true;
   } catch (const EKorvexError& e) {
     if (error) *error = e.Message();

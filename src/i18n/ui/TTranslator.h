@@ -32,7 +32,8 @@ public:
   // Every window gets the file's texts, starting from its designed ones; an empty name
   // brings the designed language back. False when the file cannot be read.
   bool LoadTranslation(const QString& fileName);
-  // Overwrite: the old file goes first; otherwise its keys stay and ours replace theirs.
+  // Overwrite: a new file replaces the old one whole, in one step (a failure keeps the old
+  // one); otherwise its keys stay and ours replace theirs.
   bool SaveTranslation(const QString& fileName, bool overwrite, QString* error = nullptr);
   // One window, as LoadTranslation does for all (windows made later are done when first shown).
   void TranslateWindow(QWidget* window);
