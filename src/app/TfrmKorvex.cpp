@@ -555,7 +555,6 @@ void TfrmKorvex::StartupSequence() {
                                "properly."));
 
   // Start-up is over: commands that waited are answered now.
-  SwitchGUI(LayoutFromStored(FUi->mnuGUISimple->isChecked(), FUi->mnuGUIFull->isChecked()));
   ToggleMenus();
   SetStartupInProgress(false);
   SetCaption(QString());
@@ -1020,8 +1019,12 @@ void TfrmKorvex::SwitchGUI(TGUIType type) {
   }
   if (FSettingsWnd) FSettingsWnd->ShowAdvancedPages(advanced);
   if (!StartupInProgress()) SetCaption(LayoutCaption(type));
-  // The simple layout has no Mode menu to leave another mode by.
-  if (!advanced && !FUi->actSlideShow->isChecked()) FUi->actSlideShow->trigger();
+  // The simple layout has no Mode menu to leave another mode by. While starting, only checked:
+  // start-up applies the mode once.
+  if (!advanced && !FUi->actSlideShow->isChecked()) {
+    if (FStartupDone) FUi->actSlideShow->trigger();
+    else FUi->actSlideShow->setChecked(true);
+  }
 }
 
 void TfrmKorvex::ApplyModeControls(TWallType type) {
@@ -1246,7 +1249,8 @@ void TfrmKorvex::closeEvent(QCloseEvent* event) {
   }
   event->accept();
   CleanUp();
-  QCoreApplication::quit();
+  // Not quit(): that asks every shown window to close, and one that hides instead cancels it.
+  QCoreApplication::exit(0);
 }
 
 void TfrmKorvex::LoadINIFile() {
@@ -1261,6 +1265,9 @@ void TfrmKorvex::LoadINIFile() {
   } catch (const EKorvexError& e) {
     AppLogWarn(e.Message());
   }
+  // The stored layout, while start-up still holds the play mode back (the simple one checks the
+  // slideshow; the mode is applied later, once).
+  SwitchGUI(LayoutFromStored(FUi->mnuGUISimple->isChecked(), FUi->mnuGUIFull->isChecked()));
   // Last: the panels take the loaded visibility.
   ApplyPanelsShown();
 }

@@ -196,6 +196,10 @@ public:
     SetAppName(QStringLiteral("Korvex Wallpaper Changer"));
     QDir().mkpath(ConfigFolder());
     WriteWholeFile(IniFilePath(), "[Korvex Wallpaper Changer]\r\nLast_Language=English\r\n" + settings);
+    // A window of an earlier test that ended asked the application to quit, and every dialog's
+    // loop would return at once; a loop run and left clears that.
+    QTimer::singleShot(0, [] { QCoreApplication::exit(0); });
+    QCoreApplication::exec();
     Form = std::make_unique<TfrmKorvex>(nullptr, startFile);
     // The status bar counts the files once start-up is through.
     Started = QTest::qWaitFor([this] { return !CountText().isEmpty(); }, 30000);
@@ -475,4 +479,15 @@ TEST(MainWindow, AClickOnThePreviewFollowsThePropertiesCommand) {
   QTest::qWait(100);
   ASSERT_FALSE(w.Action("actWallProp")->isEnabled());
   EXPECT_EQ(ModalOpenedBy([&] { QTest::mouseClick(preview, Qt::LeftButton); }), QString());
+}
+
+// A simple layout stored with another mode (an older version let that be) starts in the
+// slideshow: no Mode menu is there to leave the other one by.
+TEST(MainWindow, AStoredSimpleLayoutStartsInTheSlideshow) {
+  TStartedWindow w("[frmKorvex]\r\nmnuGUISimple=1\r\nmnuGUIFull=0\r\nactSlideShow=0\r\nactPhotoPile=1\r\n");
+  ASSERT_TRUE(w.Started);
+  EXPECT_TRUE(w.Action("mnuGUISimple")->isChecked());
+  EXPECT_TRUE(w.Action("actSlideShow")->isChecked());
+  EXPECT_FALSE(w.PageShown("tabWallMode"));
+  EXPECT_FALSE(w.Menu("mnuMode")->menuAction()->isVisible());
 }
