@@ -51,7 +51,7 @@ TfrmPlaylist::TfrmPlaylist(TPlayList& playlist, TPlaylistWindowHost host, QWidge
   FUi->btnSort->setMenu(FUi->mnuSort);
   FUi->btnView->setMenu(FUi->mnuView);
   for (QMenu* m : Menus()) addActions(m->actions());  // their shortcuts work inside the window
-  FMruMenu = new QMenu(QStringLiteral("Recent playlists"), this);
+  FMruMenu = new QMenu(QStringLiteral("Re&cent playlists..."), this);
   FMruMenu->setObjectName(QStringLiteral("mnuMRU"));
   FUi->mnuPlaylist->insertMenu(FUi->actSavePlaylist, FMruMenu);
   FCategoriesMenu = new QMenu(QStringLiteral("Move to folder"), this);
@@ -61,6 +61,11 @@ TfrmPlaylist::TfrmPlaylist(TPlayList& playlist, TPlaylistWindowHost host, QWidge
   FLockFoldersMenu = new QMenu(this);
   FUi->btnRecent->setMenu(FLockFoldersMenu);
   FUi->grpLockOnFolder->setObjectName(QStringLiteral("grpLockOnFolder"));
+#ifndef _WIN32
+  // No drive letters here, and the folder opens in whatever file manager the desktop has.
+  FUi->actShowDrive->setVisible(false);
+  FUi->actOpenInExplorer->setText(QStringLiteral("&Open in file manager"));
+#endif
   // The folder lock's group belongs to the playlist modifiers, shown here: its values are kept there.
   SetFormOfPart(FUi->grpLockOnFolder, QStringLiteral("frmPlstModifiers"));
 
@@ -439,7 +444,11 @@ void TfrmPlaylist::AddFolder() {
 void TfrmPlaylist::ShowDragDropHint() {
   if (FDragDropHints >= 2) return;
   ++FDragDropHints;
+#ifdef _WIN32
   ShowInfoBox(QStringLiteral("Hint! CRLF You may find it easier to drag and drop images/folders from Windows Explorer into Korvex."));
+#else
+  ShowInfoBox(QStringLiteral("Hint! CRLF You may find it easier to drag and drop images/folders from your file manager into Korvex."));
+#endif
 }
 
 void TfrmPlaylist::DeleteSelected(bool physically) {
