@@ -5,6 +5,7 @@
 #include "app/core/acCommandLine.h"
 #include "common/ccAppData.h"
 #include "common/ccFileNames.h"
+#include "common/ccFolders.h"
 #include "common/ccHugePages.h"
 #include "common/ccIniFile.h"
 #include "common/ui/cuMessageBoxes.h"
@@ -67,6 +68,8 @@ int WriteTranslationFile(const TKorvexCommand& command, int argc, char* argv[]) 
   {
     TfrmKorvex window(nullptr, QString());
     written = window.WriteTranslation(command.Output, command.Language, &error);
+    // Its windows go without having started: that is no early shut-down to report.
+    SetForcedExit(true);
   }
   if (!written) {
     Say(stderr, QStringLiteral("korvex: ") + (error.isEmpty() ? QStringLiteral("cannot write ") + command.Output : error));
@@ -127,15 +130,25 @@ int main(int argc, char* argv[]) {
   QApplication app(argc, argv);
   QApplication::setQuitOnLastWindowClosed(false);
   SetStartupInProgress(true);
+  TQtMessageBoxes boxes;
+  SetMessageBoxes(&boxes);
+  // Without its pictures the program would run half blind: it refuses instead.
+  if (!DirectoryExistMsg(SystemFolder())) {
+    ShowErrorBox(QStringLiteral("Korvex was not properly installed!"));
+    SetMessageBoxes(nullptr);
+    return kExitFailed;
+  }
 
   TInstanceServer server;
   switch (server.Listen(&error)) {
     case TInstanceServer::lsOtherInstance: {
       // Another start won the race a moment ago: it is the program now.
+      SetMessageBoxes(nullptr);
       const int code = Deliver(*command);
       return code >= 0 ? code : kExitFailed;
     }
     case TInstanceServer::lsFailed:
+      SetMessageBoxes(nullptr);
       Say(stderr, QStringLiteral("korvex: cannot make sure only one Korvex runs: ") + error);
       return kExitFailed;
     case TInstanceServer::lsListening:
@@ -145,8 +158,6 @@ int main(int argc, char* argv[]) {
   // One instance, so one mover: what older versions kept beside the settings.
   for (const QString& left : MoveToXdgFolders()) Say(stderr, QStringLiteral("korvex: left in place (cannot move it to ") + DataFolder() + QStringLiteral("): ") + left);
 
-  TQtMessageBoxes boxes;
-  SetMessageBoxes(&boxes);
   if (!command->NewsUrl.isEmpty()) SetNewsUrlForThisRun(command->NewsUrl);
   UseRenderImageServices();
   UsePhotoPileBuilder();

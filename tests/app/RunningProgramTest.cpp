@@ -16,10 +16,13 @@
 #include <QThread>
 #include <QUrl>
 #include <gtest/gtest.h>
+#include <xcb/xcb.h>
 #include <csignal>
+#include <cstring>
 #include <memory>
 #include <optional>
 #include <thread>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -696,6 +699,161 @@ TEST_F(RunningProgram, TheUninstallerEndsTheProgramFirstAndWaitsForAHungOne) {
   EXPECT_FALSE(QFileInfo::exists(prefix + QStringLiteral("/share/korvex/installed-files"))) << run.Out.toStdString();
 }
 
+namespace {
+// A panel and a desktop-icons window of our own: X windows of the types a desktop's have.
+class TDesktopWindows {
+public:
+  explicit TDesktopWindows(const QString& display) : C(xcb_connect(display.toLocal8Bit().constData(), nullptr)) {
+    if (xcb_connection_has_error(C)) return;
+    xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(C)).data;
+    const xcb_atom_t typeProp = Atom("_NET_WM_WINDOW_TYPE");
+    for (const char* type : {"_NET_WM_WINDOW_TYPE_DOCK", "_NET_WM_WINDOW_TYPE_DESKTOP"}) {
+      const xcb_window_t w = xcb_generate_id(C);
+      const uint32_t white = screen->white_pixel;
+      xcb_create_window(C, XCB_COPY_FROM_PARENT, w, screen->root, 0, 0, 40, 20, 0, XCB_WINDOW_CLASS_INPUT_OUTPUT,
+                        screen->root_visual, XCB_CW_BACK_PIXEL, &white);
+      const xcb_atom_t value = Atom(type);
+      xcb_change_property(C, XCB_PROP_MODE_REPLACE, w, typeProp, XCB_ATOM_ATOM, 32, 1, &value);
+      xcb_map_window(C, w);
+      Windows.push_back(w);
+    }
+    std::free(xcb_get_input_focus_reply(C, xcb_get_input_focus(C), nullptr));  // the server has them
+  }
+  ~TDesktopWindows() { xcb_disconnect(C); }
+  // Both mapped (or both not) within `ms`.
+  bool Become(bool mapped, int ms) {
+    QElapsedTimer clock;
+    clock.start();
+    while (!AllAre(mapped) && clock.elapsed() < ms) QThread::msleep(50);
+    return AllAre(mapped);
+  }
+  size_t Count() const { return Windows.size(); }
+
+private:
+  xcb_atom_t Atom(const char* name) {
+    std::unique_ptr<xcb_intern_atom_reply_t, decltype(&std::free)> r(
+        xcb_intern_atom_reply(C, xcb_intern_atom(C, 0, uint16_t(std::strlen(name)), name), nullptr), &std::free);
+    return r ? r->atom : xcb_atom_t(XCB_ATOM_NONE);
+  }
+  bool AllAre(bool mapped) {
+    for (xcb_window_t w : Windows) {
+      std::unique_ptr<xcb_get_window_attributes_reply_t, decltype(&std::free)> a(
+          xcb_get_window_attributes_reply(C, xcb_get_window_attributes(C, w), nullptr), &std::free);
+      if (!a || (a->map_state != XCB_MAP_STATE_UNMAPPED) != mapped) return false;
+    }
+    return true;
+  }
+  xcb_connection_t* C;
+  std::vector<xcb_window_t> Windows;
+};
+}  // namespace
+
+// Hidden through the program, the panel and the desktop's icons come back however it ends;
+// the uninstaller it registers is the one installed beside it.
+TEST_F(RunningProgram, TheTaskBarAndIconsItHidComeBackWhenItEnds) {
+  if (QStandardPaths::findExecutable(QStringLiteral("xdotool")).isEmpty()) GTEST_SKIP() << "skipped: xdotool not installed";
+  TDesktopWindows desktop(Xvfb->Display());
+  ASSERT_EQ(desktop.Count(), 2u);
+  ASSERT_TRUE(desktop.Become(true, 5000));
+  Settings(QStringLiteral("[frmSettings]\nradDontChange=1\n"));
+  for (const char* ending : {"--quit", "SIGTERM"}) {
+    SCOPED_TRACE(ending);
+    QProcess* program = Start({Playlist});
+    ASSERT_TRUE(WaitUntilAnswering(true));
+    for (const char* keys : {"ctrl+alt+t", "ctrl+alt+i"})
+      ASSERT_EQ(Tool(QStringLiteral("xdotool"), {QStringLiteral("key"), QString::fromLatin1(keys)}).Code, 0);
+    ASSERT_TRUE(desktop.Become(false, 10000)) << "the hot keys hid nothing";
+    if (QLatin1String(ending) == QLatin1String("SIGTERM")) {
+      ::kill(pid_t(program->processId()), SIGTERM);
+    } else {
+      ASSERT_EQ(Korvex({QString::fromLatin1(ending)}).Code, 0);
+    }
+    ASSERT_TRUE(program->waitForFinished(30000));
+    EXPECT_EQ(program->exitCode(), 0);
+    EXPECT_TRUE(desktop.Become(true, 1000)) << "left hidden";
+  }
+  const QString store = QString::fromUtf8(ReadWholeFile(Dir.Path(QStringLiteral("home/Korvex Wallpaper Changer/system.ini"))));
+  static const QRegularExpression kUninstall(QStringLiteral("UninstallString=(.*)"));
+  const QString uninstaller = kUninstall.match(store).captured(1).trimmed();
+  EXPECT_TRUE(QFileInfo(uninstaller).isExecutable() && QFileInfo(uninstaller).isFile()) << store.toStdString();
+  EXPECT_EQ(QFileInfo(uninstaller).canonicalFilePath(), QFileInfo(QStringLiteral(KORVEX_UNINSTALL)).canonicalFilePath());
+}
+
+// A copy of the program without its system folder refuses to start, and says why.
+TEST_F(RunningProgram, WithoutItsSystemFolderItSaysItIsNotInstalledAndEnds) {
+  for (const char* tool : {"xdotool", "xclip"})
+    if (QStandardPaths::findExecutable(QString::fromLatin1(tool)).isEmpty()) GTEST_SKIP() << "skipped: " << tool << " not installed";
+  const QString bare = Dir.Path(QStringLiteral("bare"));
+  QDir().mkpath(bare);
+  const QString copy = bare + QStringLiteral("/korvex");
+  if (::link(QFile::encodeName(QStringLiteral(KORVEX)).constData(), QFile::encodeName(copy).constData()) != 0) {
+    ASSERT_TRUE(QFile::copy(QStringLiteral(KORVEX), copy));
+  }
+  QProcess program;
+  program.setProcessEnvironment(Env());
+  program.start(copy, {Playlist});
+  // Each box in turn: its text (selectable, so the user can copy it), then OK.
+  QStringList said;
+  QElapsedTimer clock;
+  clock.start();
+  while (program.state() != QProcess::NotRunning && clock.elapsed() < 60000) {
+    const QString box = Tool(QStringLiteral("xdotool"), {QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--name"),
+                                                         QStringLiteral("^Korvex Wallpaper Changer - Error$")})
+                            .Out.section(QLatin1Char('\n'), 0, 0)
+                            .trimmed();
+    if (box.isEmpty()) {
+      program.waitForFinished(200);
+      continue;
+    }
+    // A click into the text (right of the icon, on the first line), then select all and copy.
+    Tool(QStringLiteral("xdotool"), {QStringLiteral("mousemove"), QStringLiteral("--window"), box, QStringLiteral("80"), QStringLiteral("20"),
+                                     QStringLiteral("click"), QStringLiteral("1"), QStringLiteral("key"), QStringLiteral("ctrl+a"), QStringLiteral("ctrl+c")});
+    QThread::msleep(300);
+    said << Tool(QStringLiteral("xclip"), {QStringLiteral("-o"), QStringLiteral("-selection"), QStringLiteral("clipboard")}).Out;
+    Tool(QStringLiteral("xdotool"), {QStringLiteral("windowfocus"), QStringLiteral("--sync"), box, QStringLiteral("key"), QStringLiteral("Return")});
+    QElapsedTimer gone;
+    gone.start();
+    while (gone.elapsed() < 5000 && Tool(QStringLiteral("xdotool"), {QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--name"),
+                                                                     QStringLiteral("^Korvex Wallpaper Changer - Error$")})
+                                        .Out.contains(box))
+      QThread::msleep(100);
+  }
+  ASSERT_EQ(program.state(), QProcess::NotRunning);
+  EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
+  EXPECT_NE(program.exitCode(), 0);
+  ASSERT_EQ(said.size(), 2) << said.join(QStringLiteral("|")).toStdString();
+  EXPECT_TRUE(said[0].contains(QStringLiteral("Folder does not exist:")) && said[0].contains(bare + QStringLiteral("/system/")))
+      << said[0].toStdString();
+  EXPECT_TRUE(said[1].contains(QStringLiteral("Korvex was not properly installed!"))) << said[1].toStdString();
+  EXPECT_EQ(Korvex({QStringLiteral("--show")}).Code, 3) << "it became the program";
+}
+
+// The internal folder is made when missing; only a folder that cannot be made is reported,
+// and then the log window comes up.
+TEST_F(RunningProgram, OnlyAnInternalFolderThatCannotBeMadeIsReported) {
+  ASSERT_TRUE(WriteWholeFile(Dir.Path(QStringLiteral("afile")), "not a folder"));
+  const struct {
+    const char* Folder;
+    bool Reported;
+  } rows[] = {{"made", false}, {"made", false}, {"afile/internal", true}};
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.Folder);
+    Settings(QStringLiteral("[frmSettings]\nradDontChange=1\nedtTempFolder=") + Dir.Path(QString::fromLatin1(row.Folder)) + QLatin1Char('\n'));
+    QProcess* program = Start({Playlist});
+    ASSERT_TRUE(WaitUntilAnswering(true));
+    QThread::msleep(500);
+    bool logShown = false;
+    for (const TXWindow& w : WindowTree(Env()))
+      if (w.Name == QLatin1String("Log") && MapState(Env(), w.Id) == QLatin1String("IsViewable")) logShown = true;
+    EXPECT_EQ(logShown, row.Reported);
+    if (!row.Reported) {
+      EXPECT_TRUE(QFileInfo(Dir.Path(QString::fromLatin1(row.Folder))).isDir());
+    }
+    ASSERT_EQ(Korvex({QStringLiteral("--quit")}).Code, 0);
+    ASSERT_TRUE(program->waitForFinished(30000));
+  }
+}
+
 // The panels shown inside the main and settings windows keep their own sections: the power
 // check that the program makes is the one its settings file and korvexctl name.
 TEST_F(RunningProgram, EachPanelKeepsItsOwnSectionAndThePowerCheckIsTheStoredOne) {
@@ -749,4 +907,65 @@ TEST_F(RunningProgram, EachPanelKeepsItsOwnSectionAndThePowerCheckIsTheStoredOne
   EXPECT_TRUE(ini.ValueExists(QStringLiteral("frmKorvex"), QStringLiteral("Left")));
   EXPECT_EQ(ini.ReadString(QStringLiteral("Main Form"), QStringLiteral("Monitors.HintRightClick"), QString()), QStringLiteral("0"));
   EXPECT_EQ(ini.ReadString(QStringLiteral("Main Form"), QStringLiteral("Monitors.HintsDragDrop"), QString()), QStringLiteral("1"));
+}
+
+// The settings of a user who opened the windows (a question still open at the end) are read
+// by every window again when a translator writes the program's texts: nothing breaks, nothing
+// is said, the user's file stays as it was.
+TEST_F(RunningProgram, TheTextsAreWrittenFromTheSettingsOfARealRun) {
+  if (QStandardPaths::findExecutable(QStringLiteral("xdotool")).isEmpty()) GTEST_SKIP() << "skipped: xdotool not installed";
+  Settings(QStringLiteral("[frmSettings]\nradDontChange=1\n"));
+  QProcess* program = Start({Playlist});
+  ASSERT_TRUE(WaitUntilAnswering(true));
+  auto xdotool = [&](const QStringList& args) { return Tool(QStringLiteral("xdotool"), args).Out.section(QLatin1Char('\n'), 0, 0).trimmed(); };
+  auto shown = [&](const char* title) {
+    return xdotool({QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--name"), QStringLiteral("^%1$").arg(QLatin1String(title))});
+  };
+  // The keys go to `inside` (the main window unless named); the last one opens `title`.
+  const struct {
+    const char* Inside;
+    QStringList Keys;
+    const char* Title;
+  } steps[] = {
+      {nullptr, {QStringLiteral("alt+s"), QStringLiteral("g")}, "Settings"},
+      {nullptr, {QStringLiteral("alt+s"), QStringLiteral("k")}, "Skin selector"},
+      {nullptr, {QStringLiteral("alt+t"), QStringLiteral("Return")}, "Timer disabled!"},
+      {nullptr, {QStringLiteral("alt+i"), QStringLiteral("l")}, "Log"},
+      {nullptr, {QStringLiteral("alt+s"), QStringLiteral("Right"), QStringLiteral("a")}, "About"},
+      {"About", {QStringLiteral("Escape")}, nullptr},
+      {nullptr, {QStringLiteral("alt+s"), QStringLiteral("l")}, "Languages"},
+      {"Languages", {QStringLiteral("alt+t")}, "Translator"},
+  };
+  for (const auto& step : steps) {
+    SCOPED_TRACE(step.Title ? step.Title : "closing");
+    const QString window = step.Inside ? shown(step.Inside)
+                                       : xdotool({QStringLiteral("search"), QStringLiteral("--name"), QStringLiteral("^Korvex Wallpaper .*v[0-9]")});
+    ASSERT_FALSE(window.isEmpty());
+    for (const QString& key : step.Keys) {
+      Tool(QStringLiteral("xdotool"), {QStringLiteral("windowfocus"), QStringLiteral("--sync"), window, QStringLiteral("key"), key});
+      QThread::msleep(300);
+    }
+    QElapsedTimer clock;
+    clock.start();
+    while (step.Title && shown(step.Title).isEmpty() && clock.elapsed() < 10000) QThread::msleep(100);
+    if (step.Title) {
+      ASSERT_FALSE(shown(step.Title).isEmpty());
+    }
+  }
+  // Ended with the languages still asking.
+  ASSERT_EQ(Korvex({QStringLiteral("--quit")}).Code, 0);
+  ASSERT_TRUE(program->waitForFinished(30000));
+  EXPECT_EQ(program->exitCode(), 0);
+  const QByteArray settings = ReadWholeFile(Dir.Path(QStringLiteral("home/Korvex Wallpaper Changer/Korvex Wallpaper Changer.ini")));
+  for (const char* section : {"frmKorvex", "frmSettings", "frmSettingsPlst", "frmTimer", "frmPlaylist", "frmReminder", "frmLog",
+                              "frmAboutKx", "frmLanguage", "FrmUpdater", "frmComposer", "frmPower", "frmPhotoPile", "frmClockDsk"})
+    EXPECT_TRUE(settings.contains(QByteArray("[") + section + "]")) << section;
+
+  ExtraEnv[QStringLiteral("QT_QPA_PLATFORM")] = QString();  // its own way: no display needed
+  const QString out = Dir.Path(QStringLiteral("texts.ini"));
+  const TRun written = Korvex({QStringLiteral("--write-translation"), out});
+  EXPECT_EQ(written.Code, 0);
+  EXPECT_EQ(written.Out + written.Err, QString());
+  EXPECT_TRUE(ReadWholeFile(out).contains("&Global settings...")) << out.toStdString();
+  EXPECT_EQ(ReadWholeFile(Dir.Path(QStringLiteral("home/Korvex Wallpaper Changer/Korvex Wallpaper Changer.ini"))), settings);
 }

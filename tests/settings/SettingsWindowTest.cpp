@@ -16,7 +16,9 @@
 
 #include <QAction>
 #include <QCheckBox>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QKeySequenceEdit>
 #include <QPlainTextEdit>
 #include <QProcess>
@@ -235,6 +237,24 @@ TEST_F(SettingsWindow, AnInvalidInternalFolderBecomesTheDataFolderAtTheNextStart
   ASSERT_EQ(changed.count(), 1);
   EXPECT_EQ(changed.at(0).at(0).toString(), DataFolder());
   EXPECT_EQ(settings.LockOnFolderPlaylist(), DataFolder() + QStringLiteral("LockOnFolder.Korvex"));
+}
+
+TEST_F(SettingsWindow, OnlyAnInternalFolderThatCannotBeMadeIsReported) {
+  ASSERT_TRUE(WriteWholeFile(Dir.Path(QStringLiteral("afile")), "not a folder"));
+  QDir().mkpath(Dir.Path(QStringLiteral("there")));
+  const struct {
+    const char* Folder;
+    bool Reported;
+  } rows[] = {{"there", false}, {"new/inner", false}, {"afile/inner", true}};
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.Folder);
+    Log->Clear();
+    Store("frmSettings", "edtTempFolder", Dir.Path(QString::fromLatin1(row.Folder)));
+    TfrmSettings settings;
+    settings.Initialize();
+    EXPECT_EQ(Log->PlainText().contains(QStringLiteral("Cannot create the internal folder")), row.Reported) << Log->PlainText().toStdString();
+    EXPECT_EQ(QFileInfo(Dir.Path(QString::fromLatin1(row.Folder))).isDir(), !row.Reported);
+  }
 }
 
 TEST_F(SettingsWindow, ResettingTheCacheEmptiesOnlyTheThumbnailFolder) {

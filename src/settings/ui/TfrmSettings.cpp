@@ -380,7 +380,8 @@ QString TfrmSettings::InternalPath() const { return InternalFolderFrom(FUi->edtT
 void TfrmSettings::SetInternalPath() {
   const QString folder = InternalPath();
   if (FUi->edtTempFolder->Path() != folder) FUi->edtTempFolder->SetPath(folder);
-  if (!ForceDirectories(folder)) AppLogWarn(QStringLiteral("Cannot create the internal folder ") + folder);
+  // Without it no wallpaper can be written: the log window comes up.
+  if (ForceDirectories(folder) < 0) AppLogError(QStringLiteral("Cannot create the internal folder ") + folder);
   emit InternalPathChanged(folder);
 }
 
@@ -491,7 +492,7 @@ void TfrmSettings::ResetCache() {
   // A link is removed, never followed: its target is not ours.
   if (info.isSymLink()) QFile::remove(info.filePath());
   else if (info.isDir()) QDir(folder).removeRecursively();
-  if (!ForceDirectories(folder)) ShowErrorBox(QStringLiteral("EmptyDirectory - Cannot reconstruct directory!"));
+  if (ForceDirectories(folder) < 0) ShowErrorBox(QStringLiteral("EmptyDirectory - Cannot reconstruct directory!"));
 }
 
 void TfrmSettings::RestoreWallpaper() {
