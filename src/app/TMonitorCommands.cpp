@@ -53,9 +53,9 @@ TMonFrame* TMonitorCommands::MainMenuFrame() const {
 void TMonitorCommands::ShowFrameMenu(TMonFrame* frame, QPoint globalPos) {
   FMenuFrame = frame;
   QMenu menu(FWindow);
-  menu.addActions({actMonBkgClr, actOverlayCalendar, actOverlayFileName, actOverlayHardwInfo});
-  menu.addSeparator();
   menu.addActions({actMonDelWall, actMonDelWallHdd});
+  menu.addSeparator();
+  menu.addActions({actMonBkgClr, actOverlayCalendar, actOverlayFileName, actOverlayHardwInfo});
   menu.exec(globalPos);
   FMenuFrame = nullptr;
 }

@@ -30,6 +30,7 @@
 #include "library/ui/TfrmPlaylist.h"
 #include "modes/ui/TfrmPhotoPile.h"
 #include "modes/ui/TfrmPlstModifiers.h"
+#include "online/News.h"
 #include "online/ui/TFrmUpdater.h"
 #include "online/ui/TfrmAddUrls.h"
 #include "online/ui/TfrmComposer.h"
@@ -159,6 +160,7 @@ void TfrmKorvex::FreeWindows() {
   free(FMatrix);
   free(FPower);
   free(FClockDsk);
+  free(FMultimonCfg);
   free(FPlstModifiers);
   free(FPhotoPile);
   free(FReminder);
@@ -261,11 +263,8 @@ void TfrmKorvex::CreateWindows() {
   FCycle->Minimize = [this] { PutIconsInTray(); };
   FCycle->Milestone = [this](int total) { AskMilestone(total); };
   TTimerCore& timer = FTimer->Core();
-  timer.PlaylistIsEmpty = [this] {
-    if (!FPlaylist.List.IsEmpty()) return false;
-    if (!StartupInProgress()) ShowNotice(QStringLiteral("The playlist is empty! Drag and drop some images into Korvex."));
-    return true;
-  };
+  // The playlist's own check, which tells the user (not while locked or starting).
+  timer.PlaylistIsEmpty = [this] { return FPlaylistWnd ? FPlaylistWnd->EmptyPlaylistCheck(false) : FPlaylist.List.IsEmpty(); };
   timer.ApplyNextWallpaper = [this] { Report(FCycle->ApplyNextWallpaper()); };
   // Starting the countdown in the clock mode is choosing the slideshow.
   timer.SwitchToSlideShow = [this] {
@@ -308,6 +307,7 @@ void TfrmKorvex::CreateWindows() {
   connect(FPhotoPile, &TfrmPhotoPile::PileDone, this, [this](const QString& failure) { Report(failure); });
   FCycle->BuildPile = [this](std::function<void(const QString&)> done) { return FPhotoPile->Runner().Start(FPanel, std::move(done)); };
   FCycle->Failed = [this](const QString& failure) { Report(failure); };
+  FCycle->EmptyPlaylistCheck = [this] { return FPlaylistWnd->EmptyPlaylistCheck(true); };
   CreateAnimationSide();
   connect(FReminder, &TfrmReminder::Advanced, this, [this](int left) {
     SetCaption(QStringLiteral("Reminder"));
@@ -436,6 +436,7 @@ void TfrmKorvex::StartupSequence() {
   FClockDsk->Folder = FSettingsWnd->InternalPath();
   FMatrix->Initialize(FUi->tabWallMode);
   FAnimation->ApplyChoices(FSettingsWnd->AnimationChoices());
+  connect(FSettingsWnd, &TfrmSettings::AnimationSettingsChanged, this, [this] { FAnimation->ApplyChoices(FSettingsWnd->AnimationChoices()); });
   connect(FSettingsWnd, &TfrmSettings::AnimationSettingsApplied, this, [this] {
     // The new choices take effect when the file opens again.
     FAnimation->ApplyChoices(FSettingsWnd->AnimationChoices());
@@ -661,9 +662,12 @@ TPlaylistWindowHost TfrmKorvex::PlaylistWindowHost() {
   };
   h.ClearPreview = [this] { ShowPreview(nullptr); };
   h.StopCountdown = [this] { FTimer->Core().StopCountDown(); };
-  h.StartCountdown = [this] {
-    if (FTimer->Core().WallType == wtSlideShow) FTimer->Core().StartCountDown();
+  h.StopAnimations = [this] {
+    StopAnimations();
+    if (FAnimation) FAnimation->HideDrawingForm();  // no frame of the old playlist stays on the desktop
   };
+  h.StartCountdown = [this] { FTimer->Core().StartCountDown(); };
+  h.SlideShowMode = [this] { return FTimer->Core().WallType == wtSlideShow; };
   h.ApplyCurrent = [this] { FUi->actApplyCurWal->trigger(); };
   h.OpenPlaylistSettings = [this] {
     FSettingsWnd->ShowPlstSettingsTab();
@@ -748,7 +752,7 @@ void TfrmKorvex::ShowSeasonsGreetings() {
     const int index = FPlaylist.List.Count() > before ? FPlaylist.List.Count() - 1 : FPlaylist.List.FindFile(file);
     if (index >= 0) {
       FPlaylist.Playlist.SetCursorPosition(index);
-      Report(FCycle->ApplyWallpaper(FPlaylist.Playlist.CurrentWallpaper()));
+      if (!FPanel.ApplyWallpaperToAllMonitors(FPlaylist.Playlist.CurrentWallpaper())) Report(QStringLiteral("The wallpaper was not set"));
     }
     FGreetings->hide();
     FEsterEggShown = true;
@@ -783,6 +787,7 @@ void TfrmKorvex::ApplyPlayMode(bool chosenByUser) {
     ShowNotice(QStringLiteral("The falling letters cannot be shown on this desktop."));
   ShowModePanel(timer.WallType);
   ApplyModeControls(timer.WallType);
+  FMenusDue.start();
   // A mode chosen by the user shows its settings.
   if (chosenByUser && timer.WallType != wtSlideShow) FUi->MainPage->setCurrentWidget(FUi->tabWallMode);
 }
@@ -822,14 +827,20 @@ void TfrmKorvex::ScreensChanged() {
     return;
   }
   FDisplayChangePending = false;
+  const bool animating = FAnimation && FAnimation->DrawingForm().Visible();
   StopAnimations();
   FTimer->Core().ResetCountDown();
   TMonFrame* primary = FPanel.GetPrimary();
   PWallpaper shown = primary ? primary->Wallpaper : nullptr;
   DisplayChanged();
   AppLogInfo(QStringLiteral("Display changed: %1 monitors").arg(FPanel.TotalMonitors()));
+  // An interrupted animation is not started again by itself: the desktop's wallpaper shows.
+  if (animating) {
+    FAnimation->HideDrawingForm();
+    ShowNotice(QString());
+  }
   // What was shown is composed again for the new layout.
-  if (shown && FPlaylist.List.FindWallpaper(shown) >= 0) Report(FCycle->ApplyWallpaper(shown));
+  if (shown && !shown->IsAnimated() && FPlaylist.List.FindWallpaper(shown) >= 0) Report(FCycle->ApplyWallpaper(shown));
 }
 
 void TfrmKorvex::ShowTimerState() {
@@ -926,8 +937,9 @@ QString TfrmKorvex::HandleMessage(const QString& message) {
       break;
     case kcCountdown:
       if (command->On) {
-        FTimer->Core().StartCountDown();
-        if (!FTimer->Core().CntDown.Enabled()) failure = QStringLiteral("the countdown did not start: the playlist is empty");
+        // Answered first: starting may ask the user (the clock mode ends with a box).
+        if (FPlaylist.List.IsEmpty()) failure = QStringLiteral("the countdown did not start: the playlist is empty");
+        else QTimer::singleShot(0, this, [this] { FTimer->Core().StartCountDown(); });
       } else {
         FTimer->Core().StopByUser();
       }
@@ -993,6 +1005,7 @@ void TfrmKorvex::ToggleMenusFor(PWallpaper current) {
   enable(PropertiesCommandName(), e.Properties);
   enable(RedownloadCommandName(), e.Redownload);
   FStatusCount->setText(e.CountText);
+  if (FAnimation) FAnimation->UpdateStart();
   FStatusItem->setText(FStatusItem->fontMetrics().elidedText(e.ItemText, Qt::ElideMiddle, qMax(100, width() - 200)));
 }
 
@@ -1056,14 +1069,14 @@ void TfrmKorvex::mouseDoubleClickEvent(QMouseEvent* event) {
 
 void TfrmKorvex::dragEnterEvent(QDragEnterEvent* event) {
   const QMimeData* mime = event->mimeData();
-  // The folder lock owns the playlist while it is on.
-  if (FCycle && !FUi->actLockOnFolder->isChecked() &&
-      (mime->hasUrls() || mime->hasImage() || mime->hasFormat(QStringLiteral("text/x-moz-url"))))
+  // Taken also while the folder lock is on: the drop then says why it changes nothing.
+  if (FCycle && (mime->hasUrls() || mime->hasImage() || mime->hasFormat(QStringLiteral("text/x-moz-url"))))
     event->acceptProposedAction();
 }
 
 void TfrmKorvex::dropEvent(QDropEvent* event) {
   event->acceptProposedAction();
+  if (FPlaylistWnd->RefusedByLock()) return;  // the folder lock owns the playlist
   const TDropData drop = DropDataFrom(*event->mimeData());
   const TDropPlan plan = PlanDrop(drop);
   const QString folder = DataFolder() + QStringLiteral("Dragged images/");
@@ -1416,7 +1429,9 @@ QStringList TfrmKorvex::UnwiredHooks() {
                    {"MakeSound", bool(c->MakeSound)}, {"Minimize", bool(c->Minimize)}, {"Milestone", bool(c->Milestone)},
                    {"BuildPile", bool(c->BuildPile)}, {"Failed", bool(c->Failed)}, {"StartAnimated", bool(c->StartAnimated)},
                    {"HideDrawingForm", bool(c->HideDrawingForm)}, {"ChooseSlideShow", bool(c->ChooseSlideShow)},
-                   {"StartClock", bool(c->StartClock)}, {"NoCurrentWallpaper", bool(c->NoCurrentWallpaper)}}
+                   {"StopAnimations", bool(c->StopAnimations)},
+                   {"StartClock", bool(c->StartClock)}, {"NoCurrentWallpaper", bool(c->NoCurrentWallpaper)},
+                   {"EmptyPlaylistCheck", bool(c->EmptyPlaylistCheck)}}
           : THooks{});
   const TTimerCore* t = FTimer ? &FTimer->Core() : nullptr;
   check("TTimerCore", t,
@@ -1475,6 +1490,7 @@ void TfrmKorvex::CreateAnimationSide() {
   FUi->layTools->addWidget(FAnimation->Panel());
   FCycle->StartAnimated = [this](PWallpaper w) { return FAnimation->StartAnimatedWallpaper(w); };
   FCycle->HideDrawingForm = [this] { FAnimation->HideDrawingForm(); };
+  FCycle->StopAnimations = [this] { StopAnimations(); };
   FCycle->ChooseSlideShow = [this] {
     if (!FUi->actSlideShow->isChecked()) FUi->actSlideShow->trigger();
   };
@@ -1492,6 +1508,7 @@ void TfrmKorvex::CreateAnimationSide() {
   };
   FClockDsk->SetWallpaper = [this](const QImage& picture) { return FPanel.SaveAndSetWallpaper(picture); };
   FClockDsk->UseCloneLayout = [this] { FMultimonCfg->SelectStyle(dsClone); };
+  FClockDsk->WebAddress = MakerHomeUrl();
   FCycle->StartClock = [this] { FClockDsk->StartClock(); };
   FMatrix = new TfrmMatrix(this);
   FMatrix->hide();

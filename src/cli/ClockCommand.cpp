@@ -4,6 +4,7 @@
 #include "cli/StopSources.h"
 #include "common/ccAppData.h"
 #include "modes/mdClock.h"
+#include "online/News.h"
 #include "platform/DesktopWallpaper.h"
 #include "platform/Screens.h"
 #include "render/rdBitmap.h"
@@ -43,7 +44,7 @@ int RunClockCommand(const QStringList& args) {
   int failures = 0;
   TClockRunner clock;
   clock.Render = [&](QTime time) {
-    const QImage picture = ClockDesktop(screens, ClockText(time, ampm));
+    const QImage picture = ClockDesktop(screens, ClockText(time, ampm), MakerHomeUrl());
     QString error;
     const bool saved = !DesktopReadsWallpaperFile(DetectDesktop()) || SaveBitmapAsBmp24(picture, file);
     if (!saved || !SetDesktopWallpaper(TWallpaperTarget{file, picture, MonitorParts(screens)}, &error)) {

@@ -18,7 +18,7 @@ QString ClockText(QTime time, bool ampm) {
       .arg(time.hour() < 12 ? locale.amText() : locale.pmText());
 }
 
-QImage ClockPicture(QSize monitor, const QString& time) {
+QImage ClockPicture(QSize monitor, const QString& time, const QString& webAddress) {
   QImage picture(monitor, QImage::Format_RGB32);
   picture.fill(Qt::black);
   QPainter p(&picture);
@@ -33,17 +33,18 @@ QImage ClockPicture(QSize monitor, const QString& time) {
   };
   const int h = monitor.height();
   centred(AppName(), 12, h / 4, QColor(96, 96, 144));
+  if (!webAddress.isEmpty()) centred(webAddress, 8, h / 4 + 22, QColor(112, 96, 144));
   centred(time, 120, h / 3, QColor(128, 128, 128));
   centred(time, 120, h / 3, QColor(192, 192, 192), -2);
   return picture;
 }
 
-QImage ClockDesktop(const std::vector<TScreenInfo>& screens, const QString& time) {
+QImage ClockDesktop(const std::vector<TScreenInfo>& screens, const QString& time, const QString& webAddress) {
   const QRect desktop = VirtualDesktopRect(screens);
   QImage master(desktop.size(), QImage::Format_RGB32);
   master.fill(Qt::black);
   QPainter p(&master);
-  for (const TScreenInfo& s : screens) p.drawImage(s.Bounds.topLeft() - desktop.topLeft(), ClockPicture(s.Bounds.size(), time));
+  for (const TScreenInfo& s : screens) p.drawImage(s.Bounds.topLeft() - desktop.topLeft(), ClockPicture(s.Bounds.size(), time, webAddress));
   return master;
 }
 

@@ -1,5 +1,7 @@
 #include "schedule/scPowerWatch.h"
 
+#include "common/ccLog.h"
+
 TPowerWatch::TPowerWatch(QObject* parent, const QString& powerSupplyFolder, const QString& statFile)
     : QObject(parent),
       FFolder(powerSupplyFolder),
@@ -9,6 +11,7 @@ TPowerWatch::TPowerWatch(QObject* parent, const QString& powerSupplyFolder, cons
 }
 
 void TPowerWatch::Start(int intervalMs) {
+  if (!FCpu.Readable()) AppLogWarn(QStringLiteral("Cannot collect CPU data!"));
   FCpu.Sample();  // the first load comes one tick later
   FTimer.start(intervalMs);
 }

@@ -177,3 +177,29 @@ TEST_F(StartupRun, StartedInTheMatrixModeTheLettersFall) {
   EXPECT_GE(greenLetters(), 20) << "no falling letters on the desktop";
   Quit();
 }
+
+// "--countdown on" in the clock mode is answered at once (the box that says the clock ended
+// asks nobody's sender to wait), and the clock gives way to the slideshow for good.
+TEST_F(StartupRun, StartingTheCountdownInTheClockModeEndsTheClock) {
+  Settings(QStringLiteral("[frmSettings]\nradStartCntdwn=1\n[frmTimer]\nspnSec=2\n[frmKorvex]\nactSlideShow=0\nactClockOnD=1\n"));
+  Start({Playlist});
+  QProcess on;
+  on.setProcessEnvironment(Env());
+  on.start(QStringLiteral(KORVEX), {QStringLiteral("--countdown"), QStringLiteral("on")});
+  ASSERT_TRUE(on.waitForFinished(15000)) << "the hand-over waits on a box";
+  EXPECT_EQ(on.exitCode(), 0) << on.readAllStandardError().toStdString();
+  // The user reads the box ("'Clock on desktop' was automatically switched off …") and closes it.
+  QElapsedTimer clock;
+  clock.start();
+  while (RootColour() == QLatin1String("other") && clock.elapsed() < 20000) {
+    QThread::msleep(500);
+    QProcess key;
+    key.setProcessEnvironment(Env());
+    key.start(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("Return")});
+    key.waitForFinished(5000);
+  }
+  EXPECT_NE(RootColour(), QStringLiteral("other")) << "the countdown changes the wallpaper again";
+  Quit();
+  const QString saved = SettingsText();
+  EXPECT_TRUE(saved.contains(QStringLiteral("actSlideShow=1")) && saved.contains(QStringLiteral("actClockOnD=0"))) << saved.toStdString();
+}

@@ -215,3 +215,24 @@ TEST(SettingsViewOnFirstRun, ExistsBeforeTheFile) {
   view.Ini()->WriteString(QStringLiteral("Monitor 1"), QStringLiteral("Calendar.Show"), QStringLiteral("1"));
   EXPECT_TRUE(QFile::exists(file));
 }
+
+// Locking on a folder starts the countdown whatever the mode (a loaded playlist starts it in
+// the slideshow only): the lock's playlist is played by the mode's own rules.
+TEST_F(Startup, LockingOnAFolderStartsTheCountdownInEveryMode) {
+  const QString list = MakePlaylist(QStringLiteral("list.Korvex"), {QStringLiteral("a.bmp")});
+  for (const char* mode : {"actDayNight", "actTimedWall", "actPhotoPile"}) {
+    SCOPED_TRACE(mode);
+    Settings(QStringLiteral("[frmSettings]\r\nradDontChange=1\r\n[frmKorvex]\r\nactSlideShow=0\r\n%1=1\r\n"
+                            "[frmPlstModifiers]\r\nedtTrackPath=%2\r\n")
+                 .arg(QLatin1String(mode), Dir.Path(QStringLiteral("pics")))
+                 .toUtf8());
+    TfrmKorvex form(nullptr, list);
+    ASSERT_TRUE(Started(form));
+    auto* stop = form.findChild<QAction*>(QStringLiteral("actStopTimer"));
+    ASSERT_FALSE(stop->isEnabled()) << "\"not change the wallpaper\" at start";
+    form.findChild<QAction*>(QStringLiteral("actLockOnFolder"))->trigger();
+    EXPECT_TRUE(form.findChild<QAction*>(QStringLiteral("actLockOnFolder"))->isChecked());
+    EXPECT_TRUE(stop->isEnabled()) << "the countdown runs";
+    form.CleanUp();
+  }
+}

@@ -53,3 +53,25 @@ TEST(Clock, EveryMonitorGetsItsClockOnBlack) {
   EXPECT_TRUE(silverIn(QRect(800, 160, 640, 200)));
   EXPECT_EQ(desktop.pixel(1439, 599), qRgb(0, 0, 0));  // below the second monitor's clock
 }
+
+// The maker's web address is a small line under the program's name, in its bluish gray; a
+// build without one draws none.
+TEST(Clock, TheMakersAddressIsDrawnOnlyWhenThereIsOne) {
+  const QSize monitor(800, 600);
+  // Text is smoothed against the black: its pixels are the colour's shades, blue leading.
+  auto bluishIn = [](const QImage& p, int top, int bottom) {
+    int n = 0;
+    for (int y = top; y < bottom; ++y)
+      for (int x = 0; x < p.width(); ++x) {
+        const QRgb c = p.pixel(x, y);
+        if (qBlue(c) > 40 && qBlue(c) > qRed(c) && qBlue(c) > qGreen(c)) ++n;
+      }
+    return n;
+  };
+  const int line = monitor.height() / 4 + 22;
+  const QImage with = ClockPicture(monitor, QStringLiteral("14:05"), QStringLiteral("https://korvex.example/"));
+  const QImage without = ClockPicture(monitor, QStringLiteral("14:05"));
+  EXPECT_GT(bluishIn(with, line, line + 16), 20);
+  EXPECT_EQ(bluishIn(without, line, line + 16), 0);
+  EXPECT_GT(bluishIn(without, monitor.height() / 4, line), 20) << "the name stays";
+}

@@ -160,3 +160,19 @@ TEST(PowerCheck, TheTickAnnouncesEachSwitchOnceAndTheCountdownUsesWhatItSaw) {
   watch.Tick();
   EXPECT_EQ(said.size(), 2);  // announcements off: nothing said
 }
+
+// Without the processors' times the watch says so once, at its start; a readable file says nothing.
+TEST(PowerCheck, AnUnreadableProcessorStatIsLoggedAtStart) {
+  TTestDir dir;
+  const QString folder = Supplies(dir, QStringLiteral("ps"), {{"AC/type", "Mains"}, {"AC/online", "1"}});
+  for (const bool readable : {false, true}) {
+    SCOPED_TRACE(readable);
+    TRichLog log(nullptr, QStringLiteral("Log"));
+    const QString stat = readable ? dir.Write(QStringLiteral("stat"), "cpu  0 0 0 100 0 0 0 0\n") : dir.Path(QStringLiteral("no-stat"));
+    TPowerWatch watch(nullptr, folder, stat);
+    watch.Start(3600000);
+    int said = 0;
+    for (const TLogLine& line : log.Lines()) said += line.Text == QStringLiteral("Cannot collect CPU data!") ? 1 : 0;
+    EXPECT_EQ(said, readable ? 0 : 1);
+  }
+}

@@ -143,7 +143,7 @@ QString TChangeCycle::ApplyNextWallpaper() {
 }
 
 QString TChangeCycle::ApplyCurrentWallpaper() {
-  if (FPlaylist.Wallpapers().IsEmpty()) {
+  if (EmptyPlaylistCheck ? EmptyPlaylistCheck() : FPlaylist.Wallpapers().IsEmpty()) {
     Notice(QStringLiteral("The playlist is empty! Drag and drop some images into Korvex."));
     return QStringLiteral("the playlist is empty");
   }
@@ -203,11 +203,15 @@ bool TChangeCycle::IsOnAMonitor(PWallpaper wallpaper) const {
 
 QString TChangeCycle::PreviousWallpaper() {
   FTimer.ResetCountDown();
-  TRecentStack& stack = FPanel.RecentStack();
-  if (stack.Count() == 0) {
+  if (StopAnimations) StopAnimations();
+  // Nothing comes in its place: the desktop's own wallpaper shows again.
+  const auto nonePrevious = [this] {
+    if (HideDrawingForm) HideDrawingForm();
     Notice(QStringLiteral("No previous wallpaper."));
     return QStringLiteral("No previous wallpaper.");
-  }
+  };
+  TRecentStack& stack = FPanel.RecentStack();
+  if (stack.Count() == 0) return nonePrevious();
   // What the monitors show now is the newest entry; "previous" means one before it.
   PWallpaper previous = nullptr;
   while (stack.Count() > 0) {
@@ -219,8 +223,7 @@ QString TChangeCycle::PreviousWallpaper() {
   }
   if (!previous) {
     stack.IgnoreNextItem = false;
-    Notice(QStringLiteral("No previous wallpaper."));
-    return QStringLiteral("No previous wallpaper.");
+    return nonePrevious();
   }
   QString failure;
   if (StartAnimated && previous->IsAnimated()) {

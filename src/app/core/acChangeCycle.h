@@ -46,8 +46,11 @@ public:
   // why not); unset, animated items go to the monitors like any other.
   std::function<QString(PWallpaper)> StartAnimated;
   std::function<void()> HideDrawingForm;
+  std::function<void()> StopAnimations;  // "Previous" ends what plays, whether or not one comes
   std::function<void()> ChooseSlideShow;  // "Apply/refresh" of an animated item switches to the slideshow
   std::function<void()> StartClock;
+  // The playlist's own check before "Apply/refresh": true when empty (it offers to add a picture).
+  std::function<bool()> EmptyPlaylistCheck;
 
 private:
   void Notice(const QString& text) {

@@ -318,6 +318,7 @@ bool TfrmPlaylist::LoadPlaylist(const QString& file) {
     int cursor = 0;
     if (!probe.Load(file, cursor)) return failed();
   }
+  if (FHost.StopAnimations) FHost.StopAnimations();
   if (FHost.AutoSave && FHost.AutoSave() && !FList.FileName.isEmpty() && FHost.SaveFile) FHost.SaveFile();
   if (FHost.ClearHistory) FHost.ClearHistory();
   if (!FHost.LoadFile || !FHost.LoadFile(file)) return failed();
@@ -326,7 +327,8 @@ bool TfrmPlaylist::LoadPlaylist(const QString& file) {
   FMru.Add(QFileInfo(file).absoluteFilePath());
   if (FSettings) FMru.Save(*FSettings);
   RebuildRecentMenus();
-  if (FHost.StartCountdown) FHost.StartCountdown();  // shuffle and grid followed the load already
+  // Shuffle and grid followed the load already; the other modes keep their own timing.
+  if (FHost.StartCountdown && (!FHost.SlideShowMode || FHost.SlideShowMode())) FHost.StartCountdown();
   return true;
 }
 

@@ -38,7 +38,9 @@ struct TPlaylistWindowHost {
   std::function<void()> ListReplaced;            // the list was filled anew (any load, the lock)
   std::function<void()> ClearPreview;
   std::function<void()> StopCountdown;
+  std::function<void()> StopAnimations;          // the old playlist's animation ends with it
   std::function<void()> StartCountdown;
+  std::function<bool()> SlideShowMode;           // a loaded playlist starts the countdown only then
   std::function<void()> ApplyCurrent;            // "&Apply/refresh wallpaper"
   std::function<void()> OpenPlaylistSettings;
   std::function<void()> OpenGeneralSettings;

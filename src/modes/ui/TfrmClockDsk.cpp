@@ -53,7 +53,7 @@ void TfrmClockDsk::Finish() {
 }
 
 void TfrmClockDsk::Render(QTime time) {
-  const QImage picture = ClockDesktop(ReadScreens(), ClockText(time, radAmPm->isChecked()));
+  const QImage picture = ClockDesktop(ReadScreens(), ClockText(time, radAmPm->isChecked()), WebAddress);
   if (SetWallpaper) SetWallpaper(picture);
 }
 

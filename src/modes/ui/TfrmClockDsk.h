@@ -35,6 +35,7 @@ public:
   std::function<void()> StopAllTimers;
   std::function<bool(const QImage&)> SetWallpaper;
   std::function<void()> UseCloneLayout;
+  QString WebAddress;  // the maker's, under the program's name; none when the build has none
   QString Folder;
 
   void StartClock();
