@@ -958,7 +958,7 @@ TEST_F(RunningProgram, TheTextsAreWrittenFromTheSettingsOfARealRun) {
   EXPECT_EQ(program->exitCode(), 0);
   const QByteArray settings = ReadWholeFile(Dir.Path(QStringLiteral("home/Korvex Wallpaper Changer/Korvex Wallpaper Changer.ini")));
   for (const char* section : {"frmKorvex", "frmSettings", "frmSettingsPlst", "frmTimer", "frmPlaylist", "frmReminder", "frmLog",
-                              "frmAboutKx", "frmLanguage", "FrmUpdater", "frmComposer", "frmPower", "frmPhotoPile", "frmClockDsk"})
+                              "frmAboutKx", "frmLanguage", "FrmUpdater", "frmComposer", "frmPower", "frmPhotoPile", "frmClockDsk", "frmMultimonCfg"})
     EXPECT_TRUE(settings.contains(QByteArray("[") + section + "]")) << section;
 
   ExtraEnv[QStringLiteral("QT_QPA_PLATFORM")] = QString();  // its own way: no display needed
