@@ -74,7 +74,8 @@ QVector<TLogLine> ReadLogRtf(const QByteArray& rtf) {
       if (word == "cf") line.Color = table.value(number, clBlack);
       else if (word == "b" && (!hasNumber || number != 0)) line.Bold = true;  // each line starts plain
       else if (word == "u") {
-        line.Text += QChar(ushort(number));
+        // Lines end only at \par: an encoded line break would split one line in two when shown.
+        if (number != '\n' && number != '\r') line.Text += QChar(ushort(number));
         if (k < n && rtf[k] == '?') ++k;
       } else if (word == "par") {
         lines << line;

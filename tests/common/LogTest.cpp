@@ -104,6 +104,22 @@ TEST_F(LogTest, FilesAppendLoadAndFeedTheLog) {
   EXPECT_TRUE(bytes.contains("\\u233?"));
 }
 
+TEST_F(LogTest, ASavedLogReadsBackLineByLine) {
+  const struct {
+    const char* Rtf;
+    QStringList Lines;
+  } cases[] = {
+      {"{\\rtf1{\\colortbl;\\red0\\green0\\blue0;}\n\\cf1 caf\\u233?\\par\n\\cf1\\b \\{x\\}\\b0\\par\n}", {QStringLiteral("café"), QStringLiteral("{x}")}},
+      // Written by someone else: encoded line breaks do not split a line.
+      {"{\\rtf1 one\\u10?two\\u13?\\par}", {QStringLiteral("onetwo")}},
+  };
+  for (const auto& c : cases) {
+    QStringList lines;
+    for (const TLogLine& line : ReadLogRtf(QByteArray(c.Rtf))) lines << line.Text;
+    EXPECT_EQ(lines, c.Lines) << c.Rtf;
+  }
+}
+
 TEST_F(LogTest, TrailingEmptyRowsCanBeRemoved) {
   TRichLog log;
   log.AddInfo(QStringLiteral("kept"));
