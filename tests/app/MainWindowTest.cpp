@@ -1,25 +1,26 @@
 #include "app/TfrmKorvex.h"
 #include "app/TfrmIntro.h"
 #include "app/core/acMenus.h"
+#include "common/ccAppData.h"
+#include "common/ccMessages.h"
+#include "i18n/ui/TTranslator.h"
 #include "library/KxWallpaperListIO.h"
 #include "library/ui/TfrmPlaylist.h"
-#include "common/ccAppData.h"
-#include "i18n/ui/TTranslator.h"
 #include "platform/SystemStore.h"
 #include "support/FormKeyCheck.h"
 #include "support/TestSupport.h"
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
 #include <QDir>
 #include <QDirIterator>
+#include <QFile>
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
-#include <QAbstractButton>
-#include <QPushButton>
-#include <QFile>
 #include <QMenu>
+#include <QPushButton>
 #include <QSignalSpy>
 #include <QStatusBar>
 #include <QTabWidget>
@@ -490,4 +491,24 @@ TEST(MainWindow, AStoredSimpleLayoutStartsInTheSlideshow) {
   EXPECT_TRUE(w.Action("actSlideShow")->isChecked());
   EXPECT_FALSE(w.PageShown("tabWallMode"));
   EXPECT_FALSE(w.Menu("mnuMode")->menuAction()->isVisible());
+}
+
+// At the 3000th change the share question comes; answered Yes, the window comes back and
+// "Support" runs.
+TEST(MainWindow, AtAMilestoneAYesBringsTheWindowAndSupport) {
+  TStartedWindow w("[Main Form]\r\nMonitors.TotalChanged=2999\r\n[frmSettings]\r\nradDontChange=1\r\n");
+  ASSERT_TRUE(w.Started);
+  auto* playlist = w.Find<TfrmPlaylist>(QStringLiteral("frmPlaylist"));
+  ASSERT_TRUE(playlist->LoadPlaylist(w.Playlist(QStringLiteral("pictures"), 2)));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return w.CountText() == QStringLiteral("2 files"); }, 5000));
+  w.Form->hide();
+  TScopedRecordingBoxes boxes;
+  boxes->QueueAnswer(true);
+  w.Action("actNexWallp")->trigger();
+  QStringList shown;
+  for (const auto& box : boxes->Shown()) shown << box.Caption + QStringLiteral(": ") + box.Text;
+  ASSERT_EQ(shown.size(), 2) << shown.join(QLatin1Char('\n')).toStdString();
+  EXPECT_TRUE(shown[0].startsWith(QStringLiteral("Do you like Korvex?: Would you spread the word")));
+  EXPECT_TRUE(shown[1].contains(QStringLiteral("Support is not available"))) << shown[1].toStdString();
+  EXPECT_TRUE(w.Form->isVisible());
 }
