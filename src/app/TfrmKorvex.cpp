@@ -214,6 +214,32 @@ void TfrmKorvex::CreateWindows() {
   FTimer = new TfrmTimer(nullptr, this);
   FTimer->setWindowFlag(Qt::Window);
   FTimer->hide();
+  // The settings windows: hidden, kept for the whole run; the program reads their controls.
+  FSettingsWnd = new TfrmSettings(this);
+  FSettingsWnd->hide();
+  FSettingsPlst = new TfrmSettingsPlst(this);
+  FSettingsPlst->hide();
+  FHotKeys = CreateHotKeys();
+  connect(FHotKeys.get(), &THotKeys::Activated, this, &TfrmKorvex::HotKeyPressed);
+  FSettingsWnd->SetHotKeys(FHotKeys.get(), FUi->actNexWallp, FUi->actHideDeskIcons, FUi->actHideTaskbar);
+  connect(FSettingsWnd, &TfrmSettings::InternalPathChanged, this, [this](const QString& folder) {
+    FPanel.TranscodedPath = folder;
+  });
+  connect(FSettingsWnd, &TfrmSettings::TrayChoiceChanged, this, [this] {
+    if (FTray) FTray->UseAnimated(FSettingsWnd->AnimatedTrayIcon());
+  });
+  connect(FSettingsWnd, &TfrmSettings::RestoreWallpaperRequested, this, &TfrmKorvex::RestoreOriginalWallpaper);
+  connect(FUi->actSkins, &QAction::triggered, this, [this] {
+    if (!FSkins) FSkins = new TfrmSkins(this);  // made when first asked for, then kept
+    FSkins->show();
+    FSkins->raise();
+  });
+  connect(FUi->actShowSettings, &QAction::triggered, this, [this] {
+    FSettingsWnd->show();
+    FSettingsWnd->raise();
+    FSettingsWnd->activateWindow();
+  });
+
   FCycle = std::make_unique<TChangeCycle>(FPlaylist.Playlist, FPanel, FTimer->Core());
   FCycle->ShowNotice = [this](const QString& t) { ShowNotice(t); };
   FCycle->ShowStatus = [this](const QString& t) { statusBar()->showMessage(t); };
@@ -324,32 +350,6 @@ void TfrmKorvex::CreateWindows() {
     FReminder->activateWindow();
   });
 
-  // The settings windows: hidden, kept for the whole run; the program reads their controls.
-  FSettingsWnd = new TfrmSettings(this);
-  FSettingsWnd->hide();
-  FSettingsPlst = new TfrmSettingsPlst(this);
-  FSettingsPlst->hide();
-  FHotKeys = CreateHotKeys();
-  connect(FHotKeys.get(), &THotKeys::Activated, this, &TfrmKorvex::HotKeyPressed);
-  FSettingsWnd->SetHotKeys(FHotKeys.get(), FUi->actNexWallp, FUi->actHideDeskIcons, FUi->actHideTaskbar);
-  connect(FSettingsWnd, &TfrmSettings::InternalPathChanged, this, [this](const QString& folder) {
-    FPanel.TranscodedPath = folder;
-  });
-  connect(FSettingsWnd, &TfrmSettings::TrayChoiceChanged, this, [this] {
-    if (FTray) FTray->UseAnimated(FSettingsWnd->AnimatedTrayIcon());
-  });
-  connect(FSettingsWnd, &TfrmSettings::RestoreWallpaperRequested, this, &TfrmKorvex::RestoreOriginalWallpaper);
-  connect(FUi->actSkins, &QAction::triggered, this, [this] {
-    if (!FSkins) FSkins = new TfrmSkins(this);  // made when first asked for, then kept
-    FSkins->show();
-    FSkins->raise();
-  });
-  connect(FUi->actShowSettings, &QAction::triggered, this, [this] {
-    FSettingsWnd->show();
-    FSettingsWnd->raise();
-    FSettingsWnd->activateWindow();
-  });
-
   // News and e-mail: hidden, kept for the whole run.
   FUpdater = new TFrmUpdater(FSettings.Ini(), DataFolder() + QStringLiteral("OnlineNews"), this);
   FUpdater->hide();
@@ -377,7 +377,7 @@ void TfrmKorvex::CreateWindows() {
   connect(FUi->actPrevWallp, &QAction::triggered, this, [this] { Report(FCycle->PreviousWallpaper()); });
   connect(FUi->actApplyCurWal, &QAction::triggered, this, [this] { Report(FCycle->ApplyCurrentWallpaper()); });
   connect(FUi->actPanic, &QAction::triggered, this, [this] { Report(FCycle->Panic()); });
-  connect(FUi->actShowLog, &QAction::triggered, this, [this] {
+  connect(FUi->actLog, &QAction::triggered, this, [this] {
     FLog->show();
     FLog->raise();
   });
@@ -477,7 +477,7 @@ void TfrmKorvex::StartupSequence() {
         const TWallType t = FTimer->Core().WallType;
         return t == wtSlideShow || t == wtDayNight || t == wtTimeInFName;
       });
-  FUi->menuBar->insertMenu(FUi->mnuSettings->menuAction(), FMonitorCommands->Menu());
+  FUi->menuBar->insertMenu(FUi->mnuTools->menuAction(), FMonitorCommands->Menu());
   FUi->layMonitors->insertWidget(0, FMonitorCommands->View(), 1);
   connect(FMonitorCommands->View(), &TMonitorsView::MenuRequested, FMonitorCommands, &TMonitorCommands::ShowFrameMenu);
 
@@ -1218,21 +1218,23 @@ void TfrmKorvex::showEvent(QShowEvent* event) {
   if (FTray && FTray->InTray()) FTray->PutIconsInTaskBar();
 }
 
+void TfrmKorvex::HideInTray() {
+  PutIconsInTray();
+  FTray->ShowBalloon(QStringLiteral("Tip: Your Korvex icon is here."),
+#ifdef _WIN32
+                     QStringLiteral("Sometimes Windows will hide program's icon here."),
+#else
+                     QStringLiteral("Some panels keep it in a group of hidden icons."),
+#endif
+                     10000);
+}
+
 void TfrmKorvex::changeEvent(QEvent* event) {
   QMainWindow::changeEvent(event);
   if (event->type() != QEvent::WindowStateChange || !isMinimized() || !FTray || FMinimizingItself) return;
   if (FSettingsWnd && FSettingsWnd->MinimizeToTray() && TTrayIcons::Available()) {
     // Hiding inside the state change confuses some window managers; do it right after.
-    QTimer::singleShot(0, this, [this] {
-      PutIconsInTray();
-      FTray->ShowBalloon(QStringLiteral("Tip: Your Korvex icon is here."),
-#ifdef _WIN32
-                         QStringLiteral("Sometimes Windows will hide program's icon here."),
-#else
-                         QStringLiteral("Some panels keep it in a group of hidden icons."),
-#endif
-                         10000);
-    });
+    QTimer::singleShot(0, this, &TfrmKorvex::HideInTray);
     return;
   }
   // Minimised with its task-bar button: the remote comes, or goes when it is there; the
@@ -1257,7 +1259,7 @@ void TfrmKorvex::EndSession() {
 void TfrmKorvex::closeEvent(QCloseEvent* event) {
   if (FSettingsWnd && FSettingsWnd->CloseToTray() && !ForcedExit() && TTrayIcons::Available() && !FCleaned) {
     event->ignore();
-    PutIconsInTray();
+    HideInTray();
     return;
   }
   event->accept();
@@ -1486,7 +1488,7 @@ void TfrmKorvex::CreateAnimationSide() {
   FAnimation->FocusPlaylist = [this] {
     if (FPlaylistWnd) FPlaylistWnd->setFocus();
   };
-  FUi->menuBar->insertMenu(FUi->mnuSettings->menuAction(), FAnimation->Menu());
+  FUi->menuBar->insertMenu(FUi->mnuDesktop->menuAction(), FAnimation->Menu());
   FUi->layTools->addWidget(FAnimation->Panel());
   FCycle->StartAnimated = [this](PWallpaper w) { return FAnimation->StartAnimatedWallpaper(w); };
   FCycle->HideDrawingForm = [this] { FAnimation->HideDrawingForm(); };

@@ -92,6 +92,8 @@ private:
   void EditWallpaperProperties(PWallpaper wallpaper);
   void SavePlaylist();
   void PutIconsInTray();
+  // Minimised or closed to the notification area: the icon says where the program went.
+  void HideInTray();
   void PutIconsInTaskBar();
   void RestoreKorvex();
   void ToggleRemote();
