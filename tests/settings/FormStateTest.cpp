@@ -8,6 +8,7 @@
 #include "common/ui/cuFileList.h"
 #include "common/ui/cuHolders.h"
 #include "common/ui/cuSpinEdits.h"
+#include "common/ui/cuWindowHelpers.h"
 #include "settings/HotKeyCode.h"
 #include "settings/ui/ZenloIniFileEx.h"
 
@@ -17,6 +18,7 @@
 #include <QComboBox>
 #include <QDialog>
 #include <QDoubleSpinBox>
+#include <QGuiApplication>
 #include <QKeySequenceEdit>
 #include <QLineEdit>
 #include <QMainWindow>
@@ -24,6 +26,7 @@
 #include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QRadioButton>
+#include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSlider>
@@ -468,6 +471,67 @@ TEST_F(FormStateTest, AWindowsFontStoredBesideItsPositionByEarlierVersionsStillL
   TZenloIniFileEx(QStringLiteral("Main Form")).LoadForm(&win, true);
   EXPECT_EQ(win.font().family(), QStringLiteral("DejaVu Serif"));
   EXPECT_EQ(win.font().pointSize(), 11);
+}
+
+// Stored places and sizes are anyone's numbers: a window comes back within the screen, and one
+// that was mostly off it (a monitor since unplugged, a hand edit) comes back inside it.
+TEST_F(FormStateTest, StoredPlacesAndSizesComeBackOnTheScreen) {
+  const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+  const struct {
+    const char* Stored;
+    QRect Expected;  // empty: anywhere wholly inside the screen
+  } cases[] = {
+      {"Left=100\nTop=80\nWidth=300\nHeight=200\n", QRect(100, 80, 300, 200)},
+      {"Left=2500\nTop=-200\nWidth=300\nHeight=200\n", QRect()},
+      {"Left=0\nTop=0\nWidth=100000\nHeight=100000\n", QRect()},
+      {"Left=2147483647\nTop=-2147483648\nWidth=2147483647\nHeight=2147483647\n", QRect()},
+      {"Left=-5000\nTop=5000\nWidth=300\nHeight=200\n", QRect()},
+      // Less than half off the right edge: left where the user put it.
+      {"Left=600\nTop=100\nWidth=300\nHeight=200\n", QRect(600, 100, 300, 200)},
+  };
+  for (const auto& c : cases) {
+    QFile::remove(IniFilePath());
+    ForgetIniCache();
+    ForceDirectories(ConfigFolder());
+    QFile f(IniFilePath());
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(QByteArray("[frmPlaced]\n") + c.Stored);
+    f.close();
+    QMainWindow win;
+    win.setObjectName(QStringLiteral("frmPlaced"));
+    win.resize(300, 200);
+    LoadFormState(&win, true);
+    if (!c.Expected.isEmpty()) EXPECT_EQ(win.geometry(), c.Expected) << c.Stored;
+    else EXPECT_TRUE(area.contains(win.geometry())) << c.Stored << " gave " << win.geometry().x() << "," << win.geometry().y() << " "
+                                                   << win.width() << "x" << win.height();
+  }
+}
+
+// Two monitors side by side, the right one with a panel along its bottom.
+TEST(KeptOnScreen, ComesBackToTheScreenItIsMostlyOnShrunkToFit) {
+  const QList<QRect> areas = {QRect(0, 0, 1920, 1080), QRect(1920, 0, 1366, 728)};
+  const struct {
+    QRect Frame, Expected;
+    QSize Least;
+  } cases[] = {
+      {QRect(100, 100, 800, 600), QRect(100, 100, 800, 600), QSize()},        // on screen: untouched
+      {QRect(1800, 100, 800, 600), QRect(1800, 100, 800, 600), QSize()},      // across both: the user's choice
+      {QRect(1000, -300, 800, 600), QRect(1000, 0, 800, 600), QSize()},       // title bar above the desktop
+      {QRect(-500, 200, 800, 600), QRect(0, 200, 800, 600), QSize()},         // left of the desktop
+      {QRect(2000, 600, 800, 600), QRect(2000, 128, 800, 600), QSize()},      // mostly under the panel
+      {QRect(2500, 100, 1366, 900), QRect(1920, 0, 1366, 728), QSize()},      // too tall for its screen
+      {QRect(5000, 3000, 800, 600), QRect(2486, 128, 800, 600), QSize()},     // an unplugged monitor: the nearest
+      {QRect(0, 0, 100000, 100000), QRect(0, 0, 1920, 1080), QSize()},
+      // One that cannot be made as small as its screen shows its top left there.
+      {QRect(2500, 100, 1366, 900), QRect(1920, 0, 1366, 800), QSize(1000, 800)},
+      {QRect(5000, 3000, 800, 600), QRect(1920, 128, 1400, 600), QSize(1400, 100)},
+  };
+  for (const auto& c : cases) {
+    const QRect kept = KeptOnScreen(c.Frame, areas, c.Least);
+    EXPECT_EQ(kept, c.Expected) << c.Frame.x() << "," << c.Frame.y() << " gave " << kept.x() << "," << kept.y() << " " << kept.width() << "x"
+                                << kept.height();
+  }
+  EXPECT_EQ(KeptOnScreen(QRect(5, 5, 10, 10), {}), QRect(5, 5, 10, 10));
 }
 
 TEST_F(FormStateTest, AnUnnamedControlOnATabPageOrInAScrollAreaIsAnError) {

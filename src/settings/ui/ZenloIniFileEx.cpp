@@ -6,6 +6,7 @@
 #include "common/ui/cuFileList.h"
 #include "common/ui/cuHolders.h"
 #include "common/ui/cuSpinEdits.h"
+#include "common/ui/cuWindowHelpers.h"
 #include "settings/HotKeyCode.h"
 
 #include <QAbstractItemView>
@@ -223,6 +224,9 @@ void TZenloIniFileEx::ReadWindow(QWidget* form) {
   const QString section = WindowSection(form);
   const QScreen* screen = form->screen();
   const QRect area = screen ? screen->geometry() : QRect(0, 0, 1024, 768);
+  // Stored numbers are anyone's: no window larger than the desktop, none far outside it.
+  QRect desktop = AvailableDesktop();
+  if (desktop.isEmpty()) desktop = area;
   auto stored = [&](const QString& key) { return TIniFile::ValueExists(section, key); };
   auto read = [&](const QString& key, int def) { return TIniFile::ReadInteger(section, key, def); };
   QSize size = form->size();
@@ -231,9 +235,13 @@ void TZenloIniFileEx::ReadWindow(QWidget* form) {
     if (stored(kHeight)) size.setHeight(read(kHeight, size.height()));
     if (size.width() <= 0 || size.height() <= 0) size = form->size();
   }
-  const int left = stored(kLeft) ? read(kLeft, 0) : area.left() + (area.width() - size.width()) / 2;
-  const int top = stored(kTop) ? read(kTop, 0) : area.top() + (area.height() - size.height()) / 2;
+  size = size.boundedTo(desktop.size());
+  const int left = stored(kLeft) ? std::clamp(read(kLeft, 0), desktop.left() - size.width(), desktop.right() + 1)
+                                 : area.left() + (area.width() - size.width()) / 2;
+  const int top = stored(kTop) ? std::clamp(read(kTop, 0), desktop.top() - size.height(), desktop.bottom() + 1)
+                               : area.top() + (area.height() - size.height()) / 2;
   form->setGeometry(left, top, size.width(), size.height());
+  KeepOnScreen(form);
   if (stored(kWindowState)) {
     const int state = read(kWindowState, 0);
     form->setWindowState(state == 1 ? Qt::WindowMinimized : state == 2 ? Qt::WindowMaximized : Qt::WindowNoState);
