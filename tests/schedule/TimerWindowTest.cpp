@@ -70,7 +70,7 @@ TEST(TimerWindow, TypedIntervalsFollowTheFieldRules) {
     Type(ui->spnSec, QString::fromLatin1(row.Typed));
     EXPECT_EQ(form.IntervalSecs(), row.Interval) << row.Typed;
     EXPECT_EQ(ui->spnMin->value(), row.Min) << row.Typed;
-    EXPECT_EQ(ui->spnSec->value(), row.Sec) << row.Typed;
+    EXPECT_EQ(ui->spnSec->text(), QString::number(row.Sec)) << row.Typed;
     EXPECT_EQ(IsRed(ui->spnSec), row.Red) << row.Typed;
   }
   // Below two seconds the seconds field shows 2.
@@ -91,7 +91,10 @@ TEST(TimerWindow, TheTimedModeSetsTheIntervalAndLocksTheFields) {
     bool IgnoreMinute;
     uint32_t Interval;
     bool FieldsEnabled;
-  } rows[] = {{wtTimeInFName, true, 60, false}, {wtTimeInFName, false, 30, false}, {wtSlideShow, true, 30, true}, {wtDayNight, false, 30, true}};
+  } rows[] = {{wtTimeInFName, true, 60, false}, {wtTimeInFName, false, 30, false}, {wtSlideShow, true, 30, true},
+              {wtDayNight, false, 30, true},     {wtClockOnD, false, 30, false},    {wtPhotoPile, false, 30, true}};
+  auto* bar = form.findChild<QWidget*>(QStringLiteral("pnlTimeBar"));
+  ASSERT_NE(bar, nullptr);
   for (const auto& r : rows) {
     SCOPED_TRACE(int(r.Mode) * 10 + int(r.IgnoreMinute));
     form.ChoosePlayMode(r.Mode, r.IgnoreMinute);
@@ -100,6 +103,10 @@ TEST(TimerWindow, TheTimedModeSetsTheIntervalAndLocksTheFields) {
     EXPECT_EQ(c.spnMin->value() * 60 + c.spnSec->value(), int(r.Interval));
     for (QWidget* w : {static_cast<QWidget*>(c.spnHours), static_cast<QWidget*>(c.spnMin), static_cast<QWidget*>(c.spnSec)})
       EXPECT_EQ(w->isEnabled(), r.FieldsEnabled);
+    // The bar itself and everything directly on it.
+    EXPECT_EQ(bar->isEnabled(), r.FieldsEnabled);
+    for (QWidget* w : bar->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+      EXPECT_EQ(w->isEnabled(), r.FieldsEnabled) << w->objectName().toStdString();
   }
 }
 

@@ -32,8 +32,10 @@ void TfrmTimer::ChoosePlayMode(TWallType mode, bool ignoreMinute) {
   FCore.WallType = mode;
   const bool timed = mode == wtTimeInFName;
   if (timed) FCore.SetIntervalSecs(ignoreMinute ? 60 : 30);
-  for (QWidget* w : {static_cast<QWidget*>(FUi->spnHours), static_cast<QWidget*>(FUi->spnMin), static_cast<QWidget*>(FUi->spnSec)})
-    w->setEnabled(!timed);
+  // The interval is the mode's own in these two: the bar and everything on it is not to be touched.
+  const bool own = timed || mode == wtClockOnD;
+  FUi->pnlTimeBar->setEnabled(!own);
+  for (QWidget* w : FUi->pnlTimeBar->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) w->setEnabled(!own);
 }
 
 void TfrmTimer::BindField(TZenloSpinEdit* spin, TIntervalField field) {
