@@ -233,6 +233,32 @@ TEST_F(PilePanel, ApplyAndBuildNewPile) {
   EXPECT_EQ(notices, (QStringList{QStringLiteral("Creating Photo Pile. This may take a while..."), QStringLiteral("Photo Pile")}));
 }
 
+// A number outside a box's range shows red and is never used: not by the pile, not in the file.
+TEST_F(PilePanel, ARedNumberReachesNeitherThePileNorTheSettingsFile) {
+  TStoredSettings settings("[frmPhotoPile]\nspnRotRand=500\n");  // a hand-edited file
+  TfrmPhotoPile pile;
+  pile.Initialize(&Panel);
+  auto& turn = Named<TZenloSpinEdit>(pile, "spnRotRand");
+  EXPECT_FALSE(turn.InRange());
+  EXPECT_EQ(turn.palette().color(QPalette::Base), QColor(Qt::red));
+  EXPECT_EQ(pile.Settings().Rotation, 15);  // the designed value stays in use
+  EXPECT_EQ(Panel.PileParams.RotationRnd, 15);
+
+  auto& blur = Named<TZenloSpinEdit>(pile, "spnPileFuzzy");
+  blur.setFocus();
+  blur.selectAll();
+  QTest::keyClicks(&blur, QStringLiteral("5000"));  // "5" lies in 0..30, "50" on do not
+  EXPECT_EQ(blur.text(), QStringLiteral("5000"));
+  EXPECT_EQ(blur.palette().color(QPalette::Base), QColor(Qt::red));
+  EXPECT_EQ(pile.Settings().FuzzyStrength, 5);
+  pile.Apply();
+  EXPECT_EQ(Panel.PileParams.Fuzzyness, 5);
+
+  pile.Finish();
+  EXPECT_EQ(settings.Read("frmPhotoPile", "spnPileFuzzy"), QStringLiteral("5"));
+  EXPECT_EQ(settings.Read("frmPhotoPile", "spnRotRand"), QStringLiteral("15"));
+}
+
 TEST_F(PilePanel, APileBegunBeforeTheMonitorsChangedIsDropped) {
   TStoredSettings settings("");
   AddPhotos(3);

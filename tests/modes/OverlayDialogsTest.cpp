@@ -2,6 +2,7 @@
 // the other ways out leave, and the monitor's section afterwards.
 #include "common/ccAppData.h"
 #include "common/ccIniFile.h"
+#include "common/ui/cuSpinEdits.h"
 #include "modes/mdOverlays.h"
 #include "modes/ui/TOverlayDialogs.h"
 #include "render/rdMonFrame.h"
@@ -130,6 +131,24 @@ TEST_F(OverlayDialogs, HardwareInfoAndItsFont) {
   QTest::mouseClick(f.Button("btnSave"), Qt::LeftButton);
   EXPECT_TRUE(record.Show);
   EXPECT_EQ(record.Distance, 600);
+}
+
+// "Distance" colours and steps by its own range, 20..5000; a number past it is not saved.
+TEST_F(OverlayDialogs, HardwareDistanceStepsInItsRangeAndARedNumberIsNotTaken) {
+  THardwareSpecs record;
+  TfrmHardwSpec dialog;
+  dialog.SetSettings(&record);
+  auto* distance = TControls{dialog}.Get<TZenloSpinEdit>("spnDistance");
+  EXPECT_TRUE(distance->InRange());
+  EXPECT_NE(distance->palette().color(QPalette::Base), QColor(Qt::red));
+  QTest::keyClick(distance, Qt::Key_Up);
+  EXPECT_EQ(distance->value(), 351);
+  distance->selectAll();
+  QTest::keyClicks(distance, QStringLiteral("9999"));  // 999 is in range, 9999 is not
+  EXPECT_EQ(distance->text(), QStringLiteral("9999"));
+  EXPECT_EQ(distance->palette().color(QPalette::Base), QColor(Qt::red));
+  QTest::mouseClick(TControls{dialog}.Button("btnSave"), Qt::LeftButton);
+  EXPECT_EQ(record.Distance, 999);
 }
 
 TEST_F(OverlayDialogs, TheMonitorSavesItsSectionHoweverTheDialogCloses) {

@@ -19,30 +19,47 @@ QColor BaseOf(QWidget* w) { return w->palette().color(QPalette::Base); }
 
 TEST(ZenloSpinEdit, OutOfRangeTurnsRedAndRaisesNoChange) {
   TZenloSpinEdit spin;
-  spin.SetRange(0, 12);
+  spin.setRange(0, 12);
   spin.setValue(5);
   QSignalSpy changes(&spin, &TZenloSpinEdit::Change);
   spin.selectAll();
   QTest::keyClicks(&spin, QStringLiteral("13"));  // "1" is a value in range, "13" is not
-  EXPECT_EQ(spin.value(), 13);
+  EXPECT_EQ(spin.text(), QStringLiteral("13"));
+  EXPECT_EQ(spin.value(), 1);  // the red number is never the value
+  EXPECT_FALSE(spin.InRange());
   EXPECT_EQ(BaseOf(&spin), QColor(Qt::red));
   ASSERT_EQ(changes.count(), 1);
   EXPECT_EQ(changes[0][0].toInt(), 1);
   QTest::keyClick(&spin, Qt::Key_Backspace);
   EXPECT_EQ(spin.value(), 1);
   EXPECT_NE(BaseOf(&spin), QColor(Qt::red));
+  EXPECT_EQ(changes.count(), 1);  // back at the value in use: nothing changed
+  QTest::keyClick(&spin, Qt::Key_2);
   ASSERT_EQ(changes.count(), 2);
-  EXPECT_EQ(changes[1][0].toInt(), 1);
-  spin.setValue(12);
+  EXPECT_EQ(changes[1][0].toInt(), 12);
   spin.stepBy(5);  // the arrows stay inside the range
   EXPECT_EQ(spin.value(), 12);
 
-  // As a designed form does it: the value first, the range after.
-  TZenloSpinEdit designed;
-  designed.setValue(500);
-  EXPECT_EQ(BaseOf(&designed), QColor(Qt::red));  // outside the default 0..100
-  designed.SetMaxValue(1000);
-  EXPECT_NE(BaseOf(&designed), QColor(Qt::red));
+  // A number loaded as if typed; leaving the box shows the value in use again.
+  spin.SetTypedValue(40);
+  EXPECT_EQ(spin.text(), QStringLiteral("40"));
+  EXPECT_EQ(spin.value(), 12);
+  EXPECT_EQ(BaseOf(&spin), QColor(Qt::red));
+  spin.show();
+  EXPECT_EQ(spin.text(), QStringLiteral("40"));  // showing the box keeps what it holds
+  QFocusEvent out(QEvent::FocusOut);
+  QCoreApplication::sendEvent(&spin, &out);
+  EXPECT_EQ(spin.text(), QStringLiteral("12"));
+  EXPECT_NE(BaseOf(&spin), QColor(Qt::red));
+  EXPECT_EQ(changes.count(), 2);
+
+  // The arrows step from the value by the box's own range, wherever it was designed.
+  TZenloSpinEdit wide;
+  wide.setRange(20, 5000);
+  wide.setValue(350);
+  EXPECT_NE(BaseOf(&wide), QColor(Qt::red));
+  wide.stepBy(1);
+  EXPECT_EQ(wide.value(), 351);
 }
 
 TEST(ZenloSpinEditD, WithoutLimitsTheArrowsGoOn) {
@@ -50,29 +67,34 @@ TEST(ZenloSpinEditD, WithoutLimitsTheArrowsGoOn) {
   spin.setValue(100);
   spin.stepBy(3);
   EXPECT_EQ(spin.value(), 103);
-  spin.SetMaxValue(104);
+  spin.setMaximum(104);
   spin.stepBy(3);
   EXPECT_EQ(spin.value(), 104);
 }
 
 TEST(ZenloSpinEditD, PullsBackIntoRangeAfterTheDelayOnce) {
   TZenloSpinEditD spin;
-  spin.SetRange(1, 3);
+  spin.setRange(1, 3);
   spin.setValue(2);
   QSignalSpy delayed(&spin, &TZenloSpinEditD::OnChanged);
   QSignalSpy immediate(&spin, &TZenloSpinEditD::Change);
-  spin.setValue(5);
-  EXPECT_EQ(immediate.count(), 1);
+  spin.selectAll();
+  QTest::keyClicks(&spin, QStringLiteral("5"));
+  EXPECT_EQ(spin.text(), QStringLiteral("5"));
+  EXPECT_EQ(spin.value(), 2);
+  EXPECT_EQ(immediate.count(), 0);  // outside the range: not a value yet
   EXPECT_EQ(delayed.count(), 0);
   QTest::qWait(600);
   EXPECT_EQ(delayed.count(), 0);
   EXPECT_TRUE(delayed.wait(2000));
   EXPECT_EQ(spin.value(), 3);
+  EXPECT_EQ(spin.text(), QStringLiteral("3"));
   QTest::qWait(1500);
   ASSERT_EQ(delayed.count(), 1);
   EXPECT_EQ(delayed[0][0].toInt(), 3);
 
-  spin.setValue(2);
+  spin.setValue(1);
+  EXPECT_EQ(immediate.count(), 1);
   spin.StopTimer();
   QTest::qWait(1400);
   EXPECT_EQ(delayed.count(), 1);

@@ -104,11 +104,11 @@ struct TKitchenSink {
     spn = add(new QSpinBox, "spnPlain");
     spn->setRange(0, 1000);
     zspn = add(new TZenloSpinEdit, "spnZenlo");
-    zspn->SetRange(0, 50);
+    zspn->setRange(0, 50);
     dspn = add(new TZenloSpinEditD, "spnDelayed");
-    dspn->SetRange(0, 50);
+    dspn->setRange(0, 50);
     split = add(new TZenloSpinEditSplit, "spnSplit");
-    split->SpinEdit()->SetRange(0, 99);
+    split->SpinEdit()->setRange(0, 99);
     pages = add(new QTabWidget, "pgPages");
     for (int i = 0; i < 3; ++i) {
       auto* page = new QWidget;
@@ -614,7 +614,7 @@ TEST_F(FormStateTest, WindowsAreCheckedAgainstTheKeyTable) {
   auto spin = [&](const char* name, int min, int max, int value) {
     auto* s = new TZenloSpinEdit(&form);
     s->setObjectName(QString::fromLatin1(name));
-    s->SetRange(min, max);
+    s->setRange(min, max);
     s->setValue(value);
     return s;
   };
@@ -628,7 +628,7 @@ TEST_F(FormStateTest, WindowsAreCheckedAgainstTheKeyTable) {
   }
   EXPECT_EQ(CheckFormAgainstSettingsKeys(&form), QStringList());
   sec->setValue(58);
-  sec->SetRange(0, 59);
+  sec->setRange(0, 59);
   const QStringList problems = CheckFormAgainstSettingsKeys(&form);
   ASSERT_EQ(problems.size(), 2);
   EXPECT_EQ(problems[0], QStringLiteral("frmTimer/spnSec: designed value 58, expected 59"));

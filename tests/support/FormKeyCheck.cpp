@@ -3,7 +3,6 @@
 #include "common/ui/cuEdits.h"
 #include "common/ui/cuFileList.h"
 #include "common/ui/cuHolders.h"
-#include "common/ui/cuSpinEdits.h"
 #include "settings/HotKeyCode.h"
 #include "settings/SettingsKeys.h"
 #include "settings/ui/ZenloIniFileEx.h"
@@ -67,10 +66,7 @@ QStringList CheckFormAgainstSettingsKeys(QWidget* form) {
         else kindOk = false;
         break;
       case skInteger:
-        if (auto* z = qobject_cast<TZenloSpinBase*>(control)) {
-          designed = QString::number(z->value());
-          min = z->MinValue(), max = z->MaxValue(), step = z->singleStep(), hasRange = true;
-        } else if (auto* s = qobject_cast<QSpinBox*>(control)) {
+        if (auto* s = qobject_cast<QSpinBox*>(control)) {
           designed = QString::number(s->value());
           min = s->minimum(), max = s->maximum(), step = s->singleStep(), hasRange = true;
         } else if (auto* sl = qobject_cast<QAbstractSlider*>(control)) {

@@ -5,6 +5,7 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QSignalBlocker>
 #include <QLocale>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -12,56 +13,84 @@
 
 namespace {
 void Colour(QWidget* w, bool valid) {
+  const QColor colour = valid ? QApplication::palette().color(QPalette::Base) : QColor(Qt::red);
+  if (w->palette().color(QPalette::Base) == colour) return;
   QPalette p = w->palette();
-  p.setColor(QPalette::Base, valid ? QApplication::palette().color(QPalette::Base) : QColor(Qt::red));
+  p.setColor(QPalette::Base, colour);
   w->setPalette(p);
 }
 }  // namespace
 
 TZenloSpinBase::TZenloSpinBase(QWidget* parent) : QSpinBox(parent) {
-  // The whole integer range is accepted as typed; our own range decides the colour.
-  QSpinBox::setRange(INT_MIN, INT_MAX);
+  connect(lineEdit(), &QLineEdit::textChanged, this, [this] { Colour(this, InRange()); });
+  connect(this, &QSpinBox::valueChanged, this, [this] { Colour(this, InRange()); });
 }
 
-void TZenloSpinBase::stepBy(int steps) {
-  const qint64 next = qint64(value()) + qint64(steps) * singleStep();
-  setValue(int(qBound(qint64(FMin), next, qint64(FMax))));
-  selectAll();
+bool TZenloSpinBase::event(QEvent* event) {
+  // The spin box puts its value back into the box quietly (leaving it, Enter, the arrows).
+  const bool done = QSpinBox::event(event);
+  Colour(this, InRange());
+  return done;
+}
+
+bool TZenloSpinBase::TypedNumber(int& v) const {
+  bool ok = false;
+  v = locale().toInt(cleanText(), &ok);
+  return ok;
+}
+
+bool TZenloSpinBase::InRange() const {
+  if (cleanText().isEmpty()) return true;  // nothing shown (a box not yet drawn, or cleared)
+  int v = 0;
+  return TypedNumber(v) && v >= minimum() && v <= maximum();
+}
+
+QValidator::State TZenloSpinBase::validate(QString& input, int& pos) const {
+  const QValidator::State state = QSpinBox::validate(input, pos);
+  if (state != QValidator::Invalid) return state;
+  // A number outside the range may be typed; it only shows red.
+  QString number = input;
+  if (number.startsWith(prefix())) number.remove(0, prefix().size());
+  if (!suffix().isEmpty() && number.endsWith(suffix())) number.chop(suffix().size());
+  bool ok = false;
+  locale().toInt(number.trimmed(), &ok);
+  return ok ? QValidator::Intermediate : QValidator::Invalid;
+}
+
+void TZenloSpinBase::SetTypedValue(int v) {
+  if (v >= minimum() && v <= maximum()) setValue(v);
+  else lineEdit()->setText(prefix() + locale().toString(v) + suffix());
+}
+
+void TZenloSpinBase::showEvent(QShowEvent* event) {
+  // Showing puts the value back in the box; a red number typed or loaded before stays.
+  const QString shown = lineEdit()->text();
+  const bool red = !InRange();
+  QSpinBox::showEvent(event);
+  if (red) lineEdit()->setText(shown);
 }
 
 TZenloSpinEdit::TZenloSpinEdit(QWidget* parent) : TZenloSpinBase(parent) {
-  connect(this, &QSpinBox::valueChanged, this, [this](int v) {
-    Colour(this, InRange());
-    if (InRange()) Q_EMIT Change(v);
-  });
+  connect(this, &QSpinBox::valueChanged, this, &TZenloSpinEdit::Change);
 }
-
-void TZenloSpinEdit::RangeChanged() { Colour(this, InRange()); }
 
 TZenloSpinEditD::TZenloSpinEditD(QWidget* parent) : TZenloSpinBase(parent) {
-  FMin = FMax = 0;  // no limits until the form sets them
+  QSpinBox::setRange(INT_MIN, INT_MAX);  // no limits until the form sets them
   FTimer.setSingleShot(true);
   connect(&FTimer, &QTimer::timeout, this, &TZenloSpinEditD::TimerFired);
-  connect(this, &QSpinBox::valueChanged, this, [this](int v) {
+  connect(lineEdit(), &QLineEdit::textChanged, this, [this] {
     if (FDelay > 0) FTimer.start(FDelay);
-    Q_EMIT Change(v);
   });
-}
-
-void TZenloSpinEditD::stepBy(int steps) {
-  qint64 next = qint64(value()) + qint64(steps) * singleStep();
-  if (FMax != 0) next = qMin(next, qint64(FMax));
-  if (FMin != 0) next = qMax(next, qint64(FMin));
-  setValue(int(qBound(qint64(INT_MIN), next, qint64(INT_MAX))));
-  selectAll();
+  connect(this, &QSpinBox::valueChanged, this, &TZenloSpinEditD::Change);
 }
 
 void TZenloSpinEditD::TimerFired() {
   FTimer.stop();
-  {
+  int typed = 0;
+  if (!InRange() && TypedNumber(typed)) {
     const QSignalBlocker block(this);  // pulling the value back is not a new edit
-    if (value() > FMax && FMax != 0) setValue(FMax);
-    if (value() < FMin && FMin != 0) setValue(FMin);
+    setValue(qBound(minimum(), typed, maximum()));
+    FTimer.stop();
   }
   Q_EMIT OnChanged(value());
 }

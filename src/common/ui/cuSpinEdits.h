@@ -1,6 +1,6 @@
 #pragma once
-// Spin edits that keep typed values outside their range visible (coloured) instead of
-// silently clamping them, a delayed spin edit, a captioned one, and a float spin edit.
+// Spin edits that show typed values outside their range (red) instead of refusing them, a
+// delayed spin edit, a captioned one, and a float spin edit.
 
 #include <QLabel>
 #include <QSpinBox>
@@ -10,37 +10,24 @@
 class QLineEdit;
 class QToolButton;
 
-// Accepts any integer as typed; MinValue/MaxValue bound only the arrows.
+// The range is the spin box's own minimum and maximum. A number typed outside it stays in the
+// box, shown red, while value() keeps the last number inside it: only that one is ever used
+// or stored. Leaving the box shows that value again.
 class TZenloSpinBase : public QSpinBox {
   Q_OBJECT
-  Q_PROPERTY(int minValue READ MinValue WRITE SetMinValue)
-  Q_PROPERTY(int maxValue READ MaxValue WRITE SetMaxValue)
 public:
   explicit TZenloSpinBase(QWidget* parent = nullptr);
-  int MinValue() const { return FMin; }
-  int MaxValue() const { return FMax; }
-  // A designed form sets the range after the value (base-class properties come first), so
-  // every change of the range is shown at once.
-  void SetMinValue(int v) {
-    FMin = v;
-    RangeChanged();
-  }
-  void SetMaxValue(int v) {
-    FMax = v;
-    RangeChanged();
-  }
-  void SetRange(int min, int max) {
-    FMin = min;
-    FMax = max;
-    RangeChanged();
-  }
-  bool InRange() const { return value() >= FMin && value() <= FMax; }
-  void stepBy(int steps) override;
+  // Whether the box shows its value, not a number outside the range.
+  bool InRange() const;
+  // As if the user had typed it: outside the range it shows red and value() stays.
+  void SetTypedValue(int v);
+  QValidator::State validate(QString& input, int& pos) const override;
 
 protected:
-  virtual void RangeChanged() {}
-  int FMin = 0;
-  int FMax = 100;
+  bool event(QEvent* event) override;
+  void showEvent(QShowEvent* event) override;
+  // The typed number, when the text is one.
+  bool TypedNumber(int& v) const;
 };
 
 class TZenloSpinEdit : public TZenloSpinBase {
@@ -50,9 +37,6 @@ public:
 Q_SIGNALS:
   // Only for values inside the range; outside it the box turns red instead.
   void Change(int value);
-
-protected:
-  void RangeChanged() override;
 };
 
 class TZenloSpinEditD : public TZenloSpinBase {
@@ -65,10 +49,8 @@ public:
   // Drops a pending delayed change (the settings store does so after loading a value).
   void StopTimer() { FTimer.stop(); }
   bool TimerActive() const { return FTimer.isActive(); }
-  // A limit of 0 means none, as for the other spin edits of the settings windows.
-  void stepBy(int steps) override;
 Q_SIGNALS:
-  void Change(int value);    // at once
+  void Change(int value);    // at once, for values inside the range
   void OnChanged(int value); // after Delay ms without further changes, pulled into the range
 
 private:

@@ -355,9 +355,11 @@ void TZenloIniFileEx::Read(QObject* comp) {
   }
   else if (auto* r = qobject_cast<QRadioButton*>(comp)) r->setChecked(readBool(false));
   else if (auto* sd = qobject_cast<TZenloSpinEditD*>(comp)) {
-    sd->setValue(readInt(sd->value()));
+    sd->SetTypedValue(readInt(sd->value()));
     sd->StopTimer();  // loading is not an edit: no delayed change
   }
+  // A stored number outside the range is shown as a typed one: red, and not used.
+  else if (auto* z = qobject_cast<TZenloSpinBase*>(comp)) z->SetTypedValue(readInt(z->value()));
   else if (auto* s = qobject_cast<QSpinBox*>(comp)) s->setValue(readInt(s->value()));
   else if (auto* p = qobject_cast<TZenloPathEdit*>(comp)) p->SetPath(readText(ProgramFolder()));
   else if (auto* e = qobject_cast<QLineEdit*>(comp)) e->setText(readText(e->text()));
@@ -385,7 +387,7 @@ void TZenloIniFileEx::Read(QObject* comp) {
   else if (auto* cd = qobject_cast<TColorDialogHolder*>(comp)) cd->Color = ReadColor(key, clBlack);
   else if (auto* f = qobject_cast<TFloatSpinEdit*>(comp)) f->SetValue(TIniFile::ReadFloat(section, key, 0));
   else if (auto* d = qobject_cast<QDoubleSpinBox*>(comp)) d->setValue(TIniFile::ReadFloat(section, key, 0));
-  else if (auto* sp = qobject_cast<TZenloSpinEditSplit*>(comp)) sp->SetValue(readInt(sp->Value()));
+  else if (auto* sp = qobject_cast<TZenloSpinEditSplit*>(comp)) sp->SpinEdit()->SetTypedValue(readInt(sp->Value()));
   else if (auto* fl = qobject_cast<TZenloFileList*>(comp)) fl->SetFileName(readText(QString()));
   else if (auto* fd = qobject_cast<TFileDialogHolder*>(comp)) {
     const QString folder = QFileInfo(readText(QString())).absolutePath();
