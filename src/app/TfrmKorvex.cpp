@@ -805,6 +805,7 @@ void TfrmKorvex::DisplayChanged() {
   for (int i = 0; i < FPanel.TotalMonitors(); ++i)
     FUi->mnuApplyToMonitor->addAction(QString::number(i + 1), this, [this, i] { ApplyToMonitor(i); });
   FUi->mnuApplyToMonitor->menuAction()->setVisible(FPanel.TotalMonitors() > 1);
+  KeepWindowsOnScreen();  // a window on a monitor that is gone comes over
 }
 
 void TfrmKorvex::ApplyToMonitor(int index) {

@@ -137,3 +137,80 @@ TEST(RunningProgramWindow, ComesBackInsideTheScreenAndStoresWhatItShows) {
     wm.waitForFinished(5000);
   }
 }
+
+// A monitor unplugged while the program runs: its window comes over to the one that is left.
+TEST(RunningProgramWindow, ComesOverWhenItsMonitorIsUnplugged) {
+  for (const char* tool : {"openbox", "xwininfo", "xrandr"})
+    if (QStandardPaths::findExecutable(QString::fromLatin1(tool)).isEmpty()) GTEST_SKIP() << "skipped: " << tool << " not installed";
+  TXvfb xvfb(QSize(2560, 800));
+  ASSERT_TRUE(xvfb.Started());
+  ASSERT_TRUE(xvfb.SetMonitors({QStringLiteral("*LEFT 1280x800+0+0"), QStringLiteral("RIGHT 1280x800+1280+0")}).isEmpty());
+  TTestDir dir;
+  QProcessEnvironment env = xvfb.Environment();
+  env.insert(QStringLiteral("XDG_CONFIG_HOME"), dir.Path(QStringLiteral("home")));
+  env.insert(QStringLiteral("XDG_DATA_HOME"), dir.Path(QStringLiteral("data")));
+  env.insert(QStringLiteral("XDG_CACHE_HOME"), dir.Path(QStringLiteral("cache")));
+  env.insert(QStringLiteral("XDG_RUNTIME_DIR"), dir.Path(QStringLiteral("run")));
+  env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+  QDir().mkpath(dir.Path(QStringLiteral("run")));
+  QFile::setPermissions(dir.Path(QStringLiteral("run")), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+  const QString settings = dir.Path(QStringLiteral("home/Korvex Wallpaper Changer/Korvex Wallpaper Changer.ini"));
+  QDir().mkpath(QFileInfo(settings).path());
+  {
+    QFile f(settings);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("[frmSettings]\nradDontChange=1\n[frmSettingsPlst]\nspnMinFileSize=0\n[frmKorvex]\nLeft=1500\nTop=100\nWidth=900\nHeight=600\n");
+  }
+  const QString playlist = dir.Path(QStringLiteral("list.Korvex"));
+  QImage picture(400, 300, QImage::Format_RGB32);
+  picture.fill(Qt::red);
+  ASSERT_TRUE(picture.save(dir.Path(QStringLiteral("red.bmp"))));
+  auto run = [&](const QString& tool, const QStringList& args) {
+    QProcess p;
+    p.setProcessEnvironment(env);
+    p.start(tool, args);
+    p.waitForFinished(60000);
+    return p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+  };
+  ASSERT_EQ(run(QStringLiteral(KORVEXCTL), {QStringLiteral("playlist"), QStringLiteral("create"), playlist, dir.Path(QStringLiteral("red.bmp"))}), 0);
+  QProcess wm, program;
+  wm.setProcessEnvironment(env);
+  wm.setStandardOutputFile(QProcess::nullDevice());
+  wm.setStandardErrorFile(QProcess::nullDevice());
+  wm.start(QStringLiteral("openbox"), {QStringLiteral("--sm-disable")});
+  QThread::msleep(500);
+  program.setProcessEnvironment(env);
+  program.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+  program.start(QStringLiteral(KORVEX), {playlist});
+  QElapsedTimer clock;
+  clock.start();
+  while (run(QStringLiteral(KORVEX), {QStringLiteral("--show")}) == 3 && clock.elapsed() < 60000) QThread::msleep(100);
+  auto settledPlace = [&] {
+    std::optional<QRect> shown, before;
+    QElapsedTimer wait;
+    wait.start();
+    while (wait.elapsed() < 10000) {
+      before = shown;
+      shown = MainWindowOnScreen(env);
+      if (shown && before == shown) break;
+      QThread::msleep(300);
+    }
+    return shown;
+  };
+  const std::optional<QRect> onRight = settledPlace();
+  ASSERT_TRUE(onRight.has_value());
+  ASSERT_TRUE(QRect(1280, 0, 1280, 800).contains(*onRight)) << onRight->x() << "," << onRight->y();
+
+  ASSERT_EQ(run(QStringLiteral("xrandr"), {QStringLiteral("--delmonitor"), QStringLiteral("RIGHT")}), 0);
+  const QRect left(0, 0, 1280, 800);
+  std::optional<QRect> now;
+  clock.restart();
+  while (clock.elapsed() < 20000 && !((now = MainWindowOnScreen(env)) && left.contains(*now))) QThread::msleep(200);
+  ASSERT_TRUE(now.has_value());
+  EXPECT_TRUE(left.contains(*now)) << now->x() << "," << now->y() << " " << now->width() << "x" << now->height();
+
+  EXPECT_EQ(run(QStringLiteral(KORVEX), {QStringLiteral("--quit")}), 0);
+  EXPECT_TRUE(program.waitForFinished(30000));
+  wm.terminate();
+  wm.waitForFinished(5000);
+}

@@ -1,5 +1,6 @@
 #include "common/ui/cuWindowHelpers.h"
 
+#include <QApplication>
 #include <QClipboard>
 #include <QFont>
 #include <QGuiApplication>
@@ -101,6 +102,17 @@ void KeepOnScreen(QWidget* window) {
   if (KeptOnScreen(inner, areas) == inner && KeptOnScreen(frame, areas).size() == frame.size()) return;
   const QSize least = window->minimumSize().expandedTo(window->minimumSizeHint()).expandedTo(QSize(1, 1)) + extra;
   window->setGeometry(KeptOnScreen(frame, areas, least).marginsRemoved(margins));
+}
+
+void KeepWindowsOnScreen() {
+  for (QWidget* w : QApplication::topLevelWidgets()) {
+    const Qt::WindowType type = w->windowType();
+    // Maximised and full-screen windows follow their screen by themselves; frameless ones are ours to place.
+    if (!w->isVisible() || (type != Qt::Window && type != Qt::Dialog) || w->windowFlags() & Qt::FramelessWindowHint ||
+        w->windowState() & (Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen))
+      continue;
+    KeepOnScreen(w);
+  }
 }
 
 void EnableContainer(QWidget* container, bool enabled) {

@@ -19,6 +19,8 @@ void CenterOnScreen(QWidget* window);
 QRect KeptOnScreen(const QRect& frame, const QList<QRect>& workAreas, QSize least = QSize());
 // The same for a window, against the screens' available areas; with its frame once shown.
 void KeepOnScreen(QWidget* window);
+// KeepOnScreen for every shown window, as after a monitor was unplugged.
+void KeepWindowsOnScreen();
 // The bounding rectangle of every screen's available area.
 QRect AvailableDesktop();
 // Enables or disables the container and each of its direct child widgets.
