@@ -641,6 +641,33 @@ TEST_F(RunningProgram, InThePileModeTheCountdownLaysAPileOfThePlaylist) {
   EXPECT_EQ(Korvex({QStringLiteral("--quit")}).Code, 0);
 }
 
+// A blur far outside its range in the file (a hand edit) is shown red and never used: the
+// pile comes as quickly as ever, and after the end the file holds the value that was in use.
+TEST_F(RunningProgram, AStoredBlurOutsideItsRangeIsNeitherUsedNorSavedAgain) {
+  Settings(QStringLiteral("[frmTimer]\nspnSec=2\n[frmSettings]\nradStartCntdwn=1\n"
+                          "[frmKorvex]\nactSlideShow=0\nactPhotoPile=1\n"
+                          "[frmPhotoPile]\nspnFuzzy=1\nspnPileFuzzy=1000000\nspnRotRand=0\nspnFrameSize=0\n"));
+  QProcess* program = Start({Playlist});
+  QElapsedTimer clock;
+  clock.start();
+  bool piled = false;
+  while (!piled && clock.elapsed() < 60000) {
+    const QImage root = Xvfb->ReadRoot();
+    QMap<QString, int> counts;
+    for (int y = 0; y < root.height(); y += 8)
+      for (int x = 0; x < root.width(); x += 8) ++counts[ColourName(root.pixel(x, y))];
+    piled = counts.value(QStringLiteral("green")) > 100 && counts.value(QStringLiteral("blue")) > 100;
+    if (!piled) QThread::msleep(200);
+  }
+  EXPECT_TRUE(piled) << "no pile within a minute";
+  ASSERT_TRUE(WaitUntilAnswering(true));
+  ASSERT_EQ(Korvex({QStringLiteral("--quit")}).Code, 0);
+  ASSERT_TRUE(program->waitForFinished(30000));
+  ForgetIniCache();
+  const TIniFile ini(Dir.Path(QStringLiteral("home/Korvex Wallpaper Changer/Korvex Wallpaper Changer.ini")));
+  EXPECT_EQ(ini.ReadString(QStringLiteral("frmPhotoPile"), QStringLiteral("spnPileFuzzy"), QString()), QStringLiteral("1"));
+}
+
 TEST_F(RunningProgram, TheNewsWindowComesWithTheNewsAfterTheStart) {
   if (QStandardPaths::findExecutable(QStringLiteral("xdotool")).isEmpty()) GTEST_SKIP() << "skipped: xdotool not installed";
   TTestCertificates tls;

@@ -86,11 +86,11 @@ void TfrmBorderEditor::WriteRecord() {
   FSettings->EffectColor = GetEffectColor();
   FSettings->EffectShape = GetEffectShape();
   FSettings->FillType = GetFillType();
-  FSettings->Tolerance = qBound(1, ui->spnTolerance->value(), 200);
+  FSettings->Tolerance = ui->spnTolerance->value();
   FSettings->FadeSpeed = ui->fltFadeSpeed->Value();
-  FSettings->EdgeSmear = quint8(qBound(0, ui->spnEdgeSmear->value(), 100));
+  FSettings->EdgeSmear = quint8(ui->spnEdgeSmear->value());
   FSettings->NeighborWeight = ui->fltNeighbourWeight->Value();
-  FSettings->NeighborDist = qBound(0, ui->spnFuzzyness->value(), 8);
+  FSettings->NeighborDist = ui->spnFuzzyness->value();
   FSettings->Color = FUserColor;
 }
 
