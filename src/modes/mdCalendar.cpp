@@ -74,8 +74,10 @@ int WeekdayIndex(const QDate& date, bool mondayWeeks) {
 QDate FirstWeekStart(int year, bool mondayWeeks) {
   const QDate jan1(year, 1, 1);
   const int i = WeekdayIndex(jan1, mondayWeeks) - 1;  // 0 on the week's first day
-  // The week of 1 January counts when at least four of its days are in the new year.
-  return i <= 3 ? jan1.addDays(-i) : jan1.addDays(7 - i);
+  // Monday weeks: 1 January on Tuesday to Thursday still opens week 1 (the ISO rule). Sunday
+  // weeks go one day further: Monday to Thursday does.
+  const int lastDayStillInWeekOne = mondayWeeks ? 3 : 4;
+  return i <= lastDayStillInWeekOne ? jan1.addDays(-i) : jan1.addDays(7 - i);
 }
 
 int WeekNumber(const QDate& date, bool mondayWeeks) {

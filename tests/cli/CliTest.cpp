@@ -593,6 +593,17 @@ TEST(KorvexctlOverlays, TheCalendarAsTheOverlayHoldsItAndTheHardwareLines) {
   EXPECT_EQ(lines[7], QStringLiteral("\t\t\t\t\t\t\t"));
   EXPECT_EQ(lines[8], QStringLiteral("today\t5"));
 
+  // A year that begins on a Thursday: with Sunday weeks its first week holds 1 January.
+  const TRun thursday = Korvexctl({QStringLiteral("calendar"), QStringLiteral("--at"), QStringLiteral("2026-01-15"),
+                                   QStringLiteral("--weeks"), QStringLiteral("--week-start"), QStringLiteral("sunday")},
+                                  dir.Path(QStringLiteral("home")));
+  ASSERT_EQ(thursday.Code, 0) << thursday.Err.toStdString();
+  const QStringList rows = thursday.Out.split(QLatin1Char('\n'));
+  ASSERT_GE(rows.size(), 7);
+  QStringList weeks;
+  for (int r = 2; r <= 6; ++r) weeks << rows[r].section(QLatin1Char('\t'), 0, 0);
+  EXPECT_EQ(weeks, QStringList({"1", "2", "3", "4", "5"})) << thursday.Out.toStdString();
+
   // The locale names the month and the days, and its first day starts the week.
   QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
   env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));

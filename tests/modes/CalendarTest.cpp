@@ -18,6 +18,47 @@ TEST(Calendar, MondayWeeksAreTheIsoWeeksOnEveryDay) {
     ASSERT_EQ(WeekNumber(d, true), d.weekNumber()) << d.toString(Qt::ISODate).toStdString();
 }
 
+// The first week of a year, as the rule words it, by the weekday of 1 January: on it, the week
+// start before it, or the week start after it. Monday weeks: Tuesday to Thursday before, Friday to
+// Sunday after. Sunday weeks: Monday to Thursday before, Friday and Saturday after.
+TEST(Calendar, TheFirstWeekStartsWhereTheRuleSaysForEveryJanuaryWeekday) {
+  enum { On, Before, After };
+  const struct {
+    bool Monday;
+    int Where[8];  // by QDate::dayOfWeek of 1 January, 1 Monday … 7 Sunday
+  } rules[] = {
+      {true, {0, On, Before, Before, Before, After, After, After}},
+      {false, {0, Before, Before, Before, Before, After, After, On}},
+  };
+  for (const auto& rule : rules) {
+    const int weekStart = rule.Monday ? Qt::Monday : Qt::Sunday;
+    for (int year = 1990; year <= 2060; ++year) {
+      const QDate jan1(year, 1, 1);
+      QDate expected = jan1;
+      switch (rule.Where[jan1.dayOfWeek()]) {
+        case Before:
+          while (expected.dayOfWeek() != weekStart) expected = expected.addDays(-1);
+          break;
+        case After:
+          while (expected.dayOfWeek() != weekStart) expected = expected.addDays(1);
+          break;
+      }
+      const std::string what = std::to_string(year) + (rule.Monday ? " Monday weeks" : " Sunday weeks");
+      EXPECT_EQ(FirstWeekStart(year, rule.Monday), expected) << what;
+      EXPECT_EQ(WeekNumber(expected, rule.Monday), 1) << what;
+      EXPECT_EQ(WeekNumber(expected.addDays(6), rule.Monday), 1) << what;
+      EXPECT_EQ(WeekNumber(expected.addDays(7), rule.Monday), 2) << what;
+      EXPECT_GE(WeekNumber(expected.addDays(-1), rule.Monday), 52) << what;
+    }
+  }
+  // Years that begin on a Thursday, with Sunday weeks: the Sunday before starts week 1 all year.
+  for (int year : {2015, 2026, 2037}) {
+    EXPECT_EQ(WeekNumber(QDate(year, 1, 1), false), 1) << year;
+    EXPECT_EQ(WeekNumber(QDate(year, 1, 15), false), 3) << year;
+    EXPECT_EQ(WeekNumber(QDate(year, 12, 26), false), 52) << year;
+  }
+}
+
 TEST(Calendar, WeekNumbersAndMonthLengths) {
   const struct {
     QDate Date;
