@@ -27,6 +27,7 @@
 #include "info/inMemory.h"
 #include "info/ui/TfrmAboutKx.h"
 #include "library/KxThumbnails.h"
+#include "library/ui/TPlayListGrid.h"
 #include "library/ui/TfrmPlaylist.h"
 #include "modes/ui/TfrmPhotoPile.h"
 #include "modes/ui/TfrmPlstModifiers.h"
@@ -117,6 +118,8 @@ TfrmKorvex::TfrmKorvex(TInstanceServer* server, const QString& startFile, QWidge
   FUi->btnPrevious->setDefaultAction(FUi->actPrevWallp);
   FUi->btnApplyCur->setDefaultAction(FUi->actApplyCurWal);
   FUi->btnPanic->setDefaultAction(FUi->actPanic);
+  FUi->btnMinimizeAll->setDefaultAction(FUi->actMinimizeAll);
+  FUi->btnMonitorsSettings->setDefaultAction(FUi->actMonitSettings);
   auto* modes = new QActionGroup(this);
   for (QAction* a : {FUi->actSlideShow, FUi->actDayNight, FUi->actTimedWall, FUi->actPhotoPile, FUi->actClockOnD,
                      FUi->actMatrixAnim}) {
@@ -203,12 +206,13 @@ void TfrmKorvex::LateInitialize() {
   }
 }
 
-void TfrmKorvex::CreateWindows() {
+void TfrmKorvex::CreateWindows(const std::function<void()>& splash) {
   // The log exists before anything is logged.
   SetCaption(QStringLiteral("Initializing..."));
   FLog = new TfrmLog(this);
   FLog->setObjectName(QStringLiteral("frmLog"));
   ForceDirectories(DataFolder());
+  if (splash) splash();
 
   // The windows, in their order.
   FTimer = new TfrmTimer(nullptr, this);
@@ -415,8 +419,7 @@ void TfrmKorvex::CreateWindows() {
 }
 
 void TfrmKorvex::StartupSequence() {
-  ShowSplash(SystemFolder(), FFirstRun, this);
-  CreateWindows();
+  CreateWindows([this] { ShowSplash(SystemFolder(), FFirstRun, this); });
 
   // Stored state.
   LoadFormState(FLog);
@@ -991,6 +994,8 @@ void TfrmKorvex::ToggleMenusFor(PWallpaper current) {
   FUi->actApplyCurWal->setEnabled(e.ApplyCurrent);
   FUi->actNexWallp->setEnabled(e.Next);
   FUi->actPrevWallp->setEnabled(e.Previous);
+  // An empty grid takes no clicks or keys; drops still reach the window behind it.
+  if (auto* grid = FPlaylistWnd ? FPlaylistWnd->findChild<TPlayListGrid*>() : nullptr) grid->setEnabled(e.Grid);
   // The commands about one wallpaper, whichever window owns them.
   const auto enable = [this](const QString& name, bool on) {
     for (QObject* o : findChildren<QObject*>(name)) {
@@ -1090,7 +1095,8 @@ void TfrmKorvex::dropEvent(QDropEvent* event) {
     statusBar()->showMessage(QStringLiteral("Downloading ") + drop.Address.toString());
     FetchPageImageLater(this, drop.Address, folder, [this, address = drop.Address](const QString& file, const QString& why) {
       if (file.isEmpty()) {
-        AppLogWarn(QStringLiteral("Cannot download ") + address.toString() + QStringLiteral(" (") + why + QLatin1Char(')'));
+        AppLogError(QStringLiteral("Cannot download ") + address.toString());
+        AppLogVerb(why);
         statusBar()->clearMessage();
         return;
       }

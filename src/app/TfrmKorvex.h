@@ -10,6 +10,7 @@
 
 #include <QMainWindow>
 #include <QTimer>
+#include <functional>
 #include <memory>
 
 namespace Ui {
@@ -77,7 +78,8 @@ private:
   void LateInitialize();
   void FreeWindows();
   void StartupSequence();
-  void CreateWindows();
+  // `splash` comes once the log and the data folder are there.
+  void CreateWindows(const std::function<void()>& splash = {});
   void NormalRun();
   void FirstRun();
   void KeepOriginalWallpaper();

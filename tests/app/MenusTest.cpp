@@ -49,7 +49,7 @@ TEST(Menus, TheTwoLayouts) {
   EXPECT_EQ(LayoutFromStored(false, true), gtAdvanced);
   EXPECT_EQ(LayoutCaption(gtSimple), QStringLiteral("Simplified GUI"));
   EXPECT_EQ(LayoutCaption(gtAdvanced), QStringLiteral("Complete GUI"));
-  for (const char* name : {"actApplyCurWal", "mnuMode", "tabThumbs", "tabSystem", "tabRelocate", "tabTrayIcon", "actMinimizeAll"})
+  for (const char* name : {"actApplyCurWal", "mnuMode", "tabThumbs", "tabSystem", "tabRelocate", "tabTrayIcon", "btnMinimizeAll"})
     EXPECT_TRUE(AdvancedOnlyNames().contains(QString::fromLatin1(name))) << name;
   for (const char* name : {"actNexWallp", "actPrevWallp", "actPanic", "tabPlaylist", "tabStartUp"})
     EXPECT_FALSE(AdvancedOnlyNames().contains(QString::fromLatin1(name))) << name;
