@@ -8,6 +8,7 @@
 #include "common/ccFolders.h"
 #include "common/ccHugePages.h"
 #include "common/ccIniFile.h"
+#include "common/ui/cuApplication.h"
 #include "common/ui/cuMessageBoxes.h"
 #include "platform/InstanceChannel.h"
 #include "modes/mdOverlays.h"
@@ -127,7 +128,7 @@ int main(int argc, char* argv[]) {
   UseHugePagesForLargeAllocations();
   QCoreApplication::setApplicationName(QStringLiteral("korvex"));
   QCoreApplication::setApplicationVersion(ProgramVersion());
-  QApplication app(argc, argv);
+  TKorvexApplication app(argc, argv);
   QApplication::setQuitOnLastWindowClosed(false);
   SetStartupInProgress(true);
   TQtMessageBoxes boxes;

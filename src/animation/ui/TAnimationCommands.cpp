@@ -58,7 +58,8 @@ TAnimationCommands::TAnimationCommands(QWidget* window) : QObject(window), FWind
     switch (FAnimator.Status()) {
       case asStopped: {
         PWallpaper current = CurrentWallpaper ? CurrentWallpaper() : nullptr;
-        if (current) {
+        // A still picture may have become current since the menus were last brought up to date.
+        if (current && current->IsAnimated()) {
           const QString failure = StartAnimatedWallpaper(current);
           if (!failure.isEmpty() && ShowNotice) ShowNotice(failure);
         }
@@ -101,8 +102,14 @@ void TAnimationCommands::ApplyChoices(const TAnimationChoices& c) {
 void TAnimationCommands::AnimatorStatusChanged(TAnimationStatus status) {
   actGifStart->setText(status == asRunning ? QStringLiteral("Pause") : QStringLiteral("Start"));
   actGifNextFrame->setEnabled(status == asPaused);
+  UpdateStart();
   if (FMovie) FMovie->setPaused(status != asRunning);
   emit StatusChanged(status);
+}
+
+void TAnimationCommands::UpdateStart() {
+  PWallpaper current = CurrentWallpaper ? CurrentWallpaper() : nullptr;
+  actGifStart->setEnabled(FAnimator.Status() != asStopped || (current && current->IsAnimated()));
 }
 
 void TAnimationCommands::ShowControls(bool on) {

@@ -48,6 +48,9 @@ public:
   QString StartAnimatedWallpaper(PWallpaper wallpaper);
   // Every animation ends and the drawing window goes (a static wallpaper comes).
   void StopAnimations();
+  // "Start" is offered while something plays or the current item is animated; the playlist's
+  // cursor moved or the list changed.
+  void UpdateStart();
   void HideDrawingForm();
 
 signals:

@@ -179,15 +179,21 @@ TfrmSettings::TfrmSettings(QWidget* parent)
   connect(FUi->mmoCategories, &QPlainTextEdit::textChanged, FUi->lblCategExplain, &QWidget::show);
   connect(FUi->btnScreenResolution, &QPushButton::clicked, this, &TfrmSettings::DisplaySettingsRequested);
 
-  // Animation: applied when asked; the button is the only way to re-apply.
+  // Animation: the button re-applies the current wallpaper with the choices.
   connect(FUi->btnAnimApply, &QPushButton::clicked, this, [this] {
     if (StartupInProgress()) return;
     emit AnimationSettingsApplied();
     FUi->btnAnimApply->setEnabled(false);
   });
+  // Any change reaches the animator at once (it takes it when the next file opens).
+  const auto animationChanged = [this] {
+    FUi->btnAnimApply->setEnabled(true);
+    emit AnimationSettingsChanged();
+  };
   for (QAbstractButton* b : std::initializer_list<QAbstractButton*>{FUi->chkBlank, FUi->radGifDelayAuto, FUi->radGifDelayUser,
                                                                     FUi->radMagNone, FUi->radMagPercent, FUi->radMagFullScr})
-    connect(b, &QAbstractButton::toggled, FUi->btnAnimApply, [this] { FUi->btnAnimApply->setEnabled(true); });
+    connect(b, &QAbstractButton::toggled, this, animationChanged);
+  for (QSpinBox* spin : {FUi->spnGifDelay, FUi->spnMagnification}) connect(spin, &QSpinBox::valueChanged, this, animationChanged);
 }
 
 TfrmSettings::~TfrmSettings() { Finish(); }

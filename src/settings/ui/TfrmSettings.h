@@ -89,6 +89,7 @@ signals:
   // The status bar shows hints when this is on.
   void StatusBarHintsChanged(bool on);
   void AnimationSettingsApplied();
+  void AnimationSettingsChanged();
   void RestoreWallpaperRequested(const QString& file);
   void DisplaySettingsRequested();
 

@@ -76,6 +76,47 @@ TEST_F(AnimationCommands, AnAnimatedItemPlaysAndTheCommandsFollowItsState) {
   EXPECT_TRUE(Boxes->Shown().isEmpty());
 }
 
+// With a still picture current and nothing playing, "Start" has nothing to animate: it is
+// greyed out, and a click that comes anyway changes nothing.
+TEST_F(AnimationCommands, StartIsOfferedOnlyForAnAnimatedItemOrWhatPlays) {
+  TXvfb x({320, 240});
+  ASSERT_TRUE(x.Started());
+  const TScopedEnv display("DISPLAY", x.Display().toLocal8Bit());
+  QStringList files{ImageFixture("quarters.bmp")};
+  List.AppendFiles(files, false);
+  ASSERT_EQ(List.Count(), 2);
+  PWallpaper still = List.Items(1);
+  ASSERT_FALSE(still->IsAnimated());
+  QWidget window;
+  TAnimationCommands commands(&window);
+  commands.DrawingForm().Area = QRect(0, 0, 320, 240);
+  ASSERT_TRUE(commands.CreateDrawingForm(qRgb(0, 0, 0), false));
+  PWallpaper current = Gif;
+  commands.CurrentWallpaper = [&] { return current; };
+  commands.UpdateStart();
+  EXPECT_TRUE(commands.actGifStart->isEnabled());
+  ASSERT_EQ(commands.StartAnimatedWallpaper(Gif), QString());
+  // The cursor moves on while the GIF plays: pausing and resuming stay possible.
+  current = still;
+  commands.UpdateStart();
+  EXPECT_TRUE(commands.actGifStart->isEnabled());
+  commands.actGifStart->trigger();
+  EXPECT_EQ(commands.Animator().Status(), asPaused);
+  EXPECT_TRUE(commands.actGifStart->isEnabled());
+  commands.actGifStop->trigger();
+  EXPECT_FALSE(commands.actGifStart->isEnabled());
+  // A click on the way before the menus were brought up to date.
+  commands.actGifStart->setEnabled(true);
+  EXPECT_NO_THROW(commands.actGifStart->trigger());
+  EXPECT_EQ(commands.Animator().Status(), asStopped);
+  current = Gif;
+  commands.UpdateStart();
+  EXPECT_TRUE(commands.actGifStart->isEnabled());
+  commands.actGifStart->trigger();
+  EXPECT_EQ(commands.Animator().Status(), asRunning);
+  commands.StopAnimations();
+}
+
 TEST_F(AnimationCommands, WithoutAnXServerTheItemFailsAndItIsSaidOnce) {
   const TScopedEnv display("DISPLAY", QByteArray());
   QWidget window;
