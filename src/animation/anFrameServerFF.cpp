@@ -3,6 +3,7 @@
 #include "animation/framedec/kxFrameDec.h"
 #include "common/ccAppData.h"
 #include "common/ccErrors.h"
+#include "common/ccMessages.h"
 #include "common/ccLog.h"
 
 #include <QDir>
@@ -127,6 +128,8 @@ bool TFrameServerFF::Open(const QString& file, QString* why) {
   QString error;
   if (!LoadModule(LibraryPath, &error)) {
     LogIfReady(lvErrors, error);
+    // Without the player no video plays at all: the user is told, not only the log.
+    ShowErrorBox(error);
     if (why) *why = error;
     return false;
   }

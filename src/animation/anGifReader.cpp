@@ -22,6 +22,14 @@ struct TGifReader::TState {
 };
 
 namespace {
+// giflib looks at "GIF" alone; the version must be one of the two there are.
+bool HasKnownGifVersion(const QString& file) {
+  QFile f(file);
+  if (!f.open(QIODevice::ReadOnly)) return false;
+  const QByteArray head = f.read(6);
+  return head == "GIF87a" || head == "GIF89a";
+}
+
 QString GifError(int code) {
   const char* text = GifErrorString(code);
   return text ? QString::fromLatin1(text) : QStringLiteral("GIF error %1").arg(code);
@@ -59,6 +67,7 @@ bool TGifReader::Open(const QString& file, QString* why) {
     return false;
   };
   int error = 0;
+  if (!HasKnownGifVersion(file)) return fail(QStringLiteral("Not a GIF we can play: ") + GifError(D_GIF_ERR_NOT_GIF_FILE));
   GifFileType* gif = DGifOpenFileName(QFile::encodeName(file).constData(), &error);
   if (!gif) return fail(QStringLiteral("Not a GIF we can play: ") + GifError(error));
   F = std::make_unique<TState>();
@@ -219,6 +228,7 @@ bool TGifReader::ReadFrame(TGifFrame* frame, QString* why) {
 }
 
 int CountGifImages(const QString& file, int limit) {
+  if (!HasKnownGifVersion(file)) return -1;
   int error = 0;
   GifFileType* gif = DGifOpenFileName(QFile::encodeName(file).constData(), &error);
   if (!gif) return -1;

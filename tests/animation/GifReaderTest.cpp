@@ -205,6 +205,27 @@ TEST_F(GifReader, BrokenAndHostileFilesFailInTheirLimits) {
   EXPECT_FALSE(none.Open(dir.Write(QStringLiteral("none.gif"), "GIF89a"), &why));
   EXPECT_FALSE(none.Open(dir.Path(QStringLiteral("missing.gif")), &why));
 }
+
+// Only the two versions there are play; the version field alone decides (the frames are the same).
+TEST_F(GifReader, OnlyTheVersions87aAnd89aAreGifs) {
+  const QByteArray whole = ReadWholeFile(Sample(dir));
+  ASSERT_TRUE(whole.startsWith("GIF89a"));
+  const struct {
+    const char* Version;
+    bool Plays;
+  } cases[] = {{"87a", true}, {"89a", true}, {"90a", false}, {"88a", false}, {"89b", false}, {"\0\0\0", false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Version);
+    QByteArray patched = whole;
+    patched.replace(3, 3, QByteArray(c.Version, 3));
+    const QString file = dir.Write(QStringLiteral("v.gif"), patched);
+    TGifReader reader;
+    QString why;
+    EXPECT_EQ(reader.Open(file, &why), c.Plays) << why.toStdString();
+    EXPECT_EQ(CountGifImages(file), c.Plays ? 4 : -1);
+    EXPECT_EQ(ExtractMiddleFrame(file).isNull(), !c.Plays);
+  }
+}
 }  // namespace
 
 TEST(GifDelays, AskedForAndSpedUp) {

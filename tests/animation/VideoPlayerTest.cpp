@@ -2,6 +2,7 @@
 // private X server: plays, loops, pauses, steps, stops; what cannot play says why; a stalled
 // source still stops in time; stopping mid-play over and over leaves nothing behind.
 #include "animation/anFrameServerFF.h"
+#include "common/ccMessages.h"
 #include "support/TestSupport.h"
 #include "support/XvfbSupport.h"
 
@@ -125,11 +126,15 @@ TEST_F(Video, WhatCannotPlaySaysWhy) {
   const QString clip = Dir.Path(QStringLiteral("clip.mp4"));
   ASSERT_TRUE(TestVideo(clip, 0.2));
   QString why;
-  // No player module where it is looked for.
+  TScopedRecordingBoxes boxes;
+  // No player module where it is looked for: the user is shown the player's reason.
   TFrameServerFF lost(&Form);
   lost.LibraryPath = Dir.Path(QStringLiteral("FrameDec/"));
   EXPECT_FALSE(lost.Open(clip, &why));
   EXPECT_TRUE(why.contains(QStringLiteral("cannot be loaded"))) << qPrintable(why);
+  ASSERT_EQ(boxes->Shown().size(), 1);
+  EXPECT_EQ(boxes->Shown()[0].Kind, TMsgKind::mkError);
+  EXPECT_EQ(boxes->Shown()[0].Text, why);
 
   const QString text = Dir.Write(QStringLiteral("text.mp4"), QByteArray(4096, 'x'));
   const QString sound = Dir.Path(QStringLiteral("sound.m4a"));
@@ -141,6 +146,8 @@ TEST_F(Video, WhatCannotPlaySaysWhy) {
     EXPECT_FALSE(why.isEmpty());
     EXPECT_FALSE(Server->Playing());
   }
+  // A file that does not play is the log's business only.
+  EXPECT_EQ(boxes->Shown().size(), 1);
 }
 
 TEST_F(Video, AStalledSourceStillStopsWithinItsTimeout) {
