@@ -1,7 +1,6 @@
 // Files users share with each other, met by the running program: a skin, and the translation
 // a translator writes from their own windows.
-#include "support/TestSupport.h"
-#include "support/XvfbSupport.h"
+#include "support/ProgramHome.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -17,79 +16,23 @@ namespace {
 class SharedFiles : public ::testing::Test {
 protected:
   void SetUp() override {
-    Xvfb = std::make_unique<TXvfb>(QSize(1280, 800));
-    ASSERT_TRUE(Xvfb->Started());
-    QDir().mkpath(Dir.Path(QStringLiteral("run")));
-    QFile::setPermissions(Dir.Path(QStringLiteral("run")), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-    QImage red(400, 300, QImage::Format_RGB32);
-    red.fill(qRgb(255, 0, 0));
-    ASSERT_TRUE(red.save(Dir.Path(QStringLiteral("red.bmp"))));
-    Playlist = Dir.Path(QStringLiteral("list.Korvex"));
+    ASSERT_TRUE(Home.Ready());
+    ASSERT_TRUE(Home.Picture(QStringLiteral("red.bmp"), qRgb(255, 0, 0)));
     Settings(QString());
-    const TRun made = Tool(QStringLiteral(KORVEXCTL), {QStringLiteral("playlist"), QStringLiteral("create"), Playlist, Dir.Path(QStringLiteral("red.bmp"))});
-    ASSERT_EQ(made.Code, 0) << made.Err.toStdString();
+    Playlist = Home.MakePlaylist(QStringLiteral("list.Korvex"), {Home.Path(QStringLiteral("red.bmp"))});
+    ASSERT_FALSE(Playlist.isEmpty());
   }
-  void TearDown() override {
-    for (QProcess* p : Started) {
-      if (p->state() != QProcess::NotRunning) {
-        p->kill();
-        p->waitForFinished(5000);
-      }
-      delete p;
-    }
-  }
-  void Settings(const QString& ini) {
-    const QString folder = Dir.Path(QStringLiteral("home/Korvex Wallpaper Changer"));
-    QDir().mkpath(folder);
-    ASSERT_TRUE(WriteWholeFile(folder + QStringLiteral("/Korvex Wallpaper Changer.ini"), (ini + QStringLiteral("[frmSettingsPlst]\nspnMinFileSize=0\n")).toUtf8()));
-  }
-  QString SettingsText() const {
-    return QString::fromUtf8(ReadWholeFile(Dir.Path(QStringLiteral("home/Korvex Wallpaper Changer/Korvex Wallpaper Changer.ini"))));
-  }
-  QProcessEnvironment Env() const {
-    QProcessEnvironment env = Xvfb->Environment();
-    env.insert(QStringLiteral("XDG_CONFIG_HOME"), Dir.Path(QStringLiteral("home")));
-    env.insert(QStringLiteral("XDG_DATA_HOME"), Dir.Path(QStringLiteral("data")));
-    env.insert(QStringLiteral("XDG_CACHE_HOME"), Dir.Path(QStringLiteral("cache")));
-    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), Dir.Path(QStringLiteral("run")));
-    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
-    env.remove(QStringLiteral("XDG_CURRENT_DESKTOP"));
-    for (auto it = ExtraEnv.cbegin(); it != ExtraEnv.cend(); ++it) env.insert(it.key(), it.value());
-    return env;
-  }
-  TRun Tool(const QString& program, const QStringList& args) {
-    QProcess p;
-    p.setProcessEnvironment(Env());
-    p.start(program, args);
-    p.waitForFinished(120000);
-    return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1, QString::fromUtf8(p.readAllStandardOutput()),
-            QString::fromUtf8(p.readAllStandardError())};
-  }
-  TRun Korvex(const QStringList& args) { return Tool(QStringLiteral(KORVEX), args); }
-  QProcess* Start(const QStringList& args) {
-    auto* p = new QProcess;
-    Started << p;
-    p->setProcessEnvironment(Env());
-    p->setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    p->start(QStringLiteral(KORVEX), args);
-    return p;
-  }
-  // Its start-up is over once it answers.
-  bool WaitUntilAnswering() {
-    QElapsedTimer clock;
-    clock.start();
-    while (clock.elapsed() < 60000) {
-      if (Korvex({QStringLiteral("--countdown"), QStringLiteral("off")}).Code != 3) return true;
-      QThread::msleep(100);
-    }
-    return false;
-  }
+  void Settings(const QString& ini) { ASSERT_TRUE(Home.Settings(ini)); }
+  QString SettingsText() const { return Home.SettingsText(); }
+  TRun Tool(const QString& program, const QStringList& args) const { return Home.Tool(program, args); }
+  TRun Korvex(const QStringList& args) const { return Home.Korvex(args); }
+  QProcess* Start(const QStringList& args) { return Home.Start(args); }
+  bool WaitUntilAnswering() const { return Home.WaitUntilAnswering(true); }
 
-  std::unique_ptr<TXvfb> Xvfb;
-  TTestDir Dir;
+  TProgramHome Home;
+  const TProgramHome& Dir = Home;
+  QMap<QString, QString>& ExtraEnv = Home.ExtraEnv;
   QString Playlist;
-  QMap<QString, QString> ExtraEnv;
-  QList<QProcess*> Started;
 };
 // "[section]" "key=value" lines as one map, for comparing two settings files key by key.
 QMap<QString, QString> IniValues(const QString& text) {
