@@ -1308,6 +1308,7 @@ TInfoWindowHost TfrmKorvex::InformationHost() {
   host.SaveSettings = [this] { SaveSettingsNow(); };
   host.ResetAndQuit = [this] { QTimer::singleShot(0, this, &TfrmKorvex::EndSession); };
   host.FullLayout = [this] { return FUi->mnuGUIFull->isChecked(); };
+  host.ShowLog = [this] { FUi->actLog->trigger(); };
   host.Windows = [] { return QApplication::topLevelWidgets(); };
   host.GlobalHotKeys = [this] {
     const THotKeySet keys = FSettingsWnd->HotKeys();

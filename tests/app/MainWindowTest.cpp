@@ -2,6 +2,7 @@
 #include "app/TfrmIntro.h"
 #include "app/core/acMenus.h"
 #include "common/ccAppData.h"
+#include "common/ccLog.h"
 #include "common/ccMessages.h"
 #include "i18n/ui/TTranslator.h"
 #include "library/KxWallpaperListIO.h"
@@ -443,6 +444,39 @@ TEST(MainWindow, TheResourceHogAnswerOpensTheMemoryPageInTheFullLayout) {
     look.stop();
     EXPECT_EQ(page, full ? QStringLiteral("tabMemInfo") : QString()) << (full ? "full" : "simple");
   }
+}
+
+// "&System details" in the simplified layout opens the information window with its System page
+// hidden; its "Show keyboard conflicts" shows the log window with the report.
+TEST(MainWindow, TheInformationWindowKeepsTheLayoutsPagesAndShowsTheConflictsInTheLog) {
+  TStartedWindow w;
+  ASSERT_TRUE(w.Started);
+  w.Action("mnuGUISimple")->trigger();
+  auto* log = w.Find<QWidget>(QStringLiteral("frmLog"));
+  ASSERT_NE(log, nullptr);
+  log->hide();  // start-up may have opened it
+  bool seen = false, systemShown = true;
+  QString page;
+  QTimer look;
+  look.setInterval(20);
+  QObject::connect(&look, &QTimer::timeout, [&] {
+    QWidget* modal = QApplication::activeModalWidget();
+    auto* pages = modal ? modal->findChild<QTabWidget*>(QStringLiteral("pageInfo")) : nullptr;
+    if (!pages) return;
+    seen = true;
+    page = pages->currentWidget()->objectName();
+    systemShown = pages->isTabVisible(pages->indexOf(modal->findChild<QWidget*>(QStringLiteral("tabSysInfo"))));
+    modal->findChild<QPushButton*>(QStringLiteral("btnConflicts"))->click();
+    modal->close();
+  });
+  look.start();
+  w.Action("actSystem")->trigger();
+  look.stop();
+  ASSERT_TRUE(seen);
+  EXPECT_FALSE(systemShown);
+  EXPECT_NE(page, QStringLiteral("tabSysInfo"));
+  EXPECT_TRUE(log->isVisible());
+  EXPECT_TRUE(AppLog()->PlainText().contains(QStringLiteral("Form: frmKorvex")));
 }
 
 namespace {

@@ -1,7 +1,9 @@
 #include "common/ccAppData.h"
 #include "common/ccErrors.h"
 #include "common/ccIniFile.h"
+#include "common/ccLog.h"
 #include "common/ccMessages.h"
+#include "common/ui/TfrmLog.h"
 #include "info/ui/TfrmAboutKx.h"
 #include "support/TestSupport.h"
 
@@ -11,7 +13,9 @@
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QLabel>
+#include <QMenu>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QTabWidget>
 #include <gtest/gtest.h>
 
@@ -51,10 +55,20 @@ TEST(InfoWindow, PagesByNameAndTheSimpleLayoutHidesTheSystemPages) {
   EXPECT_FALSE(f.Visible(w, "tabSysInfo"));
   EXPECT_FALSE(f.Visible(w, "tabMemInfo"));
   EXPECT_TRUE(f.Visible(w, "tabAbout"));
-  w.ShowPage(QStringLiteral("TABMEMINFO"));  // any case; asked for, it shows
-  EXPECT_EQ(f.Current(w), QStringLiteral("tabMemInfo"));
-  EXPECT_TRUE(w.findChild<QLabel*>(QStringLiteral("lblTotalRam"))->text().startsWith(QStringLiteral("Physical mem (RAM): ")));
-  EXPECT_TRUE(w.findChild<QLabel*>(QStringLiteral("lblMemWaste"))->text().startsWith(QStringLiteral("Right now Korvex uses less than ")));
+  // Asked for, a page the layout hides stays hidden and is not the one shown.
+  for (const char* hidden : {"tabSysInfo", "TABMEMINFO"}) {
+    w.ShowPage(QString::fromLatin1(hidden));
+    EXPECT_FALSE(f.Visible(w, "tabSysInfo")) << hidden;
+    EXPECT_FALSE(f.Visible(w, "tabMemInfo")) << hidden;
+    EXPECT_EQ(f.Current(w), QStringLiteral("tabAbout")) << hidden;
+  }
+  EXPECT_TRUE(w.findChild<QPlainTextEdit*>(QStringLiteral("mmoReport"))->toPlainText().isEmpty());
+  f.Full = true;
+  TfrmAboutKx full(f.Host);
+  full.ShowPage(QStringLiteral("TABMEMINFO"));  // any case
+  EXPECT_EQ(f.Current(full), QStringLiteral("tabMemInfo"));
+  EXPECT_TRUE(full.findChild<QLabel*>(QStringLiteral("lblTotalRam"))->text().startsWith(QStringLiteral("Physical mem (RAM): ")));
+  EXPECT_TRUE(full.findChild<QLabel*>(QStringLiteral("lblMemWaste"))->text().startsWith(QStringLiteral("Right now Korvex uses less than ")));
   EXPECT_THROW(w.ShowPage(QStringLiteral("tabNowhere")), EKorvexError);
 }
 
@@ -139,4 +153,41 @@ TEST(InfoWindow, ShortcutsThatCannotWorkAreWarnedAbout) {
   ASSERT_EQ(warnings.size(), 2) << warnings.join(QLatin1Char('\n')).toStdString();
   EXPECT_TRUE(warnings[0].contains(QStringLiteral("actNext")) && warnings[0].contains(QStringLiteral("actNew")));
   EXPECT_TRUE(warnings[1].contains(QStringLiteral("actPanic")) && warnings[1].contains(QStringLiteral("global hot key")));
+}
+
+// "Show keyboard conflicts" opens the log and lists, beside the actions, the menu items of
+// their own that have a shortcut: named ones and those a menu made itself.
+TEST(InfoWindow, TheConflictReportShowsTheLogWithTheMenuItemsOfTheirOwn) {
+  TInfoFixture f;
+  TfrmLog logWindow;
+  f.Host.ShowLog = [&logWindow] { logWindow.show(); };
+  QWidget window;
+  window.setObjectName(QStringLiteral("frmPlaylist"));
+  auto* act = new QAction(&window);
+  act->setObjectName(QStringLiteral("actSave"));
+  act->setShortcut(QKeySequence(QStringLiteral("Ctrl+S")));
+  auto* named = new QAction(&window);
+  named->setObjectName(QStringLiteral("mnuCloseAll"));
+  named->setShortcut(QKeySequence(QStringLiteral("Ctrl+W")));
+  auto* quiet = new QAction(&window);
+  quiet->setObjectName(QStringLiteral("mnuQuiet"));  // no shortcut: not listed
+  QMenu menu(&window);
+  menu.addAction(QStringLiteral("Recent one"))->setShortcut(QKeySequence(QStringLiteral("Ctrl+1")));
+  menu.addAction(QStringLiteral("Recent two"));
+  f.Host.Windows = [&window] { return QList<QWidget*>{&window}; };
+  TfrmAboutKx w(f.Host);
+  AppLog()->Clear();
+  w.findChild<QPushButton*>(QStringLiteral("btnConflicts"))->click();
+  EXPECT_TRUE(logWindow.isVisible());
+  const QString tab = QStringLiteral("\t");
+  const QStringList lines = AppLog()->PlainText().split(QLatin1Char('\n'));
+  auto value = [](const char* key) { return QString::number(QKeySequence(QString::fromLatin1(key))[0].toCombined()); };
+  EXPECT_TRUE(lines.contains(QStringLiteral("Form: frmPlaylist"))) << lines.join('|').toStdString();
+  EXPECT_TRUE(lines.contains(QStringLiteral(" actSave") + tab + value("Ctrl+S") + tab + QKeySequence(QStringLiteral("Ctrl+S")).toString(QKeySequence::NativeText) +
+                             tab + QStringLiteral("frmPlaylist")))
+      << lines.join('|').toStdString();
+  EXPECT_TRUE(lines.contains(QStringLiteral(" mnuCloseAll") + tab + value("Ctrl+W"))) << lines.join('|').toStdString();
+  EXPECT_TRUE(lines.contains(QStringLiteral(" Recent one") + tab + value("Ctrl+1"))) << lines.join('|').toStdString();
+  EXPECT_FALSE(AppLog()->PlainText().contains(QStringLiteral("mnuQuiet")));
+  EXPECT_FALSE(AppLog()->PlainText().contains(QStringLiteral("Recent two")));
 }

@@ -53,10 +53,7 @@ TfrmAboutKx::TfrmAboutKx(TInfoWindowHost host, QWidget* parent)
   FUi->lblIniFile->setText(IniFilePath());
   QFile credits(SystemFolder() + QStringLiteral("Credits.txt"));
   if (credits.open(QIODevice::ReadOnly)) FUi->mmoCredits->setPlainText(QString::fromUtf8(credits.read(1 << 20)));
-  const bool full = !FHost.FullLayout || FHost.FullLayout();
-  FUi->pageInfo->setTabVisible(FUi->pageInfo->indexOf(FUi->tabSysInfo), full);
-  FUi->pageInfo->setTabVisible(FUi->pageInfo->indexOf(FUi->tabMemInfo), full);
-  FUi->pageInfo->setTabVisible(FUi->pageInfo->indexOf(FUi->tabBetaTester), IsBetaTester());
+  for (int i = 0; i < FUi->pageInfo->count(); ++i) FUi->pageInfo->setTabVisible(i, LayoutShows(FUi->pageInfo->widget(i)));
   connect(FUi->pageInfo, &QTabWidget::currentChanged, this, [this] {
     if (FUi->pageInfo->currentWidget() == FUi->tabAbout) ShowAboutPicture();
     if (FUi->pageInfo->currentWidget() == FUi->tabSysInfo) Refresh();
@@ -86,7 +83,8 @@ void TfrmAboutKx::ShowPage(const QString& pageName) {
   for (int i = 0; i < FUi->pageInfo->count(); ++i) {
     QWidget* page = FUi->pageInfo->widget(i);
     if (page->objectName().compare(pageName, Qt::CaseInsensitive) != 0) continue;
-    FUi->pageInfo->setTabVisible(i, true);
+    // A page the layout hides stays hidden, also when a command asks for it.
+    if (!LayoutShows(page)) return;
     FUi->pageInfo->setCurrentIndex(i);
     if (page == FUi->tabAbout) ShowAboutPicture();
     if (page == FUi->tabSysInfo) Refresh();
@@ -94,6 +92,12 @@ void TfrmAboutKx::ShowPage(const QString& pageName) {
     return;
   }
   KX_INTERNAL_ERROR(QStringLiteral("Tab not found!"));
+}
+
+bool TfrmAboutKx::LayoutShows(const QWidget* page) const {
+  if (page == FUi->tabSysInfo || page == FUi->tabMemInfo) return !FHost.FullLayout || FHost.FullLayout();
+  if (page == FUi->tabBetaTester) return IsBetaTester();
+  return true;
 }
 
 bool AboutPictureWanted(const QString& file, qint64 expectedBytes) {
@@ -152,6 +156,7 @@ void TfrmAboutKx::ResetSettings() {
 }
 
 void TfrmAboutKx::ShowKeyboardConflicts() {
+  if (FHost.ShowLog) FHost.ShowLog();
   TRichLog* log = AppLog();
   if (!log) return;
   const QList<TConflictLine> lines =
@@ -170,19 +175,27 @@ QList<TConflictLine> ShortcutConflicts(const QList<QWidget*>& windows, const QLi
     out.append({TConflictLine::clForm, QStringLiteral("Form: ") + window->objectName()});
     QHash<QKeySequence, QString> seen;
     for (QAction* action : window->findChildren<QAction*>()) {
-      if (action->objectName().isEmpty() || qobject_cast<QMenu*>(action->parent())) continue;
       const QKeySequence key = action->shortcut();
-      out.append({TConflictLine::clInfo, QStringLiteral(" ") + action->objectName() + tab + QString::number(key[0].toCombined()) + tab +
-                                             key.toString(QKeySequence::NativeText) + tab + window->objectName()});
-      if (key.isEmpty()) continue;
+      // A menu's own item: named "mnu…", or made by its menu (often without a name).
+      const bool menuItem = action->objectName().startsWith(QLatin1String("mnu")) || qobject_cast<QMenu*>(action->parent());
+      const QString name = action->objectName().isEmpty() && menuItem ? action->text() : action->objectName();
+      if (menuItem) {
+        if (key.isEmpty() || action->menu()) continue;
+        out.append({TConflictLine::clInfo, QStringLiteral(" ") + name + tab + QString::number(key[0].toCombined())});
+      } else {
+        if (name.isEmpty()) continue;
+        out.append({TConflictLine::clInfo, QStringLiteral(" ") + name + tab + QString::number(key[0].toCombined()) + tab +
+                                               key.toString(QKeySequence::NativeText) + tab + window->objectName()});
+        if (key.isEmpty()) continue;
+      }
       if (seen.contains(key))
         out.append({TConflictLine::clWarning, QStringLiteral(" Shortcut ") + key.toString(QKeySequence::NativeText) + QStringLiteral(" of ") +
-                                                  action->objectName() + QStringLiteral(" is also the shortcut of ") + seen.value(key) +
+                                                  name + QStringLiteral(" is also the shortcut of ") + seen.value(key) +
                                                   QStringLiteral(": neither fires!")});
-      else seen.insert(key, action->objectName());
+      else seen.insert(key, name);
       if (globalHotKeys.contains(key))
         out.append({TConflictLine::clWarning, QStringLiteral(" Shortcut ") + key.toString(QKeySequence::NativeText) + QStringLiteral(" of ") +
-                                                  action->objectName() + QStringLiteral(" is also a global hot key!")});
+                                                  name + QStringLiteral(" is also a global hot key!")});
     }
     out.append({TConflictLine::clInfo, QString()});
     out.append({TConflictLine::clInfo, QString()});

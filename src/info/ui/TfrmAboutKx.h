@@ -21,6 +21,7 @@ struct TInfoWindowHost {
   std::function<bool()> FullLayout;     // the System and Mem info pages only in the full layout
   std::function<QList<QWidget*>()> Windows;            // for the conflict report
   std::function<QList<QKeySequence>()> GlobalHotKeys;  // ditto
+  std::function<void()> ShowLog;                        // the conflict report is read there
 };
 
 // The system folder's about picture is shown only when its size is the one the build knows.
@@ -47,12 +48,14 @@ public:
   void ShowKeyboardConflicts();
 
 private:
+  bool LayoutShows(const QWidget* page) const;
+
   std::unique_ptr<Ui::frmAboutKx> FUi;
   TInfoWindowHost FHost;
 };
 
-// The conflict report's lines for some windows: every action with its shortcut, the menu
-// items whose shortcut differs from their action's, and the warnings this program adds: two
+// The conflict report's lines for some windows: every action with its shortcut, every menu
+// item of its own (no action behind it) that has a shortcut, and the warnings this program adds: two
 // actions of one window with the same shortcut (neither would fire) and an action whose
 // shortcut is also a global hot key.
 struct TConflictLine {
