@@ -203,7 +203,8 @@ TLinkMark CheckLinkLine(const QString& line, const std::function<bool(const QStr
     *marked = line;
     return lmSkipped;
   }
-  if (!IsWebAddress(address) || HasInvalidUrlChar(address)) {
+  // The client sends a blank as "%20": an address with one is real, not invalid.
+  if (!IsWebAddress(address) || HasInvalidUrlChar(QString(address).replace(QLatin1Char(' '), QStringLiteral("%20")))) {
     *marked = QStringLiteral("[Invalid_URL] ") + line;
     return lmInvalid;
   }

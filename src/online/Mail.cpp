@@ -11,14 +11,34 @@
 namespace {
 struct TSmtpTrace {
   std::function<void(int, const QString&)> Progress;
+  std::function<void(const QString&)> Status;
   QString CurrentRcpt;
   QStringList Refused;
   bool SawStartTls = false;
   bool StartTlsRefused = false;
+  bool Connected = false;
+  bool DataAsked = false;  // DATA went out, the server's go-ahead is awaited
+  bool SendingData = false;
+  curl_off_t Sent = -1;
 };
 
 void Report(TSmtpTrace& t, int level, const QString& text) {
   if (t.Progress) t.Progress(level, text);
+}
+
+void Tell(TSmtpTrace& t, const QString& text) {
+  if (t.Status && !text.isEmpty()) t.Status(text);
+}
+
+int OnTransfer(void* user, curl_off_t, curl_off_t, curl_off_t ultotal, curl_off_t ulnow) {
+  auto& t = *static_cast<TSmtpTrace*>(user);
+  // A step per 32 KiB (and the last), as a socket write would report it: not one per packet.
+  const bool step = t.Sent < 0 || ulnow - t.Sent >= 32768 || (ulnow == ultotal && ulnow != t.Sent);
+  if (t.SendingData && step) {
+    t.Sent = ulnow;
+    Tell(t, QStringLiteral("Progress: ") + QString::number(ulnow) + QStringLiteral("byte"));
+  }
+  return 0;
 }
 
 // The conversation, line by line. Only the envelope is looked at: AUTH lines and the server's
@@ -27,7 +47,11 @@ int OnDebug(CURL*, curl_infotype type, char* data, size_t size, void* user) {
   auto& t = *static_cast<TSmtpTrace*>(user);
   const QString text = QString::fromUtf8(data, qsizetype(size)).trimmed();
   if (type == CURLINFO_TEXT) {
-    if (text.startsWith(QLatin1String("Connected to"))) Report(t, 0, QStringLiteral("Connected to SMTP server..."));
+    if (text.startsWith(QLatin1String("Connected to"))) {
+      t.Connected = true;
+      Report(t, 0, QStringLiteral("Connected to SMTP server..."));
+    }
+    Tell(t, text);
     return 0;
   }
   if (type == CURLINFO_HEADER_OUT) {
@@ -38,12 +62,21 @@ int OnDebug(CURL*, curl_infotype type, char* data, size_t size, void* user) {
     } else {
       t.CurrentRcpt.clear();
       if (text.startsWith(QLatin1String("STARTTLS"), Qt::CaseInsensitive)) t.SawStartTls = true;
+      if (text.compare(QLatin1String("DATA"), Qt::CaseInsensitive) == 0) t.DataAsked = true;
     }
     return 0;
   }
   if (type == CURLINFO_HEADER_IN) {
     const QString code = text.left(3);
     const QString reply = text.mid(4).trimmed();
+    if (t.SendingData) {  // the answer to the message itself
+      t.SendingData = false;
+      Tell(t, QStringLiteral("Data sent..."));
+    } else if (t.DataAsked) {
+      t.DataAsked = false;
+      t.SendingData = code == QLatin1String("354");
+      if (t.SendingData) Tell(t, QStringLiteral("Sending data..."));
+    }
     if (!t.CurrentRcpt.isEmpty() && (code.startsWith(QLatin1Char('4')) || code.startsWith(QLatin1Char('5')))) {
       t.Refused << t.CurrentRcpt + QStringLiteral("   ") + code + QStringLiteral("   ") + reply;
       Report(t, 5, t.Refused.last());
@@ -103,7 +136,8 @@ QString MailServerUrl(const RMailServer& server) {
 }
 
 TMailResult SendMail(const RMailServer& server, const RMailMessage& message,
-                     const std::function<void(int, const QString&)>& progress) {
+                     const std::function<void(int, const QString&)>& progress,
+                     const std::function<void(const QString&)>& status) {
   TMailResult result;
   QString bad;
   const QStringList recipients = MailRecipients(message.To, &bad);
@@ -129,6 +163,7 @@ TMailResult SendMail(const RMailServer& server, const RMailMessage& message,
   }
   TSmtpTrace trace;
   trace.Progress = progress;
+  trace.Status = status;
 
   const QByteArray url = MailServerUrl(server).toUtf8();
   const QByteArray from = message.From.trimmed().toUtf8();
@@ -189,8 +224,13 @@ TMailResult SendMail(const RMailServer& server, const RMailMessage& message,
   api->easy_setopt(curl, CURLOPT_VERBOSE, 1L);
   api->easy_setopt(curl, CURLOPT_DEBUGFUNCTION, OnDebug);
   api->easy_setopt(curl, CURLOPT_DEBUGDATA, &trace);
+  api->easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, OnTransfer);
+  api->easy_setopt(curl, CURLOPT_XFERINFODATA, &trace);
+  api->easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
 
+  result.Attempted = true;
   const CURLcode rc = api->easy_perform(curl);
+  result.Connected = trace.Connected;
   result.Refused = trace.Refused;
   result.Ok = rc == CURLE_OK;
   if (!result.Ok) {

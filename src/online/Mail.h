@@ -28,6 +28,8 @@ struct RMailMessage {
 
 struct TMailResult {
   bool Ok = false;
+  bool Attempted = false;  // a server was asked (the message and settings were fine)
+  bool Connected = false;  // and it took the connection
   QString Error;
   QStringList Refused;  // "address   code   text", one per refused recipient
 };
@@ -43,5 +45,8 @@ QString HeaderSafe(const QString& text);
 QString MailServerUrl(const RMailServer& server);
 
 // progress: lines for the log, with their level (0 verbose, 4 warning, 5 error).
+// status: what the transfer is doing, for a caption: the client's own status texts,
+// "Sending data...", "Progress: " + bytes + "byte", "Data sent...".
 TMailResult SendMail(const RMailServer& server, const RMailMessage& message,
-                     const std::function<void(int level, const QString& text)>& progress = {});
+                     const std::function<void(int level, const QString& text)>& progress = {},
+                     const std::function<void(const QString& text)>& status = {});

@@ -71,6 +71,7 @@ TEST(Links, ShippedListsHaveADescriptionAndAddresses) {
 TEST(Links, TheCheckerMarksEachLine) {
   TTestDir site, out;
   site.Write(QStringLiteral("ok.jpg"), QByteArray(2000, 'x'));
+  site.Write(QStringLiteral("with blank.jpg"), QByteArray(2000, 'b'));
   THttpTestServer server(site.Path());
   int n = 0;
   auto download = [&](const QString& url) {
@@ -82,7 +83,9 @@ TEST(Links, TheCheckerMarksEachLine) {
     const char* Prefix;
   } cases[] = {
       {server.Url(QStringLiteral("/ok.jpg")), lmOk, "[OK] "},
+      {server.Url(QStringLiteral("/with blank.jpg")), lmOk, "[OK] "},  // sent as %20, as any download
       {server.Url(QStringLiteral("/missing.jpg")), lmBroken, "[Broken] "},
+      {server.Url(QStringLiteral("/a\"quote.jpg")), lmInvalid, "[Invalid_URL] "},
       {server.Url(QStringLiteral("/redirect")), lmBroken, "[Broken] "},  // to /good.jpg, which is not there
       {QStringLiteral("not an address"), lmInvalid, "[Invalid_URL] "},
       {QStringLiteral("#*# a comment"), lmSkipped, ""},

@@ -2,8 +2,12 @@
 // shipped lists, the news window and the composer against a real SMTP server.
 #include "common/ccAppData.h"
 #include "common/ccIniFile.h"
+#include "common/ccLog.h"
+#include "common/ccMessages.h"
+#include "common/ccText.h"
 #include "online/CurlLibrary.h"
 #include "online/HttpClient.h"
+#include "online/Links.h"
 #include "online/News.h"
 #include "online/ui/TFrmUpdater.h"
 #include "online/ui/TfrmAddUrls.h"
@@ -16,11 +20,14 @@
 #include "support/SmtpServer.h"
 #include "support/TestSupport.h"
 
+#include <QApplication>
 #include <QCheckBox>
+#include <QDir>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QRadioButton>
 #include <QSignalSpy>
 #include <QSpinBox>
@@ -161,6 +168,53 @@ TEST_F(OnlineWindows, AShippedListIsDescribedAndAppended) {
   EXPECT_FALSE(lists.ImportList(Dir.Path(QStringLiteral("lists/Missing.txt"))));
 }
 
+// A list folder that is not there is an error, as every missing folder is.
+TEST_F(OnlineWindows, AMissingListFolderIsAnError) {
+  TScopedRecordingBoxes boxes;
+  const QString folder = Dir.Path(QStringLiteral("no lists/"));
+  TfrmWallpaperList lists(folder, {});
+  ASSERT_EQ(boxes->Shown().size(), 1);
+  EXPECT_EQ(boxes->Shown()[0].Kind, TMsgKind::mkError);
+  EXPECT_EQ(boxes->Shown()[0].Text, QStringLiteral("Folder does not exist:") + sLineBreak + folder);
+}
+
+// The lists that come with the program: the default one and some more, each described, each
+// naming the licence of its pictures, every line a picture's web address.
+TEST_F(OnlineWindows, TheShippedListsAreThereAndFreelyLicensed) {
+  const QString folder = SystemFolder() + QStringLiteral("Online images/");
+  ASSERT_TRUE(QFileInfo(folder + QStringLiteral("Default online images.txt")).isFile()) << folder.toStdString();
+  TScopedRecordingBoxes boxes;
+  QStringList appended;
+  TfrmWallpaperList lists(folder, [&](const QStringList& a) { appended << a; });
+  EXPECT_TRUE(boxes->Shown().isEmpty());
+  auto* files = Child<TZenloFileList>(&lists, "FileList");
+  ASSERT_GE(files->count(), 3);
+  const QStringList names = QDir(folder).entryList({QStringLiteral("*.txt")}, QDir::Files);
+  ASSERT_EQ(names.size(), files->count());
+  for (const QString& name : names) {
+    SCOPED_TRACE(name.toStdString());
+    const QString text = QString::fromUtf8(ReadWholeFile(folder + name));
+    const TOnlineList list = ReadOnlineList(folder + name);
+    EXPECT_FALSE(list.Description.isEmpty());
+    EXPECT_GE(list.Addresses.size(), 3);
+    bool licence = false;
+    for (const QString& line : text.split(QLatin1Char('\n')))
+      licence = licence || (line.contains(QLatin1String("#*#")) && line.contains(QLatin1String("Licence:")) &&
+                            (line.contains(QLatin1String("public domain"), Qt::CaseInsensitive) || line.contains(QLatin1String("CC0"))));
+    EXPECT_TRUE(licence) << "a comment line names the licence";
+    for (const QString& a : list.Addresses) {
+      const QUrl url(a, QUrl::StrictMode);
+      EXPECT_TRUE(url.isValid() && url.scheme() == QLatin1String("https") && !url.host().isEmpty()) << a.toStdString();
+      EXPECT_TRUE(a.endsWith(QLatin1String(".jpg"), Qt::CaseInsensitive) || a.endsWith(QLatin1String(".png"), Qt::CaseInsensitive) ||
+                  a.endsWith(QLatin1String(".jpeg"), Qt::CaseInsensitive)) << a.toStdString();
+      EXPECT_FALSE(HasInvalidUrlChar(a)) << a.toStdString();
+    }
+  }
+  files->SetFileName(folder + QStringLiteral("Default online images.txt"));
+  EXPECT_TRUE(lists.ImportList(folder + QStringLiteral("Default online images.txt")));
+  EXPECT_FALSE(appended.isEmpty());
+}
+
 TEST_F(OnlineWindows, NewsShowsTheWindowAndANewerVersionIsMarked) {
   TTestDir site;
   site.Write(QStringLiteral("news.txt"), "!TAnnouncer\nc\n999.0.0.0\n3\nA new picture pack");
@@ -183,6 +237,36 @@ TEST_F(OnlineWindows, NewsShowsTheWindowAndANewerVersionIsMarked) {
   TFrmUpdater none(&settings, Dir.Path(QStringLiteral("OnlineNews")));
   EXPECT_EQ(Child<QLabel>(&none, "lblStatus")->text(), QStringLiteral("This build names no address for news."));
   EXPECT_FALSE(Child<QPushButton>(&none, "btnCheck")->isEnabled());
+}
+
+// News that arrives while the window is hidden waits for the user: the window comes modal.
+// When it is open already it is only brought to the front, and a closed window opens as usual.
+TEST_F(OnlineWindows, NewsArrivingWhileHiddenIsShownModally) {
+  TTestDir site;
+  site.Write(QStringLiteral("news.txt"), "!TAnnouncer\nc\n1.0.0.0\n3\nFirst");
+  THttpTestServer server(site.Path(), certificates);
+  TIniFile settings(IniFilePath());
+  SetNewsUrlForThisRun(server.Url(QStringLiteral("/news.txt")));
+  TFrmUpdater updater(&settings, Dir.Path(QStringLiteral("OnlineNews")));
+  SetNewsUrlForThisRun(QString());
+  QSignalSpy found(&updater.Announcer(), &TAnnouncer::NewsFound);
+  ASSERT_FALSE(updater.isVisible());
+  updater.Announcer().CheckForNewsNow();
+  ASSERT_TRUE(found.wait(20000) || found.size() == 1);
+  EXPECT_TRUE(updater.isVisible());
+  EXPECT_EQ(updater.windowModality(), Qt::ApplicationModal);
+  EXPECT_EQ(QApplication::activeModalWidget(), &updater);
+
+  updater.close();  // closing only hides it, and it is an ordinary window again
+  EXPECT_FALSE(updater.isVisible());
+  EXPECT_EQ(updater.windowModality(), Qt::NonModal);
+
+  updater.ShowNews();
+  site.Write(QStringLiteral("news.txt"), "!TAnnouncer\nc\n1.0.0.0\n4\nSecond");
+  updater.Announcer().CheckForNewsNow();
+  ASSERT_TRUE(found.size() == 2 || found.wait(20000));
+  EXPECT_TRUE(updater.isVisible());
+  EXPECT_EQ(updater.windowModality(), Qt::NonModal) << "open already: brought to the front only";
 }
 
 TEST_F(OnlineWindows, TheComposerSendsOrSaysWhyNot) {
@@ -223,5 +307,73 @@ TEST_F(OnlineWindows, TheComposerSendsOrSaysWhyNot) {
             QStringLiteral("Failed to send email! Please see the log. Make sure this app is not blocked by your firewall."));
   EXPECT_TRUE(Child<QLabel>(&composer, "lblWarn")->isVisibleTo(&composer));
   EXPECT_EQ(smtp.Messages().size(), 1);
+}
+
+// The composer's log tells a server that cannot be reached from one that took the connection
+// and refused the mail; its caption follows the transfer, "Sending data..." only once connected.
+TEST_F(OnlineWindows, TheComposerTellsConnectingFromSendingAndShowsTheTransfer) {
+  TRichLog log;
+  log.Verbosity = lvVerbose;
+  TSmtpServer smtp(*certificates, QStringLiteral("starttls"));
+  TfrmComposer composer(Dir.Path(QStringLiteral("Email body.txt")));
+  TfrmSmtpSettings* server = composer.ServerSettings();
+  Child<QLineEdit>(server, "ledHost")->setText(QStringLiteral("127.0.0.1"));
+  Child<QLineEdit>(server, "edtUserName")->setText(QStringLiteral("bob"));
+  Child<QRadioButton>(server, "radTslExpl")->setChecked(true);
+  composer.PrepareForWallpaper(Dir.Write(QStringLiteral("wall.jpg"), QByteArray(90000, 'p')));
+  Child<QLineEdit>(&composer, "ledFrom")->setText(QStringLiteral("me@example.com"));
+  Child<QLineEdit>(&composer, "edtTo")->setText(QStringLiteral("friend@example.org"));
+  QSignalSpy done(&composer, &TfrmComposer::SendingFinished);
+  QStringList titles;
+  QObject::connect(&composer, &QWidget::windowTitleChanged, &composer, [&](const QString& t) { titles << t; });
+  auto errors = [&log] {
+    QStringList out;
+    for (const TLogLine& line : log.Lines())
+      if (line.Color == VerbosityColor(lvErrors)) out << line.Text;
+    return out;
+  };
+  const struct {
+    const char* Name;
+    int Port;
+    const char* Password;
+    bool Ok;
+    const char* FirstError;
+  } cases[] = {
+      {"nobody listens", 1, "s3cret", false, "Cannot connect to the email server."},
+      {"wrong password", smtp.Port, "wrong", false, "Connected to server but could not send email!"},
+      {"sent", smtp.Port, "s3cret", true, nullptr},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    log.Clear();
+    titles.clear();
+    Child<QSpinBox>(server, "spnPort")->setValue(c.Port);
+    Child<QLineEdit>(server, "edtPsw")->setText(QString::fromLatin1(c.Password));
+    ASSERT_TRUE(composer.SendEmail());
+    ASSERT_TRUE(done.wait(30000));
+    QCoreApplication::processEvents();  // the log lines queued by the transfer
+    EXPECT_EQ(done.last().at(0).toBool(), c.Ok);
+    const QStringList e = errors();
+    if (c.FirstError) {
+      ASSERT_GE(e.size(), 2) << log.PlainText().toStdString();
+      EXPECT_EQ(e[0], QString::fromLatin1(c.FirstError));
+      EXPECT_FALSE(e[1].isEmpty()) << "the reason follows";
+    } else {
+      EXPECT_TRUE(e.isEmpty()) << log.PlainText().toStdString();
+    }
+    EXPECT_FALSE(log.PlainText().contains(QLatin1String("Cannot send the email.")));
+    const qsizetype sending = titles.indexOf(QStringLiteral("Sending data..."));
+    if (c.Port == 1) {
+      EXPECT_EQ(sending, -1) << titles.join(QLatin1String(" | ")).toStdString();
+      continue;
+    }
+    EXPECT_GT(titles.indexOf(QRegularExpression(QStringLiteral("Connected.*"))), 0) << titles.join(QLatin1String(" | ")).toStdString();
+    if (!c.Ok) continue;
+    ASSERT_GT(sending, titles.indexOf(QRegularExpression(QStringLiteral("Connected.*")))) << titles.join(QLatin1String(" | ")).toStdString();
+    const qsizetype progress = titles.indexOf(QRegularExpression(QStringLiteral("^Progress: [0-9]+byte$")));
+    EXPECT_GT(progress, sending) << titles.join(QLatin1String(" | ")).toStdString();
+    EXPECT_GT(titles.indexOf(QStringLiteral("Data sent...")), progress) << titles.join(QLatin1String(" | ")).toStdString();
+    EXPECT_EQ(titles.last(), QStringLiteral("Email sent"));
+  }
 }
 }  // namespace

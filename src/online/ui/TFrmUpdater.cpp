@@ -65,6 +65,7 @@ TFrmUpdater::~TFrmUpdater() { SaveFormState(this); }
 void TFrmUpdater::closeEvent(QCloseEvent* event) {
   event->ignore();
   hide();
+  setWindowModality(Qt::NonModal);
 }
 
 void TFrmUpdater::SettingsChanged() {
@@ -124,6 +125,8 @@ void TFrmUpdater::NewsArrived() {
             TColorToQColor(0x0000CF00), TColorToQColor(0x003F0000));
   ShowVersionLine();
   FUi->pgControl->setCurrentWidget(FUi->tabNews);
+  // News that comes while nobody looks waits for the user.
+  if (!isVisible()) setWindowModality(Qt::ApplicationModal);
   ShowNews();
 }
 

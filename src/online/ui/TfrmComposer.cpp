@@ -11,6 +11,7 @@
 
 #include <QCloseEvent>
 #include <QFile>
+#include <QPointer>
 #include <QThread>
 
 namespace {
@@ -91,21 +92,28 @@ bool TfrmComposer::SendEmail() {
   FSending = true;
   FUi->btnSend->setEnabled(false);
   setCursor(Qt::WaitCursor);
-  setWindowTitle(QStringLiteral("Sending data..."));
   auto result = std::make_shared<TMailResult>();
-  QThread* worker = QThread::create([result, server, m] {
-    *result = SendMail(server, m, [](int level, const QString& text) {
-      // Lines of the log go to the UI thread; the window may be gone by then.
-      QMetaObject::invokeMethod(qApp, [level, text] { LogIfReady(TLogVerb(level), text); }, Qt::QueuedConnection);
-    });
+  QPointer<TfrmComposer> self(this);
+  QThread* worker = QThread::create([result, server, m, self] {
+    // Log lines and captions go to the UI thread; the window may be gone by then.
+    *result = SendMail(
+        server, m,
+        [](int level, const QString& text) {
+          QMetaObject::invokeMethod(qApp, [level, text] { LogIfReady(TLogVerb(level), text); }, Qt::QueuedConnection);
+        },
+        [self](const QString& text) {
+          QMetaObject::invokeMethod(qApp, [self, text] {
+            if (self && self->FSending) self->setWindowTitle(text);
+          }, Qt::QueuedConnection);
+        });
   });
-  connect(worker, &QThread::finished, this, [this, result] { Finished(result->Ok, result->Error); });
+  connect(worker, &QThread::finished, this, [this, result] { Finished(result->Ok, result->Error, result->Attempted, result->Connected); });
   connect(worker, &QThread::finished, worker, &QObject::deleteLater);
   worker->start();
   return true;
 }
 
-void TfrmComposer::Finished(bool ok, const QString& error) {
+void TfrmComposer::Finished(bool ok, const QString& error, bool attempted, bool connected) {
   const bool wasSending = FSending;
   FSending = false;
   FUi->btnSend->setEnabled(true);
@@ -114,7 +122,9 @@ void TfrmComposer::Finished(bool ok, const QString& error) {
     setWindowTitle(QStringLiteral("Email sent"));
   } else {
     if (wasSending) {
-      LogIfReady(lvErrors, QStringLiteral("Cannot send the email."));
+      LogIfReady(lvErrors, !attempted  ? QStringLiteral("Cannot send the email.")
+                           : connected ? QStringLiteral("Connected to server but could not send email!")
+                                       : QStringLiteral("Cannot connect to the email server."));
       if (!error.isEmpty()) LogIfReady(lvErrors, error);
     }
     FUi->lblWarn->show();

@@ -32,7 +32,8 @@ protected:
   void closeEvent(QCloseEvent* event) override;
 
 private:
-  void Finished(bool ok, const QString& error);
+  // attempted: a server was asked; connected: it took the connection.
+  void Finished(bool ok, const QString& error, bool attempted = false, bool connected = false);
 
   std::unique_ptr<Ui::frmComposer> FUi;
   TfrmSmtpSettings* FSettings;

@@ -1,5 +1,6 @@
 #include "online/ui/TfrmWallpaperList.h"
 
+#include "common/ccFolders.h"
 #include "common/ccMessages.h"
 #include "online/Links.h"
 #include "settings/ui/ZenloIniFileEx.h"
@@ -11,7 +12,7 @@ TfrmWallpaperList::TfrmWallpaperList(const QString& folder, std::function<void(c
     : QWidget(parent, Qt::Window), FUi(std::make_unique<Ui::frmWallpaperList>()), FAppend(std::move(append)) {
   FUi->setupUi(this);
   FUi->FileList->SetMask(QStringLiteral("*.txt"));
-  if (!QFileInfo(folder).isDir()) ShowWarningBox(QStringLiteral("Folder does not exist:\r\n") + folder);
+  DirectoryExistMsg(folder);  // a missing list folder is told, the window still opens
   FUi->FileList->SetDirectory(folder);
   connect(FUi->FileList, &QListWidget::currentRowChanged, this, &TfrmWallpaperList::ShowDescription);
   connect(FUi->FileList, &QListWidget::itemDoubleClicked, this, [this] {
