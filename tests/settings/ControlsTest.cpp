@@ -82,6 +82,7 @@ TEST(ZenloSpinEditD, PullsBackIntoRangeAfterTheDelayOnce) {
   QTest::keyClicks(&spin, QStringLiteral("5"));
   EXPECT_EQ(spin.text(), QStringLiteral("5"));
   EXPECT_EQ(spin.value(), 2);
+  EXPECT_EQ(BaseOf(&spin), QColor(Qt::red));
   EXPECT_EQ(immediate.count(), 0);  // outside the range: not a value yet
   EXPECT_EQ(delayed.count(), 0);
   QTest::qWait(600);
@@ -89,6 +90,7 @@ TEST(ZenloSpinEditD, PullsBackIntoRangeAfterTheDelayOnce) {
   EXPECT_TRUE(delayed.wait(2000));
   EXPECT_EQ(spin.value(), 3);
   EXPECT_EQ(spin.text(), QStringLiteral("3"));
+  EXPECT_NE(BaseOf(&spin), QColor(Qt::red));
   QTest::qWait(1500);
   ASSERT_EQ(delayed.count(), 1);
   EXPECT_EQ(delayed[0][0].toInt(), 3);

@@ -5,8 +5,8 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLineEdit>
-#include <QSignalBlocker>
 #include <QLocale>
+#include <QSignalBlocker>
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <climits>
@@ -22,16 +22,18 @@ void Colour(QWidget* w, bool valid) {
 }  // namespace
 
 TZenloSpinBase::TZenloSpinBase(QWidget* parent) : QSpinBox(parent) {
-  connect(lineEdit(), &QLineEdit::textChanged, this, [this] { Colour(this, InRange()); });
-  connect(this, &QSpinBox::valueChanged, this, [this] { Colour(this, InRange()); });
+  connect(lineEdit(), &QLineEdit::textChanged, this, &TZenloSpinBase::ShowRange);
+  connect(this, &QSpinBox::valueChanged, this, &TZenloSpinBase::ShowRange);
 }
 
 bool TZenloSpinBase::event(QEvent* event) {
   // The spin box puts its value back into the box quietly (leaving it, Enter, the arrows).
   const bool done = QSpinBox::event(event);
-  Colour(this, InRange());
+  ShowRange();
   return done;
 }
+
+void TZenloSpinBase::ShowRange() { Colour(this, InRange()); }
 
 bool TZenloSpinBase::TypedNumber(int& v) const {
   bool ok = false;
@@ -78,9 +80,11 @@ TZenloSpinEditD::TZenloSpinEditD(QWidget* parent) : TZenloSpinBase(parent) {
   QSpinBox::setRange(INT_MIN, INT_MAX);  // no limits until the form sets them
   FTimer.setSingleShot(true);
   connect(&FTimer, &QTimer::timeout, this, &TZenloSpinEditD::TimerFired);
-  connect(lineEdit(), &QLineEdit::textChanged, this, [this] {
+  auto restart = [this] {
     if (FDelay > 0) FTimer.start(FDelay);
-  });
+  };
+  connect(lineEdit(), &QLineEdit::textChanged, this, restart);  // typed, in the range or not
+  connect(this, &QSpinBox::valueChanged, this, restart);         // set by the program
   connect(this, &QSpinBox::valueChanged, this, &TZenloSpinEditD::Change);
 }
 
@@ -90,7 +94,7 @@ void TZenloSpinEditD::TimerFired() {
   if (!InRange() && TypedNumber(typed)) {
     const QSignalBlocker block(this);  // pulling the value back is not a new edit
     setValue(qBound(minimum(), typed, maximum()));
-    FTimer.stop();
+    ShowRange();
   }
   Q_EMIT OnChanged(value());
 }

@@ -26,6 +26,7 @@ public:
 protected:
   bool event(QEvent* event) override;
   void showEvent(QShowEvent* event) override;
+  void ShowRange();  // red outside the range, the window colour inside
   // The typed number, when the text is one.
   bool TypedNumber(int& v) const;
 };
