@@ -39,6 +39,7 @@
 #include "platform/DesktopNotification.h"
 #include "platform/DesktopShell.h"
 #include "platform/DesktopWallpaper.h"
+#include "platform/FileManager.h"
 #include "platform/HotKeys.h"
 #include "platform/InstanceChannel.h"
 #include "platform/Shortcuts.h"
@@ -118,8 +119,6 @@ TfrmKorvex::TfrmKorvex(TInstanceServer* server, const QString& startFile, QWidge
   FUi->btnPrevious->setDefaultAction(FUi->actPrevWallp);
   FUi->btnApplyCur->setDefaultAction(FUi->actApplyCurWal);
   FUi->btnPanic->setDefaultAction(FUi->actPanic);
-  FUi->btnMinimizeAll->setDefaultAction(FUi->actMinimizeAll);
-  FUi->btnMonitorsSettings->setDefaultAction(FUi->actMonitSettings);
   auto* modes = new QActionGroup(this);
   for (QAction* a : {FUi->actSlideShow, FUi->actDayNight, FUi->actTimedWall, FUi->actPhotoPile, FUi->actClockOnD,
                      FUi->actMatrixAnim}) {
@@ -279,6 +278,11 @@ void TfrmKorvex::CreateWindows(const std::function<void()>& splash) {
   FPlaylistWnd->Menus().first()->addSeparator();
   FPlaylistWnd->Menus().first()->addAction(FUi->mnuExitKorvex);
   connect(FPlaylistWnd, &TfrmPlaylist::PlaylistChanged, &FMenusDue, qOverload<>(&QTimer::start));
+  // The preview shows the grid's cursor (a change shows its own pick right after).
+  connect(FPlaylistWnd, &TfrmPlaylist::PlaylistChanged, this, [this] {
+    PWallpaper current = FPlaylist.List.IsEmpty() ? nullptr : FPlaylist.Playlist.CurrentWallpaper();
+    if (!StartupInProgress() && current != FUi->imgPreview->Wallpaper) ShowPreview(current);
+  });
   connect(FPlaylistWnd, &TfrmPlaylist::StatusText, this, [this](const QString& t) { statusBar()->showMessage(t); });
   connect(FPlaylistWnd, &TfrmPlaylist::NoticeText, this, &TfrmKorvex::ShowNotice);
   connect(FPlaylistWnd, &TfrmPlaylist::CaptionSuffix, this, &TfrmKorvex::SetCaption);
@@ -453,6 +457,13 @@ void TfrmKorvex::StartupSequence() {
           [this] { FPlaylistWnd->ApplyGridSettings(FSettingsPlst->GridSettings()); });
   FPlaylistWnd->SetCategories(FSettingsWnd->Categories());
   connect(FSettingsWnd, &TfrmSettings::CategoriesChanged, FPlaylistWnd, &TfrmPlaylist::SetCategories);
+  // One change from a locked folder would always show its first picture.
+  connect(FSettingsWnd, &TfrmSettings::ChangeOnceChosen, this, [this] {
+    if (FUi->actLockOnFolder->isChecked()) FPlaylistWnd->ShuffleAction()->setChecked(true);
+  });
+  connect(FSettingsWnd, &TfrmSettings::PanicImageRequested, this, [this] {
+    if (QString why; !ShowInFileManager(FPanel.PanicFile(), &why)) ShowWarningBox(why);
+  });
   FUi->mnuWallpaper->insertMenu(FUi->mnuApplyToMonitor->menuAction(), FPlaylistWnd->CategoriesMenu());
   FPlaylistWnd->ApplyGridSettings(FSettingsPlst->GridSettings());
   FTray->UseAnimated(FSettingsWnd->AnimatedTrayIcon());
@@ -664,6 +675,8 @@ TPlaylistWindowHost TfrmKorvex::PlaylistWindowHost() {
     });
   };
   h.ClearPreview = [this] { ShowPreview(nullptr); };
+  h.PreviewOnlineImage = [this] { FUi->imgPreview->LoadPreviewOnlineImage(); };
+  h.PreviewWallpaper = [this](PWallpaper w) { ShowPreview(w); };
   h.StopCountdown = [this] { FTimer->Core().StopCountDown(); };
   h.StopAnimations = [this] {
     StopAnimations();
@@ -1112,7 +1125,8 @@ void TfrmKorvex::dropEvent(QDropEvent* event) {
     return;
   }
   QApplication::setOverrideCursor(Qt::WaitCursor);
-  const TDropResult r = RunDrop(plan, drop, FPlaylist, folder);
+  TDropResult r;
+  FPlaylistWnd->Admit([&] { r = RunDrop(plan, drop, FPlaylist, folder); });
   QApplication::restoreOverrideCursor();
   if (!r.Error.isEmpty()) AppLogWarn(r.Error);
   if (plan.Action == daUnsupported) ShowInfoBox(r.Warning);

@@ -49,9 +49,10 @@ TEST(Menus, TheTwoLayouts) {
   EXPECT_EQ(LayoutFromStored(false, true), gtAdvanced);
   EXPECT_EQ(LayoutCaption(gtSimple), QStringLiteral("Simplified GUI"));
   EXPECT_EQ(LayoutCaption(gtAdvanced), QStringLiteral("Complete GUI"));
-  for (const char* name : {"actApplyCurWal", "mnuMode", "tabThumbs", "tabSystem", "tabRelocate", "tabTrayIcon", "btnMinimizeAll"})
+  for (const char* name : {"actApplyCurWal", "mnuMode", "tabThumbs", "tabSystem", "tabRelocate", "tabTrayIcon"})
     EXPECT_TRUE(AdvancedOnlyNames().contains(QString::fromLatin1(name))) << name;
-  for (const char* name : {"actNexWallp", "actPrevWallp", "actPanic", "tabPlaylist", "tabStartUp"})
+  // "Minimize all windows" has no button of its own to hide: the command stays in the "&Desktop" menu.
+  for (const char* name : {"actNexWallp", "actPrevWallp", "actPanic", "tabPlaylist", "tabStartUp", "actMinimizeAll"})
     EXPECT_FALSE(AdvancedOnlyNames().contains(QString::fromLatin1(name))) << name;
 }
 

@@ -43,7 +43,6 @@ const QSet<QString>& AdvancedOnlyNames() {
       // main window and tray
       QStringLiteral("actApplyCurWal"), QStringLiteral("btnApplyCur"), QStringLiteral("mnuMode"), QStringLiteral("mnuTools"),
       QStringLiteral("mnuMoveToFolder"), QStringLiteral("mnuTrayDelete"), QStringLiteral("tabWallMode"),
-      QStringLiteral("btnMinimizeAll"),
       // playlist window
       QStringLiteral("actExternalEditor"), QStringLiteral("actRedownload"), QStringLiteral("actOpenInExplorer"),
       QStringLiteral("actWallProp"), QStringLiteral("actFileDetails"), QStringLiteral("actSavePlaylistAs"),
