@@ -52,6 +52,10 @@ int main(int argc, char* argv[]) {
     TQtMessageBoxes boxes;
     SetMessageBoxes(&boxes);
     TfrmMain window(folder, dataFolder, debugMode);
+    // The window stays until a run has removed everything.
+    QObject::connect(&window, &TfrmMain::Finished, app.get(), [](bool done) {
+      if (done) QCoreApplication::quit();
+    });
     window.show();
     return app->exec();
   }
@@ -74,10 +78,11 @@ int main(int argc, char* argv[]) {
   plan.DataFolder = dataFolder;
   plan.DebugMode = debugMode;
   plan.OtherFolders = {ConfigFolder(), CacheFolder()};
-  const bool done = RunUninstall(plan, host, log);
-
+  const TUninstallResult result = RunUninstall(plan, host, log);
+  // A confirmation is for a run that did its work.
+  if (result == TUninstallResult::urAborted) return 1;
   const QString confirmation = ConfirmationFile(QTime::currentTime().toString(QStringLiteral("hh.mm.ss")));
   if (!log.SaveAsRtf(confirmation))
     std::fprintf(stderr, "The uninstaller was blocked from creating the uninstall log on your desktop!\n");
-  return done ? 0 : 1;
+  return result == TUninstallResult::urDone ? 0 : 1;
 }

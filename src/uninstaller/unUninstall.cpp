@@ -13,6 +13,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QLocalSocket>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QThread>
@@ -21,12 +22,6 @@ namespace {
 const char* const kMimeType = "application/x-korvex-playlist";
 
 QString AppTitle() { return QStringLiteral("Korvex Wallpaper Changer"); }
-
-// Something listens on the program's channel: running, even when it does not answer (hung).
-bool Running() {
-  QString reply;
-  return SendToInstance(QStringLiteral("ping"), &reply, 3000) != TSendResult::NoInstance;
-}
 
 QString DataHome() { return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation); }
 
@@ -168,7 +163,18 @@ QString ConfirmationFile(const QString& time) {
   return folder + QLatin1Char('/') + AppTitle() + QStringLiteral(" - uninstall confirmation ") + time + QStringLiteral(".RTF");
 }
 
-bool RunUninstall(const TUninstallPlan& plan, TUninstallHost& host, TRichLog& log) {
+bool ProgramRunning() {
+  const QString path = InstanceSocketPath();
+  if (path.isEmpty()) return false;
+  // A connection is taken by the system at once, whether the program answers or not.
+  QLocalSocket socket;
+  socket.connectToServer(path);
+  if (socket.waitForConnected(500)) return true;
+  const auto error = socket.error();
+  return error != QLocalSocket::ServerNotFoundError && error != QLocalSocket::ConnectionRefusedError;
+}
+
+bool UninstallConfirmed(const TUninstallPlan& plan, TUninstallHost& host, TRichLog& log) {
   log.Clear();
   log.AddInfo(QStringLiteral("Uninstall process started..."));
   const QString prefix = QDir::cleanPath(plan.Prefix);
@@ -182,22 +188,44 @@ bool RunUninstall(const TUninstallPlan& plan, TUninstallHost& host, TRichLog& lo
     return false;
   }
   log.AddMsg(QStringLiteral("User confirmation obtained."));
+  return true;
+}
 
-  // The running program ends first, by its own normal shut-down.
-  if (Running()) {
-    log.AddMsg(AppTitle() + QStringLiteral(" is running. Please shut it down."));
+QString RunningProgramLine() { return AppTitle() + QStringLiteral(" is running. Please shut it down."); }
+
+QString RunningProgramWarning() {
+#ifdef _WIN32
+  const QString tool = QStringLiteral("the TaskManager");
+#else
+  const QString tool = QStringLiteral("the system monitor");
+#endif
+  return AppTitle() + QStringLiteral(" is still running. Please shut it down NOW in order to uninstall it properly!\r\n\r\n"
+                                     "Note: If the application is not responding you can use ") +
+         tool + QStringLiteral(" to kill it.\r\n\r\nWhen ready press OK to continue the uninstall process.");
+}
+
+TUninstallResult RunUninstall(const TUninstallPlan& plan, TUninstallHost& host, TRichLog& log) {
+  if (!UninstallConfirmed(plan, host, log)) return TUninstallResult::urAborted;
+  // No one to answer a box here: the running program is asked to end by its own normal
+  // shut-down, and one still there after a while (hung) stops the run.
+  if (ProgramRunning()) {
+    log.AddMsg(RunningProgramLine());
     const bool asked = host.AskRunningProgramToQuit && host.AskRunningProgramToQuit();
     QElapsedTimer clock;
     clock.start();
-    while (asked && Running() && clock.elapsed() < 10000) QThread::msleep(100);
-    if (!asked) host.Warn(AppTitle() + QStringLiteral(" is still running. Please shut it down NOW in order to uninstall it properly!"));
-    if (Running()) {
+    while (asked && ProgramRunning() && clock.elapsed() < 10000) QThread::msleep(100);
+    if (!asked) host.Warn(RunningProgramWarning());
+    if (ProgramRunning()) {
       log.AddWarn(AppTitle() + QStringLiteral(" is still running: nothing was removed."));
       log.AddInfo(QStringLiteral("Uninstall process aborted."));
-      return false;
+      return TUninstallResult::urAborted;
     }
   }
+  return UninstallApproved(plan, host, log);
+}
 
+TUninstallResult UninstallApproved(const TUninstallPlan& plan, TUninstallHost& host, TRichLog& log) {
+  const QString prefix = QDir::cleanPath(plan.Prefix);
   QStringList folders{plan.DataFolder};
   for (const QString& f : plan.OtherFolders)
     if (!f.isEmpty() && QFileInfo(f).isDir() && QDir::cleanPath(f) != QDir::cleanPath(plan.DataFolder)) folders << f;
@@ -205,7 +233,7 @@ bool RunUninstall(const TUninstallPlan& plan, TUninstallHost& host, TRichLog& lo
   if (!host.Ask(QStringLiteral("Do you approve deletion of the following items?\r\n ") + prefix + QStringLiteral("\r\n ") + data +
                 QStringLiteral("\r\n  Desktop icon\r\n  Start menu icon\r\n\r\nIf you are not sure, you can also delete them manually."))) {
     log.AddMsg(QStringLiteral("Uninstall process aborted by user."));
-    return false;
+    return TUninstallResult::urAborted;
   }
   log.AddEmptyRow();
   log.AddMsg(QStringLiteral("The user approved deletion of: "));
@@ -292,5 +320,5 @@ bool RunUninstall(const TUninstallPlan& plan, TUninstallHost& host, TRichLog& lo
     log.AddWarn(QStringLiteral("Some items were left in place; see above."));
   }
   log.AddEmptyRow();
-  return allGone;
+  return allGone ? TUninstallResult::urDone : TUninstallResult::urLeftSome;
 }

@@ -13,7 +13,7 @@ class TRichLog;
 struct TUninstallHost {
   std::function<bool(const QString&)> Ask;          // a yes/no question
   std::function<void(const QString&)> Warn;         // a box the user reads
-  std::function<bool()> AskRunningProgramToQuit;    // --yes: ask it over the instance channel
+  std::function<bool()> AskRunningProgramToQuit;    // RunUninstall: ask it over the instance channel
 };
 
 struct TUninstallPlan {
@@ -40,7 +40,20 @@ TLeftovers FindLeftovers();
 // [Default Applications] and [Added Associations]; other lines stay. True when it changed.
 bool RemoveOurMimeAppsLines(const QString& mimeappsFile);
 
-// Runs the uninstall; true when every listed item went.
-bool RunUninstall(const TUninstallPlan& plan, TUninstallHost& host, TRichLog& log);
+enum class TUninstallResult { urAborted, urLeftSome, urDone };
+
+// Up to the user's yes to "Are you sure…?"; false when the run stops there (the log says why).
+bool UninstallConfirmed(const TUninstallPlan& plan, TUninstallHost& host, TRichLog& log);
+// Something listens on the program's channel: running, even when it does not answer (hung).
+// Never waits for an answer.
+bool ProgramRunning();
+// The log line and the box while the program runs.
+QString RunningProgramLine();
+QString RunningProgramWarning();
+// From the list of items on, once the program is closed: asks, removes, logs.
+TUninstallResult UninstallApproved(const TUninstallPlan& plan, TUninstallHost& host, TRichLog& log);
+// The whole run without a window (--yes): a running program is asked to quit and waited for
+// a while; one still there stops the run.
+TUninstallResult RunUninstall(const TUninstallPlan& plan, TUninstallHost& host, TRichLog& log);
 // The confirmation file's name on the desktop (or in HOME when there is none).
 QString ConfirmationFile(const QString& time);

@@ -24,8 +24,6 @@ public:
 
 private:
   void LogError();
-  void AppendLine(int index);
-  void Rebuild();
 
   std::unique_ptr<Ui::frmLog> FUi;
   TRichLog* FLog;
