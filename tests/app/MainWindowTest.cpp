@@ -8,12 +8,18 @@
 #include "library/KxWallpaperListIO.h"
 #include "library/ui/TfrmPlaylist.h"
 #include "platform/SystemStore.h"
+#include "render/ui/TPreviewImage.h"
+#include "settings/ui/TfrmSettings.h"
 #include "support/FormKeyCheck.h"
+#include "support/SessionBus.h"
 #include "support/TestSupport.h"
 
 #include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <QDBusVirtualObject>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
@@ -22,11 +28,13 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QSignalSpy>
 #include <QStatusBar>
 #include <QTabWidget>
 #include <QTest>
 #include <QTimer>
+#include <QUrl>
 #include <gtest/gtest.h>
 
 TEST(MainWindow, ItsControlsAreTheStoredSettingsWithTheirDefaults) {
@@ -545,4 +553,116 @@ TEST(MainWindow, AtAMilestoneAYesBringsTheWindowAndSupport) {
   EXPECT_TRUE(shown[0].startsWith(QStringLiteral("Do you like Korvex?: Would you spread the word")));
   EXPECT_TRUE(shown[1].contains(QStringLiteral("Support is not available"))) << shown[1].toStdString();
   EXPECT_TRUE(w.Form->isVisible());
+}
+
+namespace {
+// The desktop's file manager as the D-Bus interface every one of them offers: it only notes
+// what it was asked to show.
+class TFileManagerService : public QDBusVirtualObject {
+public:
+  QStringList Shown;
+  bool handleMessage(const QDBusMessage& message, const QDBusConnection& connection) override {
+    if (message.member() != QLatin1String("ShowItems")) return false;
+    Shown << message.arguments().value(0).toStringList();
+    connection.send(message.createReply());
+    return true;
+  }
+  QString introspect(const QString&) const override { return QString(); }
+};
+}  // namespace
+
+// Chosen while the folder lock is on, "change once, then shut down" plays the folder in random
+// order (else every start would show its first picture); chosen without the lock it leaves
+// the order alone.
+TEST(MainWindow, ChangingOnceFromALockedFolderShufflesIt) {
+  TTestDir pictures;
+  for (int i = 0; i < 3; ++i) SolidImage(160, 120, QColor(60 * i, 90, 200)).save(pictures.Path(QStringLiteral("p%1.bmp").arg(i)));
+  TScopedRecordingBoxes boxes;
+  TStartedWindow w(QStringLiteral("[frmSettings]\r\nradDontChange=1\r\n[frmKorvex]\r\nactLockOnFolder=1\r\n"
+                                  "[frmPlstModifiers]\r\nedtTrackPath=%1\r\n")
+                       .arg(pictures.Path())
+                       .toUtf8());
+  ASSERT_TRUE(w.Started);
+  auto* settings = w.Find<TfrmSettings>(QStringLiteral("frmSettings"));
+  auto* shuffle = w.Find<TfrmPlaylist>(QStringLiteral("frmPlaylist"))->ShuffleAction();
+  auto* changeOnce = settings->findChild<QRadioButton*>(QStringLiteral("radChangeAndClose"));
+  auto* dontChange = settings->findChild<QRadioButton*>(QStringLiteral("radDontChange"));
+  ASSERT_TRUE(w.Action("actLockOnFolder")->isChecked());
+  settings->ShowStartUpTab();
+  for (const bool locked : {true, false}) {
+    SCOPED_TRACE(locked ? "locked" : "not locked");
+    if (w.Action("actLockOnFolder")->isChecked() != locked) w.Action("actLockOnFolder")->trigger();
+    ASSERT_EQ(w.Action("actLockOnFolder")->isChecked(), locked);
+    shuffle->setChecked(false);
+    QTest::mouseClick(dontChange, Qt::LeftButton, {}, QPoint(6, dontChange->height() / 2));
+    QTest::mouseClick(changeOnce, Qt::LeftButton, {}, QPoint(6, changeOnce->height() / 2));
+    ASSERT_TRUE(changeOnce->isChecked());
+    EXPECT_EQ(shuffle->isChecked(), locked);
+  }
+  settings->hide();
+}
+
+// The label that asks where the panic image is shows that picture selected in its folder.
+TEST(MainWindow, ThePanicLabelShowsThePanicPictureInTheFileManager) {
+  TSessionBus bus(true);
+  ASSERT_TRUE(bus.Started());
+  QDBusConnection session = QDBusConnection::connectToBus(bus.Address(), QStringLiteral("file manager"));
+  ASSERT_TRUE(session.isConnected());
+  TStartedWindow w("[frmSettings]\r\nradDontChange=1\r\n");
+  ASSERT_TRUE(w.Started);
+  TFileManagerService fileManager;
+  ASSERT_TRUE(session.registerVirtualObject(QStringLiteral("/org/freedesktop/FileManager1"), &fileManager));
+  ASSERT_TRUE(session.registerService(QStringLiteral("org.freedesktop.FileManager1")));
+  auto* settings = w.Find<TfrmSettings>(QStringLiteral("frmSettings"));
+  settings->ShowGeneralTab();
+  auto* label = settings->findChild<QLabel*>(QStringLiteral("lblPanicImage"));
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(settings));
+  QTest::mouseClick(label, Qt::LeftButton, {}, QPoint(8, label->height() / 2));
+  QTest::qWait(50);
+  session.unregisterService(QStringLiteral("org.freedesktop.FileManager1"));
+  session.unregisterObject(QStringLiteral("/org/freedesktop/FileManager1"));
+  QDBusConnection::disconnectFromBus(QStringLiteral("file manager"));
+  settings->hide();
+  ASSERT_EQ(fileManager.Shown.size(), 1);
+  EXPECT_EQ(QUrl(fileManager.Shown[0]).toLocalFile(), SystemFolder() + QStringLiteral("Panic.png"));
+  EXPECT_TRUE(QFileInfo::exists(SystemFolder() + QStringLiteral("Panic.png")));
+}
+
+// The preview follows the grid: a click on a cell, a key that moves the cursor and a count
+// change each show the wallpaper now current, the one a click on the preview opens.
+TEST(MainWindow, ThePreviewFollowsTheGridsCursor) {
+  TStartedWindow w("[frmSettings]\r\nradDontChange=1\r\n");
+  ASSERT_TRUE(w.Started);
+  auto* playlist = w.Find<TfrmPlaylist>(QStringLiteral("frmPlaylist"));
+  ASSERT_TRUE(playlist->LoadPlaylist(w.Playlist(QStringLiteral("pictures"), 6)));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return w.CountText() == QStringLiteral("6 files"); }, 5000));
+  w.Pages()->setCurrentWidget(w.Find<QWidget>(QStringLiteral("tabPlaylist")));
+  auto* preview = w.Find<TPreviewImage>(QStringLiteral("imgPreview"));
+  TPlayListGrid* grid = playlist->Grid();
+  TPlayList& list = grid->Playlist();
+  ASSERT_TRUE(w.Action("actDispPreview")->isChecked());
+  auto cellOf = [&](int pos) {
+    const RGridCell c = list.IndexToCell(pos);
+    return grid->visualRect(grid->model()->index(c.Row, c.Col)).center();
+  };
+  const struct {
+    const char* Step;
+    std::function<void()> Act;
+  } steps[] = {
+      {"a click", [&] { QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, cellOf(4)); }},
+      {"a key", [&] { QTest::keyClick(grid, Qt::Key_Home); }},
+      {"a click on the current cell after a change showed another",
+       [&] {
+         preview->Preview(list.Wallpapers().Items(5));
+         QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, cellOf(0));
+       }},
+      {"a count change", [&] { list.Wallpapers().DeleteItem(list.Wallpapers().Items(0), false); }},
+  };
+  for (const auto& s : steps) {
+    SCOPED_TRACE(s.Step);
+    s.Act();
+    QTest::qWait(50);
+    ASSERT_FALSE(list.Wallpapers().IsEmpty());
+    EXPECT_EQ(preview->Wallpaper, list.CurrentWallpaper());
+  }
 }

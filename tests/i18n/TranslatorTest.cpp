@@ -12,7 +12,9 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QDesktopServices>
 #include <QDir>
+#include <QFileInfo>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -21,8 +23,10 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QTest>
 #include <QToolButton>
 #include <gtest/gtest.h>
+#include <cctype>
 #include <memory>
 
 namespace {
@@ -343,3 +347,57 @@ TEST_F(TranslatorTest, ALocaleBringsItsWritingDirection) {
   EXPECT_EQ(QGuiApplication::layoutDirection(), Qt::LeftToRight);
   EXPECT_EQ(QCoreApplication::translate("QPlatformTheme", "Cancel"), QStringLiteral("Cancel"));
 }
+
+namespace {
+// What the desktop was asked to open.
+class TOpenedUrls : public QObject {
+  Q_OBJECT
+public:
+  QList<QUrl> Urls;
+public slots:
+  void Open(const QUrl& url) { Urls << url; }
+};
+
+// An RTF reader's view of the file: groups close, and the text without control words.
+QString RtfPlainText(const QByteArray& rtf, bool* balanced) {
+  QString text;
+  int depth = 0;
+  bool ok = rtf.startsWith("{\\rtf1");
+  for (qsizetype i = 0; i < rtf.size(); ++i) {
+    const char c = rtf[i];
+    if (c == '\\' && i + 1 < rtf.size() && QByteArray("{}\\").contains(rtf[i + 1])) text += QLatin1Char(rtf[++i]);
+    else if (c == '\\') {
+      while (i + 1 < rtf.size() && (std::isalnum(uchar(rtf[i + 1])) || rtf[i + 1] == '-' || rtf[i + 1] == '\'')) ++i;
+      text += QLatin1Char(' ');
+    } else if (c == '{') ++depth;
+    else if (c == '}') ok = ok && --depth >= 0;
+    else if (c != '\r' && c != '\n') text += QLatin1Char(c);
+  }
+  *balanced = ok && depth == 0;
+  return text;
+}
+}  // namespace
+
+// "HELP" opens the guide the program ships, and the guide says what a translator needs: how,
+// the file's sections and keys, the line-break token and how to share the file.
+TEST_F(TranslatorTest, HelpOpensTheShippedGuideToTranslating) {
+  TTranslator translator;
+  auto* window = new TfrmTranslator(translator);
+  TOpenedUrls opened;
+  QDesktopServices::setUrlHandler(QStringLiteral("file"), &opened, "Open");
+  QTest::mouseClick(window->findChild<QPushButton*>(QStringLiteral("btnHelp")), Qt::LeftButton);
+  QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
+  window->close();
+  ASSERT_EQ(opened.Urls.size(), 1);
+  const QString guide = opened.Urls[0].toLocalFile();
+  EXPECT_EQ(guide, ShippedLanguageFolder() + QStringLiteral("How to translate.rtf"));
+  ASSERT_TRUE(QFileInfo(guide).isFile()) << guide.toStdString();
+  bool balanced = false;
+  const QString text = RtfPlainText(ReadWholeFile(guide), &balanced);
+  EXPECT_TRUE(balanced) << "a reader opens it whole";
+  for (const char* said : {"Create >>", "Apply", "[Authors]", "Name=", "Locale=", "[frmSettings]", ".Caption=", ".Hint=",
+                           ".TextHint=", " CRLF ", "Share your file", "Refresh", "Apply language"})
+    EXPECT_TRUE(text.contains(QLatin1String(said))) << said;
+}
+
+#include "TranslatorTest.moc"

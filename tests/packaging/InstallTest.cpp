@@ -40,6 +40,7 @@ const QStringList kShipped = {"bin/korvex",
                               "share/icons/hicolor/256x256/apps/korvex.png",
                               "share/korvex/system/MonitLandscape.png",
                               "share/korvex/system/Panic.png",
+                              "share/korvex/system/Lang/How to translate.rtf",
                               "share/korvex/system/Online images/Default online images.txt",
                               "share/korvex/installed-files"};
 

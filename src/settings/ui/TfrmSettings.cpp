@@ -162,8 +162,10 @@ TfrmSettings::TfrmSettings(QWidget* parent)
     const QString f = QFileDialog::getOpenFileName(this, QStringLiteral("Select an application..."), FUi->edtExtEditor->text());
     if (!f.isEmpty()) FUi->edtExtEditor->setText(f);
   });
-  connect(FUi->lblPanicImage, &QLabel::linkActivated, this, [] {
-    QDesktopServices::openUrl(QUrl::fromLocalFile(SystemFolder()));
+  connect(FUi->lblPanicImage, &QLabel::linkActivated, this, &TfrmSettings::PanicImageRequested);
+  // Only the user's choice: loading the stored one is no reason to touch the playlist.
+  connect(FUi->radChangeAndClose, &QRadioButton::clicked, this, [this](bool on) {
+    if (on) emit ChangeOnceChosen();
   });
   connect(FUi->btnRestoreWallpaper, &QPushButton::clicked, this, &TfrmSettings::RestoreWallpaper);
 

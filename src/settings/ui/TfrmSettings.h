@@ -92,6 +92,10 @@ signals:
   void AnimationSettingsChanged();
   void RestoreWallpaperRequested(const QString& file);
   void DisplaySettingsRequested();
+  // The panic image's label was clicked: show that file in the file manager.
+  void PanicImageRequested();
+  // The user chose "change wallpaper once, then shutdown itself".
+  void ChangeOnceChosen();
 
 protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
