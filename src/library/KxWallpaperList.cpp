@@ -12,6 +12,7 @@
 #include "library/KxImageServices.h"
 #include "platform/Trash.h"
 
+#include <QCollator>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -19,6 +20,7 @@
 #include <QSet>
 #include <QUrl>
 #include <algorithm>
+#include <numeric>
 
 namespace {
 const QString kReport = QStringLiteral("\nPlease report the steps that led to this error.");
@@ -538,18 +540,50 @@ void TWallpaperList::SwapRows(int r1, int r2) {
   std::swap(FItems[size_t(r1)], FItems[size_t(r2)]);
 }
 
+// Equal keys keep their order, so sorting by one key after another refines the order.
 template <typename Key>
 void TWallpaperList::SortBy(Key key) {
-  std::sort(FItems.begin(), FItems.end(), [&](const auto& a, const auto& b) { return key(*a) < key(*b); });
+  std::stable_sort(FItems.begin(), FItems.end(), [&](const auto& a, const auto& b) { return key(*a) < key(*b); });
   CountChanged();
 }
 
-void TWallpaperList::SortByFilename() {
-  SortBy([](const RWallpaper& w) { return w.ItemNameShort(); });
+namespace {
+// Names as file managers show them: numbers by value, case ignored, letters in the user's
+// language's order. A locale without a language (C, POSIX) would compare code points.
+QCollator NameCollator() {
+  QLocale locale;
+  if (locale.language() == QLocale::C) locale = QLocale(QLocale::English);
+  QCollator collator(locale);
+  collator.setNumericMode(true);
+  collator.setCaseSensitivity(Qt::CaseInsensitive);
+  return collator;
 }
-void TWallpaperList::SortByPath() { SortBy([](const RWallpaper& w) { return w.ItemName(); }); }
+}  // namespace
+
+void TWallpaperList::SortByName(QString (RWallpaper::*name)() const) {
+  // One collation key per item, so the sort itself compares bytes.
+  const QCollator collator = NameCollator();
+  std::vector<QCollatorSortKey> keys;
+  keys.reserve(FItems.size());
+  for (const auto& w : FItems) keys.push_back(collator.sortKey(((*w).*name)()));
+  std::vector<size_t> order(FItems.size());
+  std::iota(order.begin(), order.end(), size_t(0));
+  std::stable_sort(order.begin(), order.end(), [&keys](size_t a, size_t b) { return keys[a].compare(keys[b]) < 0; });
+  std::vector<std::unique_ptr<RWallpaper>> sorted;
+  sorted.reserve(FItems.size());
+  for (size_t i : order) sorted.push_back(std::move(FItems[i]));
+  FItems = std::move(sorted);
+  CountChanged();
+}
+
+void TWallpaperList::SortByFilename() { SortByName(&RWallpaper::ItemNameShort); }
+void TWallpaperList::SortByPath() { SortByName(&RWallpaper::ItemName); }
 void TWallpaperList::SortByRating() { SortBy([](const RWallpaper& w) { return w.Rating; }); }
-void TWallpaperList::SortBySize() { SortBy([](const RWallpaper& w) { return w.FileSize; }); }
+void TWallpaperList::SortBySize() {
+  // Items are added without reading their files; an unknown size is read, not taken as 0.
+  for (auto& w : FItems) w->acquireFileSize();
+  SortBy([](const RWallpaper& w) { return w.FileSize; });
+}
 
 void TWallpaperList::AcquireAllResolutions() {
   if (!AcquireImageRes) {

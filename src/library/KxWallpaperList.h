@@ -133,6 +133,7 @@ private:
   void AcquireAllResolutions();
   template <typename Key>
   void SortBy(Key key);
+  void SortByName(QString (RWallpaper::*name)() const);
 
   std::unique_ptr<RWallpaper> FDefault;
   std::vector<std::unique_ptr<RWallpaper>> FItems;

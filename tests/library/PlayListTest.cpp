@@ -120,7 +120,9 @@ TEST(PlayList, JumpAndReorderKeepTheCursorOnItsFile) {
     EXPECT_EQ(l.Current(), QStringLiteral("apple.jpg")) << s.What;
   }
   l.Playlist.SortByFilename();
-  ASSERT_EQ(l.Playlist.CursorPosition(), 1);  // Banana, apple, cherry: exact names sort by code
+  ASSERT_EQ(l.Playlist.CursorPosition(), 0);  // apple, Banana, cherry: case does not count
+  l.Playlist.MoveSelectedDown();
+  EXPECT_EQ(l.Playlist.CursorPosition(), 1);
   l.Playlist.MoveSelectedUp();
   EXPECT_EQ(l.Playlist.CursorPosition(), 0);
   l.Playlist.MoveSelectedUp();  // nothing above the first

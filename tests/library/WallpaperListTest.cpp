@@ -204,7 +204,8 @@ TEST_F(ListTest, SortsAndReorders) {
   EXPECT_EQ(list.Items(0)->LocalFile, QStringLiteral("/p/a.jpg"));  // unknown size first
   EXPECT_EQ(list.Items(2)->LocalFile, QStringLiteral("/p/c.jpg"));
   list.SortByFilename();
-  EXPECT_EQ(list.Items(0)->LocalFile, QStringLiteral("/p/B.jpg"));  // ordinal: capitals first
+  EXPECT_EQ(list.Items(0)->LocalFile, QStringLiteral("/p/a.jpg"));  // case does not count
+  EXPECT_EQ(list.Items(1)->LocalFile, QStringLiteral("/p/B.jpg"));
   EXPECT_EQ(list.ReverseOrder(0), 2);
   EXPECT_EQ(list.Items(0)->LocalFile, QStringLiteral("/p/c.jpg"));
 
@@ -468,6 +469,78 @@ TEST_F(ListTest, SortsByPathAndRating) {
   EXPECT_EQ(list.Items(0)->Rating, 1);
   EXPECT_EQ(list.Items(1)->Rating, 3);
   EXPECT_EQ(list.Items(2)->Rating, 5);
+}
+
+// Names sort as a file manager shows them: numbers by value, case ignored, letters in the
+// order of the user's language; names that compare equal keep their order.
+TEST_F(ListTest, SortByNameReadsNumbersByValueIgnoresCaseAndFollowsTheLanguage) {
+  const QLocale before;
+  const struct {
+    const char* Locale;
+    QStringList Given, Sorted;
+  } cases[] = {
+      {"C", {"photo 1", "photo 10", "photo 100", "photo 2"}, {"photo 1", "photo 2", "photo 10", "photo 100"}},
+      {"en_US", {"photo 1", "photo 10", "photo 100", "photo 2"}, {"photo 1", "photo 2", "photo 10", "photo 100"}},
+      {"C", {"b", "C", "a10", "A", "a2"}, {"A", "a2", "a10", "b", "C"}},
+      {"C", {"ete", "Zoo", "école"}, {"école", "ete", "Zoo"}},
+      {"C", {"Same", "same"}, {"Same", "same"}},
+      {"C", {"same", "Same"}, {"same", "Same"}},
+      {"de_DE", {"zebra", "öl"}, {"öl", "zebra"}},
+      {"sv_SE", {"öl", "zebra"}, {"zebra", "öl"}},
+  };
+  int n = 0;
+  for (const auto& c : cases) {
+    QLocale::setDefault(QLocale(QString::fromLatin1(c.Locale)));
+    const QString folder = QStringLiteral("names%1/").arg(n++);
+    QStringList files;
+    for (const QString& name : c.Given) files << Image(folder + name + QStringLiteral(".png"), 8);
+    TWallpaperList byName, byPath;
+    byName.FileThreshSmall = byPath.FileThreshSmall = 0;
+    byName.AppendFiles(files, false);
+    // The same names as folders, for the path sort.
+    QStringList nested;
+    for (const QString& name : c.Given) nested << Image(folder + name + QStringLiteral("/x.png"), 8);
+    byPath.AppendFiles(nested, false);
+    ASSERT_EQ(byName.Count(), c.Given.size());
+    ASSERT_EQ(byPath.Count(), c.Given.size());
+    byName.SortByFilename();
+    byPath.SortByPath();
+    QStringList names, paths;
+    for (int i = 0; i < byName.Count(); ++i) names << QFileInfo(byName.Items(i)->LocalFile).completeBaseName();
+    for (int i = 0; i < byPath.Count(); ++i) paths << QFileInfo(byPath.Items(i)->LocalFile).dir().dirName();
+    EXPECT_EQ(names, c.Sorted) << c.Locale << ": " << c.Given.join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(paths, c.Sorted) << c.Locale << ": " << c.Given.join(QLatin1Char('|')).toStdString();
+  }
+  QLocale::setDefault(before);
+}
+
+// Items are added without reading their files: sorting by size reads the sizes it does not
+// know; equal sizes keep their order.
+TEST_F(ListTest, SortBySizeReadsUnknownSizesAndKeepsEqualOnesInOrder) {
+  // Enough equal sizes that a sort which does not keep their order would show it.
+  const struct {
+    const char* Name;
+    int Side;
+  } files[] = {{"big", 64}, {"same-b", 32}, {"small", 16}, {"same-a", 32}, {"middle", 48}};
+  QStringList paths, expected{"small"};
+  for (const auto& f : files) paths << Image(QString::fromLatin1(f.Name) + QStringLiteral(".png"), f.Side);
+  for (int i = 40; i > 0; --i) paths << Image(QStringLiteral("same-%1.png").arg(i), 32);
+  for (const QString& p : paths)
+    if (QFileInfo(p).completeBaseName().startsWith(QLatin1String("same-"))) expected << QFileInfo(p).completeBaseName();
+  expected << QStringLiteral("middle") << QStringLiteral("big");
+  TWallpaperList list;
+  list.FileThreshSmall = 0;
+  list.AppendFiles(paths, false);
+  ASSERT_EQ(list.Count(), paths.size());
+  for (int i = 0; i < list.Count(); ++i) ASSERT_EQ(list.Items(i)->FileSize, 0) << i;  // not read yet
+  ASSERT_EQ(QFileInfo(paths[1]).size(), QFileInfo(paths[3]).size());
+  list.SortBySize();
+  QStringList order;
+  for (int i = 0; i < list.Count(); ++i) {
+    order << QFileInfo(list.Items(i)->LocalFile).completeBaseName();
+    EXPECT_EQ(list.Items(i)->FileSize, QFileInfo(list.Items(i)->LocalFile).size()) << i;
+  }
+  EXPECT_EQ(order, expected);
 }
 
 TEST_F(ListTest, SortsByWidthAndHeightReadTheSizesFirst) {
