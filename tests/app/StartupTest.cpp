@@ -7,6 +7,9 @@
 #include "render/ui/TfrmMultimonCfg.h"
 #include "common/ccIniFile.h"
 #include "common/ccMessages.h"
+#include "common/ccCachedStream.h"
+#include "common/ccLog.h"
+#include "library/ui/TfrmPlaylist.h"
 #include "settings/SettingsView.h"
 #include "support/TestSupport.h"
 
@@ -14,6 +17,9 @@
 #include <QDir>
 #include <QDropEvent>
 #include <QFile>
+#include <QLabel>
+#include <QSignalSpy>
+#include <QStatusBar>
 #include <QMimeData>
 #include <QRegularExpression>
 #include <QTabWidget>
@@ -235,4 +241,93 @@ TEST_F(Startup, LockingOnAFolderStartsTheCountdownInEveryMode) {
     EXPECT_TRUE(stop->isEnabled()) << "the countdown runs";
     form.CleanUp();
   }
+}
+
+// "Download all online wallpapers" keeps the download rules: a copy that exists is kept, an
+// item that failed minutes ago waits its turn, and only what came is counted; a failure is
+// told in the status bar, and the grid shows the picture that came.
+TEST_F(Startup, DownloadAllKeepsTheCopiesAndTheWaitAndCountsWhatCame) {
+  TTestDir site;
+  // Green with a little noise: big enough not to pass for an error page.
+  QImage green(160, 120, QImage::Format_RGB32);
+  for (int y = 0; y < 120; ++y)
+    for (int x = 0; x < 160; ++x) green.setPixel(x, y, qRgb(20 + (x * 7 + y * 3) % 5, 200 + (x * 5 + y) % 5, 60 + (x + y * 11) % 5));
+  ASSERT_TRUE(green.save(site.Path(QStringLiteral("good.png"))));
+  ASSERT_TRUE(SolidImage(160, 120, Qt::blue).save(site.Path(QStringLiteral("kept.png"))));
+  ASSERT_TRUE(SolidImage(160, 120, Qt::blue).save(site.Path(QStringLiteral("recent.png"))));
+  THttpTestServer server(site.Path());
+  const QString kept = server.Url(QStringLiteral("/kept.png")), recent = server.Url(QStringLiteral("/recent.png"));
+  const QString missing = server.Url(QStringLiteral("/missing.png")), good = server.Url(QStringLiteral("/good.png"));
+  const QString list = Dir.Path(QStringLiteral("online.Korvex"));
+  QByteArray keptCopy;
+  {
+    TWallpaperListIO io;
+    io.NewPlaylist(list);
+    QStringList urls{kept, recent, good, missing};
+    ASSERT_EQ(io.AppendFiles(urls, false), 4);
+    // The first has its copy already; the second failed a moment ago.
+    PWallpaper k = io.Items(0);
+    QDir().mkpath(QFileInfo(k->LocalFile).path());
+    ASSERT_TRUE(SolidImage(160, 120, Qt::red).save(k->LocalFile, "PNG"));
+    keptCopy = ReadWholeFile(k->LocalFile);
+    PWallpaper r = io.Items(1);
+    r->FailedDownload = true;
+    r->DownloadTime = DateTimeToDays(QDateTime::currentDateTime());
+    ASSERT_TRUE(io.Save(0));
+  }
+  Settings(QStringLiteral("[frmSettings]\r\nradDontChange=1\r\n[Korvex Wallpaper Changer]\r\nLastPlaylist=%1\r\n").arg(list).toUtf8());
+  TfrmKorvex form(nullptr, list);
+  ASSERT_TRUE(Started(form));
+  form.show();
+  auto* playlist = form.findChild<TfrmPlaylist*>();
+  ASSERT_NE(playlist, nullptr);
+  TWallpaperList& items = playlist->Grid()->Playlist().Wallpapers();
+  ASSERT_EQ(items.Count(), 4);
+  const double recentTime = items.Items(1)->DownloadTime;
+  // The grid has shown the stand-in of the good one before it came.
+  ASSERT_TRUE(WaitUntil([&] { return playlist->Grid()->Thumbnails().Cached(items.Items(2)) != nullptr; }, 20000));
+
+  TScopedRecordingBoxes boxes;
+  form.findChild<QAction*>(QStringLiteral("actDownloadAll"))->trigger();
+  EXPECT_TRUE(boxes->Shown().isEmpty()) << "fewer than 10: no question";
+  EXPECT_EQ(ReadWholeFile(items.Items(0)->LocalFile), keptCopy) << "the existing copy is not fetched again";
+  EXPECT_EQ(items.Items(1)->DownloadTime, recentTime) << "a failure of a moment ago is not retried yet";
+  EXPECT_TRUE(QFileInfo(items.Items(2)->LocalFile).isFile());
+  EXPECT_TRUE(items.Items(3)->FailedDownload);
+  EXPECT_EQ(form.statusBar()->currentMessage(), QStringLiteral("Download failed: ") + missing);
+  auto* notice = form.findChild<QLabel*>(QStringLiteral("lblAnnouncements"));
+  ASSERT_NE(notice, nullptr);
+  EXPECT_EQ(notice->text(), QStringLiteral("Downloaded 1 online wallpapers"));
+  // The grid's cell now holds the picture that came, not the stand-in.
+  ASSERT_TRUE(WaitUntil([&] {
+    const QImage* cell = playlist->Grid()->Thumbnails().Cached(items.Items(2));
+    if (!cell || cell->isNull()) return false;
+    const QColor c = cell->pixelColor(cell->width() / 2, cell->height() / 2);
+    return qAbs(c.red() - 20) < 12 && qAbs(c.green() - 200) < 12 && qAbs(c.blue() - 60) < 12;
+  }, 20000));
+  form.CleanUp();
+}
+
+// A dropped web page whose picture cannot be had is an error in the log, naming the page.
+TEST_F(Startup, ADroppedPageWithoutItsPictureIsAnError) {
+  TTestDir site;
+  site.Write(QStringLiteral("story.html"), "<html><head><title>No picture</title></head><body>words</body></html>");
+  THttpTestServer server(site.Path());
+  Settings("[frmSettings]\r\nradDontChange=1\r\n");
+  TfrmKorvex form(nullptr, QString());
+  ASSERT_TRUE(Started(form));
+  ASSERT_NE(AppLog(), nullptr);
+  QSignalSpy errors(AppLog(), &TRichLog::OnError);
+  const QString page = server.Url(QStringLiteral("/story.html"));
+  auto* mime = new QMimeData;
+  mime->setUrls({QUrl(page)});
+  QDropEvent drop(QPointF(10, 10), Qt::CopyAction, mime, Qt::LeftButton, Qt::NoModifier);
+  static_cast<QObject&>(form).event(&drop);
+  delete mime;
+  ASSERT_TRUE(WaitUntil([&] { return !errors.isEmpty(); }, 20000)) << "logged as an error";
+  const QString expected = QStringLiteral("Cannot download ") + page;
+  bool found = false;
+  for (const TLogLine& line : AppLog()->Lines()) found = found || line.Text.endsWith(expected);
+  EXPECT_TRUE(found) << AppLog()->PlainText().toStdString();
+  form.CleanUp();
 }

@@ -5,6 +5,7 @@
 #include "common/ccMessages.h"
 #include "common/ui/TfrmLog.h"
 #include "info/ui/TfrmAboutKx.h"
+#include "online/News.h"
 #include "support/TestSupport.h"
 
 #include <QAction>
@@ -190,4 +191,18 @@ TEST(InfoWindow, TheConflictReportShowsTheLogWithTheMenuItemsOfTheirOwn) {
   EXPECT_TRUE(lines.contains(QStringLiteral(" Recent one") + tab + value("Ctrl+1"))) << lines.join('|').toStdString();
   EXPECT_FALSE(AppLog()->PlainText().contains(QStringLiteral("mnuQuiet")));
   EXPECT_FALSE(AppLog()->PlainText().contains(QStringLiteral("Recent two")));
+}
+
+// A build that names no news address checks for no updates, and the About page says so.
+TEST(InfoWindow, TheAboutPageSaysWhenTheBuildChecksNoUpdates) {
+  TInfoFixture f;
+  TfrmAboutKx w(f.Host);
+  auto* label = w.findChild<QLabel*>(QStringLiteral("lblUpdateCheck"));
+  ASSERT_NE(label, nullptr);
+  if (BuiltInNewsUrl().isEmpty()) {
+    EXPECT_TRUE(label->isVisibleTo(&w));
+    EXPECT_EQ(label->text(), QStringLiteral("Update check: not configured in this build"));
+  } else {
+    EXPECT_FALSE(label->isVisibleTo(&w));
+  }
 }

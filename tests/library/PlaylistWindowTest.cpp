@@ -12,6 +12,9 @@
 #include <QDir>
 #include <QDropEvent>
 #include <QImage>
+#include <QCursor>
+#include <QGuiApplication>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMimeData>
 #include <QSignalSpy>
@@ -338,7 +341,7 @@ TEST(PlaylistWindow, CategoriesMoveTheCurrentFileIntoTheirFolder) {
   EXPECT_EQ(w.List.Count(), 2);
 }
 
-TEST(PlaylistWindow, OnlineImagesDownloadOnAWorkerAndTheRecordTakesTheFile) {
+TEST(PlaylistWindow, OnlineImagesDownloadAndTheRecordTakesTheFile) {
   TWindowFixture w;
   w.Boxes->Clear();
   w.Window->findChild<QAction*>(QStringLiteral("actDownloadAll"))->trigger();
@@ -361,7 +364,6 @@ TEST(PlaylistWindow, OnlineImagesDownloadOnAWorkerAndTheRecordTakesTheFile) {
   w.Action("actDownloadAll")->trigger();
   PWallpaper moon = w.List.Items(0);
   PWallpaper missing = w.List.Items(1);
-  // The window stays responsive: the records change only when the worker is done.
   ASSERT_TRUE(QTest::qWaitFor([&] { return missing->DownloadTime > 0; }, 20000));
   EXPECT_TRUE(QFileInfo(moon->LocalFile).isFile());
   EXPECT_TRUE(moon->LocalFile.startsWith(w.Dir.Path(QStringLiteral("Downloaded/"))));
@@ -371,6 +373,75 @@ TEST(PlaylistWindow, OnlineImagesDownloadOnAWorkerAndTheRecordTakesTheFile) {
 
   w.Action("actResetDownload")->trigger();
   EXPECT_TRUE(moon->LocalFile.isEmpty());
+  LibraryEnv().DownloadFolder.clear();
+}
+
+// Around every download of the list: the panel names the site and the picture and links to
+// it, the grid waits under the wait cursor; afterwards all is back, and a failure is told.
+TEST(PlaylistWindow, ADownloadShowsItsPanelAndAFailureIsTold) {
+  TWindowFixture w;
+  const QString site = w.Dir.Path(QStringLiteral("site"));
+  QDir().mkpath(site);
+  QImage image(200, 150, QImage::Format_RGB32);  // big enough not to pass for an error page
+  for (int y = 0; y < 150; ++y)
+    for (int x = 0; x < 200; ++x) image.setPixel(x, y, qRgb(x, y, (x * y) & 255));
+  ASSERT_TRUE(image.save(site + QStringLiteral("/forest.png")));
+  THttpTestServer server(site);
+  LibraryEnv().DownloadFolder = w.Dir.Path(QStringLiteral("Downloaded/"));
+  const QString good = server.Url(QStringLiteral("/forest.png")), bad = server.Url(QStringLiteral("/gone.png"));
+  QStringList urls{good, bad};
+  w.Playlist.AppendFiles(urls, false);
+  ASSERT_EQ(w.List.Count(), 2);
+
+  struct TSeen {
+    bool PanelShown = false, GridEnabled = true, Waiting = false;
+    QString Link;
+  };
+  QList<TSeen> before, after;
+  auto* panel = w.Window->findChild<QWidget*>(QStringLiteral("pnlDownload"));
+  auto* link = w.Window->findChild<QLabel*>(QStringLiteral("lblDownloadLink"));
+  auto look = [&] {
+    TSeen s;
+    s.PanelShown = panel && panel->isVisible();
+    s.GridEnabled = w.Window->Grid()->isEnabled();
+    s.Waiting = QGuiApplication::overrideCursor() && QGuiApplication::overrideCursor()->shape() == Qt::WaitCursor;
+    if (link) s.Link = link->text();
+    return s;
+  };
+  auto windowsBefore = w.List.OnBeforeDownload, windowsAfter = w.List.OnAfterDownload;
+  w.List.OnBeforeDownload = [&](PWallpaper p) {
+    if (windowsBefore) windowsBefore(p);
+    before << look();
+  };
+  w.List.OnAfterDownload = [&](PWallpaper p) {
+    if (windowsAfter) windowsAfter(p);
+    after << look();
+  };
+  QSignalSpy status(w.Window.get(), &TfrmPlaylist::StatusText);
+  w.Playlist.SetCursorPosition(0);
+  w.Action("actRedownload")->trigger();
+  ASSERT_EQ(before.size(), 1);
+  EXPECT_TRUE(before[0].PanelShown);
+  EXPECT_FALSE(before[0].GridEnabled);
+  EXPECT_TRUE(before[0].Waiting);
+  EXPECT_TRUE(before[0].Link.contains(QStringLiteral("127.0.0.1"))) << before[0].Link.toStdString();
+  EXPECT_TRUE(before[0].Link.contains(QStringLiteral("forest.png"))) << before[0].Link.toStdString();
+  EXPECT_TRUE(before[0].Link.contains(QStringLiteral("href=\"") + good + QLatin1Char('"'))) << before[0].Link.toStdString();
+  ASSERT_EQ(after.size(), 1);
+  EXPECT_FALSE(after[0].PanelShown);
+  EXPECT_TRUE(after[0].GridEnabled);
+  EXPECT_FALSE(after[0].Waiting);
+  EXPECT_TRUE(QFileInfo(w.List.Items(0)->LocalFile).isFile());
+  for (const QList<QVariant>& args : status) EXPECT_FALSE(args.at(0).toString().startsWith(QStringLiteral("Download failed")));
+
+  w.Playlist.SetCursorPosition(1);
+  w.Action("actRedownload")->trigger();
+  ASSERT_EQ(after.size(), 2);
+  ASSERT_FALSE(status.isEmpty());
+  EXPECT_EQ(status.last().at(0).toString(), QStringLiteral("Download failed: ") + bad);
+  EXPECT_TRUE(w.List.Items(1)->FailedDownload);
+  w.List.OnBeforeDownload = windowsBefore;
+  w.List.OnAfterDownload = windowsAfter;
   LibraryEnv().DownloadFolder.clear();
 }
 

@@ -7,6 +7,7 @@
 #include "common/ui/cuWindowHelpers.h"
 #include "info/inMemory.h"
 #include "info/inReport.h"
+#include "online/News.h"
 #include "platform/FileManager.h"
 #include "platform/Tones.h"
 #include "settings/ui/ZenloIniFileEx.h"
@@ -50,6 +51,8 @@ TfrmAboutKx::TfrmAboutKx(TInfoWindowHost host, QWidget* parent)
   LoadFormState(this, true);
   FUi->lblProduct->setText(QStringLiteral("Korvex Wallpaper"));
   FUi->lblVersion->setText(QStringLiteral("Version ") + ProgramVersion());
+  // Without the maker's address nothing is checked; the user should not wonder why.
+  FUi->lblUpdateCheck->setVisible(BuiltInNewsUrl().isEmpty());
   FUi->lblIniFile->setText(IniFilePath());
   QFile credits(SystemFolder() + QStringLiteral("Credits.txt"));
   if (credits.open(QIODevice::ReadOnly)) FUi->mmoCredits->setPlainText(QString::fromUtf8(credits.read(1 << 20)));

@@ -19,6 +19,8 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QFileDialog>
+#include <QFrame>
+#include <QLabel>
 #include <QGuiApplication>
 #include <QMenu>
 #include <QPalette>
@@ -93,6 +95,27 @@ TfrmPlaylist::TfrmPlaylist(TPlayList& playlist, TPlaylistWindowHost host, QWidge
     emit NoticeText(text);
   });
   connect(&FFetch, &QFutureWatcher<TFetch>::finished, this, &TfrmPlaylist::DownloadFinished);
+  // The panel over the window while the list downloads a picture.
+  FDownloadPanel = new QFrame(this);
+  FDownloadPanel->setObjectName(QStringLiteral("pnlDownload"));
+  FDownloadPanel->setFrameShape(QFrame::StyledPanel);
+  FDownloadPanel->setAutoFillBackground(true);
+  auto* panelLayout = new QVBoxLayout(FDownloadPanel);
+  auto* downloading = new QLabel(QStringLiteral("Downloading..."), FDownloadPanel);
+  downloading->setObjectName(QStringLiteral("lblDownloading"));
+  FDownloadLink = new QLabel(FDownloadPanel);
+  FDownloadLink->setObjectName(QStringLiteral("lblDownloadLink"));
+  FDownloadLink->setOpenExternalLinks(true);
+  FDownloadProgress = new QLabel(FDownloadPanel);
+  FDownloadProgress->setObjectName(QStringLiteral("lblDownloadProgress"));
+  for (QLabel* l : {downloading, FDownloadLink, FDownloadProgress}) {
+    l->setAlignment(Qt::AlignCenter);
+    panelLayout->addWidget(l);
+  }
+  for (QLabel* l : {FDownloadLink, FDownloadProgress}) l->setProperty("kxFilledAtRunTime", QStringLiteral("Caption"));
+  FDownloadPanel->hide();
+  FList.OnBeforeDownload = [this](PWallpaper w) { BeforeDownload(w); };
+  FList.OnAfterDownload = [this](PWallpaper w) { AfterDownload(w); };
   // Commands about the current item follow it.
   connect(this, &TfrmPlaylist::PlaylistChanged, this, [this] {
     PWallpaper w = FList.IsEmpty() ? nullptr : FPlaylist.CurrentWallpaper();
@@ -110,6 +133,8 @@ TfrmPlaylist::~TfrmPlaylist() {
   FLock.Stop();
   FList.OnChanged = nullptr;
   FList.OnLoaded = nullptr;
+  FList.OnBeforeDownload = nullptr;
+  FList.OnAfterDownload = nullptr;
   FPlaylist.OnCurPosChanged = nullptr;
 }
 
@@ -228,7 +253,7 @@ void TfrmPlaylist::ConnectCommands() {
   });
   on(FUi->actRedownload, [this] {
     PWallpaper w = FList.IsEmpty() ? nullptr : FPlaylist.CurrentWallpaper();
-    if (w && w->IsOnline()) QueueDownloads({w->FURL}, false);
+    if (w && w->IsOnline()) FList.DownloadWall(w);
   });
   on(FUi->actResetDownload, [this] {
     FList.ResetDownloadInfo();
@@ -579,21 +604,12 @@ void TfrmPlaylist::PreDownloadNext() {
   const int next = (FPlaylist.CursorPosition() + 1) % FList.Count();
   PWallpaper w = FList.Items(next);
   if (w->Location != flOnline || IsExistingFile(w->LocalFile) || !w->CanRetryFailedDown()) return;
-  QueueDownloads({w->FURL}, true);
+  FetchAhead(w->FURL);
 }
 
-void TfrmPlaylist::QueueDownloads(const QStringList& urls, bool quietly) {
-  for (const QString& url : urls)
-    if (std::find(FFetchQueue.begin(), FFetchQueue.end(), url) == FFetchQueue.end()) FFetchQueue.push_back(url);
-  if (FFetch.isRunning()) {
-    FFetchTotal += int(urls.size());
-    FFetchQuiet = FFetchQuiet && quietly;
-    return;
-  }
-  FFetchQuiet = quietly;
-  FFetchTotal = int(urls.size());
-  FFetchDone = 0;
-  NextDownload();
+void TfrmPlaylist::FetchAhead(const QString& url) {
+  if (std::find(FFetchQueue.begin(), FFetchQueue.end(), url) == FFetchQueue.end()) FFetchQueue.push_back(url);
+  if (!FFetch.isRunning()) NextDownload();
 }
 
 void TfrmPlaylist::NextDownload() {
@@ -603,7 +619,6 @@ void TfrmPlaylist::NextDownload() {
     const int at = FList.FindItemExact(url);
     if (at < 0) continue;  // gone meanwhile
     const QString target = FList.Items(at)->DownloadTarget();
-    if (!FFetchQuiet) emit StatusText(QStringLiteral("Downloading %1 of %2: %3").arg(FFetchDone + 1).arg(FFetchTotal).arg(url));
     FFetch.setFuture(QtConcurrent::run([url, target] {
       TFetch f{url, target};
       f.Ok = FetchDownload(url, target, &f.Size);
@@ -611,12 +626,10 @@ void TfrmPlaylist::NextDownload() {
     }));
     return;
   }
-  if (!FFetchQuiet && FFetchTotal > 0) emit StatusText(QStringLiteral("Downloaded %1 online wallpapers").arg(FFetchDone));
 }
 
 void TfrmPlaylist::DownloadFinished() {
   const TFetch f = FFetch.result();
-  ++FFetchDone;
   if (const int at = FList.FindItemExact(f.Url); at >= 0) {
     FList.Items(at)->AdoptDownload(f.Target, f.Ok, f.Size);
     FThumbs.Invalidate(FList.Items(at));  // made again from the new file when next shown
@@ -625,19 +638,74 @@ void TfrmPlaylist::DownloadFinished() {
   NextDownload();
 }
 
+namespace {
+// The site and the picture's name, linked to its address: "example.com" + line break + "a.jpg".
+QString DownloadLinkText(const QString& address) {
+  const QUrl url(address);
+  QString site = url.host().toLower();
+  if (site.startsWith(QLatin1String("www."))) site.remove(0, 4);
+  if (site.count(QLatin1Char('.')) > 1 && !site.front().isDigit()) site.remove(0, site.indexOf(QLatin1Char('.')) + 1);
+  QString name = address.section(QLatin1Char('?'), 0, 0);
+  name = name.mid(qMax(name.lastIndexOf(QLatin1Char('/')), name.lastIndexOf(QLatin1Char(':'))) + 1);
+  return QStringLiteral("<a href=\"%1\">%2<br>%3</a>").arg(address.toHtmlEscaped(), site.toHtmlEscaped(), name.toHtmlEscaped());
+}
+}  // namespace
+
+void TfrmPlaylist::ShowDownloadPanel(QWidget* over) {
+  if (FDownloadPanel->parentWidget() != over) FDownloadPanel->setParent(over);
+  FDownloadPanel->adjustSize();
+  FDownloadPanel->resize(qMax(FDownloadPanel->width(), 300), FDownloadPanel->height());
+  FDownloadPanel->move((over->width() - FDownloadPanel->width()) / 2, (over->height() - FDownloadPanel->height()) / 2);
+  FDownloadPanel->show();
+  FDownloadPanel->raise();
+}
+
+void TfrmPlaylist::BeforeDownload(PWallpaper w) {
+  FDownloadLink->setText(DownloadLinkText(w->FURL));
+  if (!FDownloadingAll) {
+    FDownloadProgress->clear();
+    ShowDownloadPanel(this);
+  }
+  CursorBusy();
+  if (FHost.PreviewOnlineImage) FHost.PreviewOnlineImage();
+  FGridWasEnabled = FGrid->isEnabled();
+  FGrid->setEnabled(false);
+  FDownloadPanel->repaint();
+}
+
+void TfrmPlaylist::AfterDownload(PWallpaper w) {
+  FGrid->setEnabled(FGridWasEnabled);
+  if (!FDownloadingAll) FDownloadPanel->hide();
+  if (FHost.PreviewWallpaper) FHost.PreviewWallpaper(w);  // first: it names the item in the status bar
+  if (w->FailedDownload || w->FailedThumbnail) emit StatusText(QStringLiteral("Download failed: ") + w->FURL);
+  FThumbs.Invalidate(w);  // the picture that came, not its stand-in
+  FGrid->CountChanged();
+  CursorNotBusy();
+}
+
 void TfrmPlaylist::DownloadAll() {
-  QStringList urls;
-  for (int i = 0; i < FList.Count(); ++i)
-    if (FList.Items(i)->Location == flOnline) urls << FList.Items(i)->FURL;
-  if (urls.isEmpty()) {
+  const int online = FList.OnlineWallpaperCount();
+  if (online == 0) {
     ShowInfoBox(QStringLiteral("The playlist doesn't contain online wallpapers."));
     return;
   }
-  if (urls.size() >= 10 &&
-      !MesajYesNo(QString::number(urls.size()) + QStringLiteral(" online wallpapers found. This may take a while.") + sLineBreak +
+  if (online >= 10 &&
+      !MesajYesNo(QString::number(online) + QStringLiteral(" online wallpapers found. This may take a while.") + sLineBreak +
                   QStringLiteral("Are you sure you want to wait?")))
     return;
-  QueueDownloads(urls, false);
+  // The list keeps the rules: copies that exist stay, a failure waits its minutes, only what came counts.
+  FDownloadingAll = true;
+  FDownloadProgress->clear();
+  ShowDownloadPanel(window());
+  const int done = FList.DownloadAll([this](const QString& progress) {
+    FDownloadProgress->setText(progress);
+    FDownloadProgress->repaint();
+  });
+  FDownloadingAll = false;
+  FDownloadPanel->hide();
+  FDownloadPanel->setParent(this);
+  FGrid->CountChanged();
+  emit NoticeText(QStringLiteral("Downloaded %1 online wallpapers").arg(done));
 }
 
 // ---------------------------------------------------------------- the folder lock

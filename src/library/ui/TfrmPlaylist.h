@@ -19,6 +19,8 @@ namespace Ui {
 class frmPlaylist;
 }
 class QAction;
+class QFrame;
+class QLabel;
 class QMenu;
 class TIniFile;
 
@@ -50,6 +52,8 @@ struct TPlaylistWindowHost {
   std::function<void()> AddOnlineImages;           // the window that takes addresses
   std::function<void()> AddPreselected;            // the shipped lists of online wallpapers
   std::function<void(const QString&)> SendToFriend;  // the composer with this file attached
+  std::function<void()> PreviewOnlineImage;        // the preview's stand-in while a picture comes
+  std::function<void(PWallpaper)> PreviewWallpaper;
 };
 
 class TfrmPlaylist : public QWidget {
@@ -81,7 +85,7 @@ public:
   // True when the list is (still) empty.
   bool EmptyPlaylistCheck(bool addIfEmpty);
   // The item after the cursor, fetched ahead on a worker (downloads included) so the next
-  // change does not wait.
+  // change does not wait; no panel, the grid stays usable.
   void PreDownloadNext();
   // Files dropped on the grid or the main window: appended unless the lock forbids it.
   void AppendDropped(const QStringList& files);
@@ -106,16 +110,21 @@ signals:
   void PlaylistChanged();
 
 private:
-  // Downloads run one at a time on a worker with copies; records are written here, and only
-  // if they are still in the list. Closing the window drops what has not started.
+  // Downloads ahead run one at a time on a worker with copies; records are written here, and
+  // only if they are still in the list. Closing the window drops what has not started.
   struct TFetch {
     QString Url, Target;
     bool Ok = false;
     qint64 Size = 0;
   };
-  void QueueDownloads(const QStringList& urls, bool quietly);
+  void FetchAhead(const QString& url);
   void NextDownload();
   void DownloadFinished();
+  // The list's downloads on this thread, as the user asked for them: the panel shows which
+  // picture comes, the grid waits.
+  void BeforeDownload(PWallpaper w);
+  void AfterDownload(PWallpaper w);
+  void ShowDownloadPanel(QWidget* over);
   void DownloadAll();
   void ConnectCommands();
   void ListLoaded();
@@ -163,7 +172,9 @@ private:
   bool FFinished = false;
   QFutureWatcher<TFetch> FFetch;
   std::deque<QString> FFetchQueue;
-  bool FFetchQuiet = false;
-  int FFetchTotal = 0;
-  int FFetchDone = 0;
+  QFrame* FDownloadPanel;
+  QLabel* FDownloadLink;
+  QLabel* FDownloadProgress;
+  bool FDownloadingAll = false;
+  bool FGridWasEnabled = true;
 };
