@@ -256,6 +256,18 @@ TEST(PlaylistWindow, TheLockRefusesEditsAndDisablesTheCommandsThatAdd) {
   ASSERT_EQ(w.List.Count(), 1);
   for (const char* name : {"actAddFiles", "actAddFolder", "actClearPlaylist", "actDeleteDead", "actDeleteDupes", "actDeletePlayed"})
     EXPECT_FALSE(w.Action(name)->isEnabled()) << name;
+  // Every command that adds to the playlist, by its caption, is off while locked and back after.
+  const QStringList adding = {QStringLiteral("Add single &image..."), QStringLiteral("Add images from fol&der..."),
+                              QStringLiteral("Add &online images (URL)..."), QStringLiteral("Add preselected wallpapers...")};
+  auto byCaption = [&w](const QString& caption) -> QAction* {
+    for (QAction* a : w.Window->findChildren<QAction*>())
+      if (a->text() == caption) return a;
+    return nullptr;
+  };
+  for (const QString& caption : adding) {
+    ASSERT_NE(byCaption(caption), nullptr) << caption.toStdString();
+    EXPECT_FALSE(byCaption(caption)->isEnabled()) << caption.toStdString();
+  }
   w.Boxes->Clear();
   for (const char* name : {"actDeleteFromPlaylist", "actMoveUp"}) {
     w.Action(name)->trigger();
@@ -275,7 +287,7 @@ TEST(PlaylistWindow, TheLockRefusesEditsAndDisablesTheCommandsThatAdd) {
   EXPECT_TRUE(w.Window->LoadPlaylist(other));
   EXPECT_FALSE(w.Window->Locked());
   EXPECT_FALSE(w.LockAction.isChecked());
-  EXPECT_TRUE(w.Action("actAddFiles")->isEnabled());
+  for (const QString& caption : adding) EXPECT_TRUE(byCaption(caption)->isEnabled()) << caption.toStdString();
 }
 
 TEST(PlaylistWindow, LoadingAPlaylist) {

@@ -712,7 +712,7 @@ void TfrmPlaylist::DownloadAll() {
 
 void TfrmPlaylist::SetLockUi(bool on) {
   for (QAction* a : {FUi->actClearPlaylist, FUi->actDeleteDead, FUi->actDeleteDupes, FUi->actDeletePlayed, FUi->actAddFolder,
-                     FUi->actAddFiles, FUi->actGenerateThumbs, FUi->actDownloadAll})
+                     FUi->actAddFiles, FUi->actAddOnlineImages, FUi->actAddPreselected, FUi->actGenerateThumbs, FUi->actDownloadAll})
     a->setEnabled(!on);
   FUi->lblLockNote->setVisible(on);
 }
