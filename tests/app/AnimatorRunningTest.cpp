@@ -138,7 +138,8 @@ protected:
   }
   // The GIF handed over plays: its window is on the desktop and its frames change.
   void PlayTheGif() {
-    ASSERT_EQ(Korvex({Gif}).Code, 0);
+    const TRun handed = Korvex({Gif});
+    ASSERT_EQ(handed.Code, 0) << handed.Err.toStdString();
     ASSERT_TRUE(DrawingWindowBecomes(QStringLiteral("IsViewable"), 10000)) << DrawingWindowState().toStdString();
     ASSERT_TRUE(MiddleChanges(3000)) << "the GIF does not play";
   }
