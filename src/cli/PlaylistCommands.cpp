@@ -55,8 +55,10 @@ bool LoadOrFail(TWallpaperListIO& list, const QString& file, int& cursor) {
 }
 
 // Folders go in with their subfolders; everything else through the admission chain.
+// What the admission rules turned away is told once on stderr.
 int AppendAll(TWallpaperListIO& list, const QStringList& paths) {
   const int before = list.Count();
+  list.Tally = {};
   QStringList names;
   for (const QString& p : paths) {
     if (QFileInfo(p).isDir()) {
@@ -64,6 +66,7 @@ int AppendAll(TWallpaperListIO& list, const QStringList& paths) {
     } else names << (IsWebAddress(p) ? p : QFileInfo(p).absoluteFilePath());
   }
   if (!names.isEmpty()) list.AppendFiles(names, false);
+  if (const QString skipped = list.SkippedText(); !skipped.isEmpty()) Err(skipped);
   return list.Count() - before;
 }
 // One record's properties (INDEX as "list" numbers them, or the playlist's global set), and
@@ -154,6 +157,7 @@ int RunPlaylistCommand(const QStringList& args) {
       }
       if (!LoadOrFail(list, file, cursor)) return 1;
       const int added = AppendAll(list, rest);
+      if (added == 0 && list.Tally.Skipped() > 0) return 1;  // refused: the file stays as it was
       if (!list.Save(qMin(cursor, list.Count()))) return 1;
       Out(QStringLiteral("Added %1 items; %2 now holds %3").arg(added).arg(list.FileName).arg(list.Count()));
       return 0;

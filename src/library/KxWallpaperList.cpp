@@ -241,7 +241,7 @@ void TWallpaperList::RemoveIgnored(QStringList& names) const {
   });
 }
 
-void TWallpaperList::RemoveBySize(QStringList& names) const {
+void TWallpaperList::RemoveBySize(QStringList& names, TAdmissionTally& tally) const {
   if (FileThreshSmall == 0 && FileThreshBig == 0) return;
   // From the last name to the first; removals are marked and made in one pass, so large
   // folders stay linear.
@@ -253,6 +253,7 @@ void TWallpaperList::RemoveBySize(QStringList& names) const {
     if (!info.Exists) {
       LogIfReady(lvWarnings, n + QStringLiteral(" - Cannot add file!"));
       drop[size_t(i)] = true;
+      ++tally.Missing;
       continue;
     }
     const qint64 size = info.Size;
@@ -264,6 +265,7 @@ void TWallpaperList::RemoveBySize(QStringList& names) const {
               QStringLiteral(" the (") + FileSizeText(under ? FileThreshSmall : FileThreshBig, 1) +
               QStringLiteral(") threshold. Change threshold in 'Settings->Playlist' tab."));
       drop[size_t(i)] = true;
+      ++(under ? tally.Small : tally.Big);
     }
   }
   qsizetype i = 0;
@@ -333,15 +335,52 @@ void TWallpaperList::RemoveInvalid(QStringList& names) const {
 
 int TWallpaperList::AppendFiles(QStringList& newFiles, bool isDynamic) {
   KX_ASSERT(!newFiles.isEmpty(), QStringLiteral("NewFiles.Count <= 0!") + kReport);
+  qsizetype left = newFiles.size();
+  const auto turnedAway = [&](int& reason) {
+    reason += int(left - newFiles.size());
+    left = newFiles.size();
+  };
   RemoveUnsupported(newFiles);
+  turnedAway(Tally.Unsupported);
   RemoveIgnored(newFiles);
-  RemoveBySize(newFiles);
+  turnedAway(Tally.Ignored);
+  RemoveBySize(newFiles, Tally);
+  left = newFiles.size();
   RemoveDuplicates(newFiles);
+  turnedAway(Tally.Duplicate);
   RemoveInvalid(newFiles);
+  turnedAway(Tally.Invalid);
+  Tally.Added += int(newFiles.size());
   FItems.reserve(FItems.size() + size_t(newFiles.size()));
   for (const QString& n : newFiles) Append(MakeWallpaper(n, isDynamic));
   CountChanged();
   return int(newFiles.size());
+}
+
+QString TWallpaperList::SkippedText() const {
+  const int skipped = Tally.Skipped();
+  if (skipped == 0) return {};
+  // The reasons in the chain's order; those the playlist settings decide send the user there.
+  const struct {
+    int Count;
+    QString Why;
+    bool Setting;
+  } reasons[] = {{Tally.Unsupported, QStringLiteral("not supported"), false},
+                 {Tally.Ignored, QStringLiteral("on the ignore list"), true},
+                 {Tally.Missing, QStringLiteral("not found"), false},
+                 {Tally.Small, QStringLiteral("smaller than ") + FileSizeText(FileThreshSmall, 1), true},
+                 {Tally.Big, QStringLiteral("larger than ") + FileSizeText(FileThreshBig, 1), true},
+                 {Tally.Duplicate, QStringLiteral("already in the playlist"), false},
+                 {Tally.Invalid, QStringLiteral("not valid pictures"), true}};
+  QStringList parts;
+  bool setting = false;
+  for (const auto& r : reasons) {
+    if (r.Count == 0) continue;
+    parts << (r.Count == skipped ? r.Why : QString::number(r.Count) + QLatin1Char(' ') + r.Why);
+    setting = setting || r.Setting;
+  }
+  return (skipped == 1 ? QStringLiteral("1 picture was skipped: ") : QString::number(skipped) + QStringLiteral(" pictures were skipped: ")) +
+         parts.join(QStringLiteral(", ")) + (setting ? QStringLiteral(" (Settings > Playlist)") : QString());
 }
 
 QString TWallpaperList::SupportedFilesFilter() {

@@ -11,6 +11,13 @@
 #include <memory>
 #include <vector>
 
+// What the admission chain let in and turned away, and why; summed over every add until reset.
+struct TAdmissionTally {
+  int Added = 0;
+  int Unsupported = 0, Ignored = 0, Missing = 0, Small = 0, Big = 0, Duplicate = 0, Invalid = 0;
+  int Skipped() const { return Unsupported + Ignored + Missing + Small + Big + Duplicate + Invalid; }
+};
+
 class TWallpaperList {
 public:
   TWallpaperList();
@@ -78,6 +85,11 @@ public:
   int FindWallpaper(PWallpaper wallpaper) const;
   void AppendFile(const QString& newFile);
   int AppendFiles(QStringList& newFiles, bool isDynamic);
+  // Every add counts here; whoever tells the user resets it first.
+  TAdmissionTally Tally;
+  // "4 pictures were skipped: smaller than 15 KB (Settings > Playlist)", from the tally's
+  // reasons; empty when nothing was skipped.
+  QString SkippedText() const;
   // Empty, or why only part of the folder was read (also logged).
   QString AppendFolder(const QString& folder, bool appendSubfolders);
   void DeleteItem(int index);
@@ -126,7 +138,7 @@ private:
   void ReleaseItems(size_t first, size_t last);
   void RemoveUnsupported(QStringList& names) const;
   void RemoveIgnored(QStringList& names) const;
-  void RemoveBySize(QStringList& names) const;
+  void RemoveBySize(QStringList& names, TAdmissionTally& tally) const;
   void RemoveDuplicates(QStringList& names) const;
   void RemoveInvalid(QStringList& names) const;
   bool DeleteFilesFromDisk(const QStringList& files);

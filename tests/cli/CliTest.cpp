@@ -50,9 +50,10 @@ TEST(KorvexctlPlaylist, CreateAddInfoAndList) {
   run = Korvexctl({QStringLiteral("playlist"), QStringLiteral("add"), list, dir.Path(QStringLiteral("pics/one.png")),
                    dir.Path(QStringLiteral("notes.txt"))},
                   home);
-  ASSERT_EQ(run.Code, 0);
-  EXPECT_TRUE(run.Out.contains(QStringLiteral("Added 0 items")));  // a duplicate and an unsupported file
+  EXPECT_EQ(run.Code, 1) << "a duplicate and an unsupported file: nothing added";
   EXPECT_TRUE(run.Err.contains(QStringLiteral("File not supported: ")));
+  EXPECT_TRUE(run.Err.contains(QStringLiteral("2 pictures were skipped: 1 not supported, 1 already in the playlist\n")))
+      << run.Err.toStdString();
 
   run = Korvexctl({QStringLiteral("playlist"), QStringLiteral("info"), list}, home);
   ASSERT_EQ(run.Code, 0);
@@ -70,6 +71,35 @@ TEST(KorvexctlPlaylist, CreateAddInfoAndList) {
   EXPECT_TRUE(run.Err.contains(QStringLiteral("no such playlist")));
   run = Korvexctl({QStringLiteral("playlist"), QStringLiteral("frobnicate"), list}, home);
   EXPECT_EQ(run.Code, 2);
+}
+
+// A named picture the admission rules refuse is told on stderr; with nothing added the exit is
+// 1 and the playlist file stays as it was.
+TEST(KorvexctlPlaylist, AddTellsWhatTheAdmissionRulesRefused) {
+  TTestDir dir;
+  const QString home = dir.Path(QStringLiteral("home"));
+  const QString list = dir.Path(QStringLiteral("list.Korvex"));
+  const QString tiny = dir.Write(QStringLiteral("tiny.jpg"), "small");
+  const QString big = dir.Write(QStringLiteral("big.jpg"), QByteArray(20000, 'x'));
+  ASSERT_EQ(Korvexctl({QStringLiteral("playlist"), QStringLiteral("create"), list}, home).Code, 0);
+  const QByteArray empty = ReadWholeFile(list);
+  const QString told = QStringLiteral("korvexctl: 1 picture was skipped: smaller than 15 KB (Settings > Playlist)\n");
+  const struct {
+    QStringList Paths;
+    int Code;
+    int Items;
+  } adds[] = {{{tiny}, 1, 0}, {{tiny, big}, 0, 1}};
+  for (const auto& a : adds) {
+    SCOPED_TRACE(a.Paths.join(QLatin1Char(' ')).toStdString());
+    const TRun run = Korvexctl(QStringList{QStringLiteral("playlist"), QStringLiteral("add"), list} + a.Paths, home);
+    EXPECT_EQ(run.Code, a.Code) << run.Err.toStdString();
+    EXPECT_TRUE(run.Err.contains(told)) << run.Err.toStdString();
+    const TRun info = Korvexctl({QStringLiteral("playlist"), QStringLiteral("info"), list}, home);
+    EXPECT_TRUE(info.Out.contains(QStringLiteral("Items: %1\n").arg(a.Items))) << info.Out.toStdString();
+    if (a.Code == 1) {
+      EXPECT_EQ(ReadWholeFile(list), empty);
+    }
+  }
 }
 
 TEST(KorvexctlPlaylist, AFolderWithLinksBackUpAddsOnlyItsOwnPictures) {

@@ -1,6 +1,7 @@
 // The playlist grid and window, offscreen: keys, thumbnail order, rename, drops, the lock's refusals.
 #include "common/ccAppData.h"
 #include "common/ccIniFile.h"
+#include "common/ccLog.h"
 #include "common/ccMessages.h"
 #include "library/ui/TfrmPlaylist.h"
 #include "settings/ui/ZenloIniFileEx.h"
@@ -8,6 +9,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QContextMenuEvent>
 #include <QMenu>
 #include <QDir>
 #include <QDropEvent>
@@ -19,6 +21,7 @@
 #include <QMimeData>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTimer>
 #include <QUrl>
 #include <gtest/gtest.h>
 
@@ -171,7 +174,7 @@ struct TWindowFixture {
   TTestDir Dir;
   TWallpaperListIO List;
   TPlayList Playlist{List};
-  int Loads = 0, Saves = 0, HistoryCleared = 0;
+  int Loads = 0, Saves = 0, HistoryCleared = 0, Applied = 0;
   QAction LockAction{QStringLiteral("Lock on folder")};
   std::unique_ptr<TfrmPlaylist> Window;
   TScopedRecordingBoxes Boxes;
@@ -194,6 +197,7 @@ struct TWindowFixture {
       return List.Save(0);
     };
     host.AutoSave = [] { return true; };
+    host.ApplyCurrent = [this] { ++Applied; };
     host.ClearHistory = [this] { ++HistoryCleared; };
     host.CategoryMove = [this] { return TCategoryMove{Dir.Path(QStringLiteral("Categories")), true, true}; };
     Window = std::make_unique<TfrmPlaylist>(Playlist, host);
@@ -481,4 +485,255 @@ TEST(PlaylistWindow, TheGridsFontAndColourComeFromTheSettingsAndGoBack) {
     TWindowFixture f(&settings);
   }
   EXPECT_TRUE(ReadWholeFile(fresh).contains("PlaylistColor=clBtnFace")) << ReadWholeFile(fresh).toStdString();
+}
+
+namespace {
+// The grid of a window with `count` pictures, the window active so its shortcuts work.
+struct TGridWindow : TWindowFixture {
+  explicit TGridWindow(int count) {
+    QStringList files;
+    for (int i = 0; i < count; ++i) files << Picture(QStringLiteral("p%1.jpg").arg(i));
+    if (count > 0) Playlist.AppendFiles(files, false);
+    Window->activateWindow();
+    EXPECT_TRUE(QTest::qWaitForWindowActive(Window.get()));
+    Grid()->setFocus();
+    Boxes->Clear();
+  }
+  TPlayListGrid* Grid() const { return Window->Grid(); }
+  QPoint CellCentre(int pos) const {
+    const RGridCell c = Playlist.IndexToCell(pos);
+    return Grid()->visualRect(Grid()->model()->index(c.Row, c.Col)).center();
+  }
+  QStringList Names() const {
+    QStringList names;
+    for (int i = 0; i < List.Count(); ++i) names << QFileInfo(List.Items(i)->LocalFile).fileName();
+    return names;
+  }
+};
+
+// The title of the modal window `act` opens (closed at once); empty when none opens.
+QString ModalTitle(const std::function<void()>& act) {
+  QString title;
+  QTimer look;
+  look.setInterval(20);
+  QObject::connect(&look, &QTimer::timeout, [&title] {
+    if (QWidget* modal = QApplication::activeModalWidget()) {
+      title = modal->windowTitle();
+      modal->close();
+    }
+  });
+  look.start();
+  act();
+  QTest::qWait(50);
+  return title;
+}
+}  // namespace
+
+// A double click on an item applies it, as Enter does; on an empty cell it does nothing.
+TEST(PlaylistWindow, ADoubleClickOnAnItemAppliesIt) {
+  TGridWindow w(4);
+  const int lastCell = w.Playlist.RowCount() * w.Playlist.ColCount() - 1;
+  ASSERT_GE(lastCell, 4) << "an empty cell after the items";
+  QTest::mouseDClick(w.Grid()->viewport(), Qt::LeftButton, {}, w.CellCentre(1));
+  EXPECT_EQ(w.Playlist.CursorPosition(), 1);
+  EXPECT_EQ(w.Applied, 1);
+  QTest::mouseDClick(w.Grid()->viewport(), Qt::LeftButton, {}, w.CellCentre(lastCell));
+  EXPECT_EQ(w.Applied, 1);
+  QTest::keyClick(w.Grid(), Qt::Key_Return);
+  EXPECT_EQ(w.Applied, 2);
+}
+
+// Shift+Del is one command: the selected file goes from the disk and the playlist, and its
+// key release removes nothing more; a plain Delete then removes one item from the playlist.
+TEST(PlaylistWindow, ShiftDelDeletesTheSelectedFileAndNothingElse) {
+  TGridWindow w(4);
+  w.Playlist.SetCursorPosition(1);
+  QTest::keyClick(w.Grid(), Qt::Key_Delete, Qt::ShiftModifier);
+  EXPECT_EQ(w.Names(), QStringList({QStringLiteral("p0.jpg"), QStringLiteral("p2.jpg"), QStringLiteral("p3.jpg")}));
+  EXPECT_FALSE(QFileInfo::exists(w.Dir.Path(QStringLiteral("p1.jpg"))));
+  EXPECT_TRUE(QFileInfo::exists(w.Dir.Path(QStringLiteral("p2.jpg"))));
+  const QString current = w.Playlist.CurrentWallpaper()->LocalFile;
+  QTest::keyClick(w.Grid(), Qt::Key_Delete);
+  ASSERT_EQ(w.List.Count(), 2);
+  EXPECT_FALSE(w.Names().contains(QFileInfo(current).fileName()));
+  EXPECT_TRUE(QFileInfo::exists(current));
+  EXPECT_TRUE(w.Boxes->Shown().isEmpty());
+}
+
+// While the folder lock is on, every way to an editing command, by key, menu, the grid's
+// right-click menu or a drop, is refused with the same box (or is not offered at all), and
+// the playlist and its files stay as they are.
+TEST(PlaylistWindow, WhileLockedEveryPathToAnEditIsRefused) {
+  TGridWindow w(0);
+  const QString folder = w.Dir.Path(QStringLiteral("locked"));
+  QDir().mkpath(folder);
+  for (const char* name : {"a.jpg", "b.jpg", "c.jpg"}) WriteWholeFile(folder + QLatin1Char('/') + QLatin1String(name), "picture");
+  w.Window->findChild<QLineEdit*>(QStringLiteral("edtTrackPath"))->setText(folder);
+  w.LockAction.setChecked(true);
+  ASSERT_TRUE(w.Window->Locked());
+  ASSERT_EQ(w.List.Count(), 3);
+  const QStringList names = w.Names();
+  auto* contextMenu = w.Window->findChild<QMenu*>(QStringLiteral("mnuGrid"));
+  const struct {
+    const char* Path;
+    const char* Command;  // whose refusal, or whose being off, is expected
+    std::function<void()> Act;
+  } paths[] = {
+      {"Delete key", "actDeleteFromPlaylist", [&] { QTest::keyClick(w.Grid(), Qt::Key_Delete); }},
+      {"Shift+Del", "actDeleteFromDisk", [&] { QTest::keyClick(w.Grid(), Qt::Key_Delete, Qt::ShiftModifier); }},
+      {"Ctrl+Up", "actMoveUp", [&] { QTest::keyClick(w.Grid(), Qt::Key_Up, Qt::ControlModifier); }},
+      {"Ctrl+Down", "actMoveDown", [&] { QTest::keyClick(w.Grid(), Qt::Key_Down, Qt::ControlModifier); }},
+      {"Ins", "actAddFiles", [&] { QTest::keyClick(w.Grid(), Qt::Key_Insert); }},
+      {"Ctrl+Ins", "actAddFolder", [&] { QTest::keyClick(w.Grid(), Qt::Key_Insert, Qt::ControlModifier); }},
+      {"menu", "actDeleteFromPlaylist", [&] { w.Action("actDeleteFromPlaylist")->trigger(); }},
+      {"menu", "actDeleteFromDisk", [&] { w.Action("actDeleteFromDisk")->trigger(); }},
+      {"menu", "actMoveUp", [&] { w.Action("actMoveUp")->trigger(); }},
+      {"menu", "actMoveDown", [&] { w.Action("actMoveDown")->trigger(); }},
+      {"menu", "actClearPlaylist", [&] { w.Action("actClearPlaylist")->trigger(); }},
+      {"menu", "actDeleteDead", [&] { w.Action("actDeleteDead")->trigger(); }},
+      {"menu", "actDeleteDupes", [&] { w.Action("actDeleteDupes")->trigger(); }},
+      {"menu", "actDeletePlayed", [&] { w.Action("actDeletePlayed")->trigger(); }},
+      {"menu", "actAddFiles", [&] { w.Action("actAddFiles")->trigger(); }},
+      {"menu", "actAddFolder", [&] { w.Action("actAddFolder")->trigger(); }},
+      {"menu", "actAddOnlineImages", [&] { w.Action("actAddOnlineImages")->trigger(); }},
+      {"menu", "actAddPreselected", [&] { w.Action("actAddPreselected")->trigger(); }},
+      {"menu", "actMoveToFolder", [&] { w.Action("actMoveToFolder")->trigger(); }},
+      {"right-click menu", "actDeleteFromPlaylist",
+       [&] {
+         ASSERT_NE(contextMenu, nullptr);
+         for (QAction* a : contextMenu->actions())
+           if (a->objectName() == QLatin1String("actDeleteFromPlaylist")) a->trigger();
+       }},
+      {"drop", nullptr,
+       [&] {
+         QMimeData mime;
+         mime.setUrls({QUrl::fromLocalFile(w.Picture(QStringLiteral("dropped.jpg")))});
+         QDropEvent drop(QPointF(20, 20), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+         QDragEnterEvent enter(QPoint(20, 20), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+         QApplication::sendEvent(w.Grid()->viewport(), &enter);
+         QApplication::sendEvent(w.Grid()->viewport(), &drop);
+       }},
+  };
+  for (const auto& p : paths) {
+    SCOPED_TRACE(std::string(p.Path) + " " + (p.Command ? p.Command : ""));
+    w.Playlist.SetCursorPosition(1);
+    w.Grid()->setFocus();
+    w.Boxes->Clear();
+    const bool offered = !p.Command || w.Action(p.Command)->isEnabled();
+    p.Act();
+    EXPECT_EQ(w.Names(), names);
+    for (const char* name : {"a.jpg", "b.jpg", "c.jpg"}) EXPECT_TRUE(QFileInfo::exists(folder + QLatin1Char('/') + QLatin1String(name)));
+    if (!offered) {
+      EXPECT_TRUE(w.Boxes->Shown().isEmpty());
+      continue;
+    }
+    ASSERT_EQ(w.Boxes->Shown().size(), 1);
+    EXPECT_TRUE(w.Boxes->Shown().first().Text.startsWith(
+        QStringLiteral("You cannot edit the playlist because you are in 'Lock on folder' mode")));
+  }
+}
+
+// A right press puts the cursor on the cell, and the menu that pops up holds the window's own
+// commands about that wallpaper.
+TEST(PlaylistWindow, TheRightClickMenuOffersTheWindowsCommandsForTheCellClicked) {
+  TGridWindow w(3);
+  w.Playlist.SetCursorPosition(0);
+  QWidget* viewport = w.Grid()->viewport();
+  QTest::mousePress(viewport, Qt::RightButton, {}, w.CellCentre(2));
+  EXPECT_EQ(w.Playlist.CursorPosition(), 2);
+  QContextMenuEvent context(QContextMenuEvent::Mouse, w.CellCentre(2), viewport->mapToGlobal(w.CellCentre(2)));
+  QApplication::sendEvent(viewport, &context);
+  QTest::mouseRelease(viewport, Qt::RightButton, {}, w.CellCentre(2));
+  auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+  ASSERT_NE(menu, nullptr);
+  QStringList offered;
+  for (QAction* a : menu->actions())
+    if (!a->isSeparator()) offered << (a->menu() ? a->menu()->objectName() : a->objectName());
+  EXPECT_EQ(offered, QStringList({QStringLiteral("actApplyFromGrid"), QStringLiteral("actWallProp"), QStringLiteral("actFileDetails"),
+                                  QStringLiteral("actRename"), QStringLiteral("mnuMoveToFolder"), QStringLiteral("actMoveToFolder"),
+                                  QStringLiteral("actDeleteFromPlaylist"), QStringLiteral("actDeleteFromDisk"),
+                                  QStringLiteral("actOpenInExplorer")}));
+  for (QAction* a : menu->actions()) {
+    if (a->objectName() != QLatin1String("actApplyFromGrid") && !a->isSeparator() && !a->menu()) {
+      EXPECT_EQ(a, w.Action(a->objectName().toLatin1().constData())) << a->objectName().toStdString();
+    }
+  }
+  menu->actions().first()->trigger();
+  EXPECT_EQ(w.Applied, 1);
+  for (QAction* a : menu->actions())
+    if (a->objectName() == QLatin1String("actDeleteFromPlaylist")) a->trigger();
+  menu->close();
+  EXPECT_EQ(w.Names(), QStringList({QStringLiteral("p0.jpg"), QStringLiteral("p1.jpg")}));
+  EXPECT_TRUE(QFileInfo::exists(w.Dir.Path(QStringLiteral("p2.jpg"))));
+}
+
+// "Save playlist" keeps the file of a playlist that was emptied, and asks for a name, under
+// its own title, when the playlist has none.
+TEST(PlaylistWindow, SavingWritesNothingForAnEmptyPlaylistAndAsksForAMissingName) {
+  TGridWindow w(0);
+  const QString file = w.Dir.Path(QStringLiteral("kept.Korvex"));
+  {
+    TWallpaperListIO list;
+    list.RememberAsLast = false;
+    list.NewPlaylist(file);
+    QStringList two{w.Picture(QStringLiteral("a.jpg")), w.Picture(QStringLiteral("b.jpg"))};
+    list.FileThreshSmall = 0;
+    list.AppendFiles(two, false);
+    ASSERT_TRUE(list.Save(0));
+  }
+  ASSERT_TRUE(w.Window->LoadPlaylist(file));
+  const QByteArray before = ReadWholeFile(file);
+  w.List.ClearOnlyList();
+  const int saves = w.Saves;
+  EXPECT_EQ(ModalTitle([&] { w.Action("actSavePlaylist")->trigger(); }), QString());
+  EXPECT_EQ(w.Saves, saves);
+  EXPECT_EQ(ReadWholeFile(file), before);
+
+  w.List.FileName.clear();
+  QStringList one{w.Picture(QStringLiteral("c.jpg"))};
+  w.Playlist.AppendFiles(one, false);
+  EXPECT_EQ(ModalTitle([&] { w.Action("actSavePlaylist")->trigger(); }), QStringLiteral("Save playlist as..."));
+  EXPECT_EQ(ModalTitle([&] { w.Action("actSavePlaylistAs")->trigger(); }), QStringLiteral("Save current playlist as:"));
+}
+
+// Pictures the admission rules turn away are told once per add, with the reasons: in the
+// status bar and the log, and in a box when nothing at all came in.
+TEST(PlaylistWindow, PicturesTurnedAwayAreToldOncePerAdd) {
+  TRichLog log;
+  TGridWindow w(0);
+  w.List.FileThreshSmall = 15360;
+  const QString big = w.Dir.Write(QStringLiteral("big.jpg"), QByteArray(20000, 'x'));
+  QStringList tiny;
+  for (int i = 0; i < 4; ++i) tiny << w.Picture(QStringLiteral("tiny%1.jpg").arg(i));
+  const QString notes = w.Dir.Write(QStringLiteral("notes.txt"), QByteArray(20000, 'x'));
+  QSignalSpy status(w.Window.get(), &TfrmPlaylist::StatusText);
+  const struct {
+    QStringList Dropped;
+    int Count;       // the playlist's, afterwards
+    QString Told;    // in the status bar and the log; empty: nothing
+    bool Box;
+  } adds[] = {
+      {QStringList{big} + tiny, 1, QStringLiteral("4 pictures were skipped: smaller than 15 KB (Settings > Playlist)"), false},
+      {tiny.mid(0, 1), 1, QStringLiteral("1 picture was skipped: smaller than 15 KB (Settings > Playlist)"), true},
+      {{notes, tiny[1], big}, 1,
+       QStringLiteral("3 pictures were skipped: 1 not supported, 1 smaller than 15 KB, 1 already in the playlist (Settings > Playlist)"), true},
+      {{w.Dir.Write(QStringLiteral("other.jpg"), QByteArray(20000, 'y'))}, 2, QString(), false},
+  };
+  for (const auto& a : adds) {
+    SCOPED_TRACE(a.Dropped.join(QLatin1Char(' ')).toStdString());
+    status.clear();
+    w.Boxes->Clear();
+    w.Window->AppendDropped(a.Dropped);
+    EXPECT_EQ(w.List.Count(), a.Count);
+    QStringList told;
+    for (const QList<QVariant>& args : status) told << args.at(0).toString();
+    EXPECT_EQ(told, a.Told.isEmpty() ? QStringList() : QStringList{a.Told});
+    if (!a.Told.isEmpty()) {
+      EXPECT_TRUE(log.PlainText().contains(a.Told));
+    }
+    ASSERT_EQ(w.Boxes->Shown().size(), a.Box ? 1 : 0);
+    if (a.Box) {
+      EXPECT_EQ(w.Boxes->Shown().first().Text, a.Told);
+    }
+  }
 }

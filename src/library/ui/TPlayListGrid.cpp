@@ -9,6 +9,9 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QContextMenuEvent>
 #include <QMimeData>
 #include <QCache>
 #include <QPainter>
@@ -413,6 +416,10 @@ void TPlayListGrid::keyPressEvent(QKeyEvent* e) {
     case Qt::Key_F2:
       StartRename();
       return;
+    case Qt::Key_Delete:
+      // Acted on when released; a press with modifiers is some other command's chord.
+      FDeleteDown = !e->isAutoRepeat() ? (e->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier : FDeleteDown;
+      return;
     case Qt::Key_Return:
     case Qt::Key_Enter:
       if (count > 0) emit ApplyRequested();
@@ -423,11 +430,48 @@ void TPlayListGrid::keyPressEvent(QKeyEvent* e) {
 }
 
 void TPlayListGrid::keyReleaseEvent(QKeyEvent* e) {
-  if (e->key() == Qt::Key_Delete && !FPlaylist.Wallpapers().IsEmpty()) {
-    emit DeleteRequested();
+  // Only the release of a plain Delete pressed here: Shift+Del's press went to its own
+  // command, and its release must not delete a second item.
+  if (e->key() == Qt::Key_Delete && !e->isAutoRepeat() && FDeleteDown) {
+    FDeleteDown = false;
+    if (!FPlaylist.Wallpapers().IsEmpty()) emit DeleteRequested();
     return;
   }
   QTableView::keyReleaseEvent(e);
+}
+
+namespace {
+bool HoldsItem(const TPlayList& playlist, const TPlayListModel& model, const QModelIndex& index) {
+  return index.isValid() && playlist.HasWallpaper(model.Position(index));
+}
+}  // namespace
+
+void TPlayListGrid::mousePressEvent(QMouseEvent* e) {
+  const QModelIndex at = indexAt(e->position().toPoint());
+  const bool onItem = HoldsItem(FPlaylist, FModel, at);
+  // A right press puts the cursor on the cell first: the menu that follows is about it.
+  if (onItem && e->button() == Qt::RightButton && currentIndex() != at)
+    selectionModel()->setCurrentIndex(at, QItemSelectionModel::ClearAndSelect);
+  const int before = FPlaylist.Wallpapers().IsEmpty() ? -1 : FPlaylist.CursorPosition();
+  QTableView::mousePressEvent(e);
+  // A click on the current cell changes nothing, yet the rest of the program shows it again.
+  if (onItem && before == FPlaylist.CursorPosition()) emit CursorMoved();
+}
+
+void TPlayListGrid::mouseDoubleClickEvent(QMouseEvent* e) {
+  const QModelIndex at = indexAt(e->position().toPoint());
+  if (e->button() == Qt::LeftButton && HoldsItem(FPlaylist, FModel, at)) {
+    // The first press put the cursor there already; the item clicked is the one applied.
+    if (currentIndex() != at) selectionModel()->setCurrentIndex(at, QItemSelectionModel::ClearAndSelect);
+    emit ApplyRequested();
+    return;
+  }
+  QTableView::mouseDoubleClickEvent(e);
+}
+
+void TPlayListGrid::contextMenuEvent(QContextMenuEvent* e) {
+  if (!ContextMenu || FPlaylist.Wallpapers().IsEmpty()) return;
+  ContextMenu->popup(e->globalPos());
 }
 
 void TPlayListGrid::startDrag(Qt::DropActions actions) {

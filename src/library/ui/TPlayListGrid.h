@@ -15,6 +15,7 @@
 #include <QTimer>
 
 class QLineEdit;
+class QMenu;
 
 class TPlayListModel : public QAbstractTableModel {
   Q_OBJECT
@@ -71,6 +72,8 @@ public:
   void SelectAll();
   // Shows the rename editor over the current cell.
   void StartRename();
+  // Pops up on a right click over a non-empty playlist; the window's own commands.
+  QMenu* ContextMenu = nullptr;
   // The positions whose thumbnails were asked for last, in the order asked.
   const std::vector<int>& WantedForTest() const { return FWanted; }
   TPlayListModel& Model() { return FModel; }
@@ -90,6 +93,9 @@ protected:
   void resizeEvent(QResizeEvent* e) override;
   void keyPressEvent(QKeyEvent* e) override;
   void keyReleaseEvent(QKeyEvent* e) override;
+  void mousePressEvent(QMouseEvent* e) override;
+  void mouseDoubleClickEvent(QMouseEvent* e) override;
+  void contextMenuEvent(QContextMenuEvent* e) override;
   void scrollContentsBy(int dx, int dy) override;
   void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
   void startDrag(Qt::DropActions actions) override;
@@ -117,6 +123,7 @@ private:
   bool FOnePerRow = false;
   bool FRangeSelect = false;
   bool FFollowing = false;
+  bool FDeleteDown = false;  // a plain Delete went down here (not a chord a shortcut took)
   int FLastScroll = 0;
   QTimer FWantDue;
   std::vector<int> FWanted;

@@ -82,7 +82,8 @@ TfrmPlaylist::TfrmPlaylist(TPlayList& playlist, TPlaylistWindowHost host, QWidge
   connect(FGrid, &TPlayListGrid::ApplyRequested, this, [this] {
     if (FHost.ApplyCurrent) FHost.ApplyCurrent();
   });
-  connect(FGrid, &TPlayListGrid::DeleteRequested, this, [this] { DeleteSelected(false); });
+  // The key is the command, with the command's own checks (the folder lock first).
+  connect(FGrid, &TPlayListGrid::DeleteRequested, FUi->actDeleteFromPlaylist, &QAction::trigger);
   connect(FGrid, &TPlayListGrid::FilesDropped, this, &TfrmPlaylist::AppendDropped);
   connect(FGrid, &TPlayListGrid::RenameFailed, this, [this](const QString& message) {
     PWallpaper w = FPlaylist.CurrentWallpaper();
@@ -124,6 +125,25 @@ TfrmPlaylist::TfrmPlaylist(TPlayList& playlist, TPlaylistWindowHost host, QWidge
     FUi->actResetDownload->setEnabled(online);
   });
   ConnectCommands();
+  // The grid's right-click menu: the window's commands about the item under the cursor.
+  auto* apply = new QAction(QStringLiteral("&Apply/refresh wallpaper"), this);
+  apply->setObjectName(QStringLiteral("actApplyFromGrid"));
+  connect(apply, &QAction::triggered, this, [this] {
+    if (FHost.ApplyCurrent) FHost.ApplyCurrent();
+  });
+  FGrid->ContextMenu = new QMenu(this);
+  FGrid->ContextMenu->setObjectName(QStringLiteral("mnuGrid"));
+  FGrid->ContextMenu->addAction(apply);
+  FGrid->ContextMenu->addSeparator();
+  FGrid->ContextMenu->addActions({FUi->actWallProp, FUi->actFileDetails});
+  FGrid->ContextMenu->addSeparator();
+  FGrid->ContextMenu->addAction(FUi->actRename);
+  FGrid->ContextMenu->addMenu(FCategoriesMenu);
+  FGrid->ContextMenu->addAction(FUi->actMoveToFolder);
+  FGrid->ContextMenu->addSeparator();
+  FGrid->ContextMenu->addActions({FUi->actDeleteFromPlaylist, FUi->actDeleteFromDisk});
+  FGrid->ContextMenu->addSeparator();
+  FGrid->ContextMenu->addAction(FUi->actOpenInExplorer);
 }
 
 TfrmPlaylist::~TfrmPlaylist() {
@@ -217,7 +237,7 @@ void TfrmPlaylist::ConnectCommands() {
   on(FUi->actNewPlaylist, [this] { NewPlaylist(); });
   on(FUi->actOpenPlaylist, [this] { OpenPlaylist(); });
   on(FUi->actSavePlaylist, [this] { SavePlaylist(); });
-  on(FUi->actSavePlaylistAs, [this] { SavePlaylistAs(); });
+  on(FUi->actSavePlaylistAs, [this] { SavePlaylistAs(QStringLiteral("Save current playlist as:")); });
   on(FUi->actLocatePlaylist, [this] {
     if (FList.FileName.isEmpty()) ShowWarningBox(QStringLiteral("Playlist has no name. Please save the playlist first!"));
     else if (QString why; !ShowInFileManager(FList.FileName, &why)) ShowWarningBox(why);
@@ -370,7 +390,7 @@ void TfrmPlaylist::NewPlaylist() {
   if (FHost.ClearPreview) FHost.ClearPreview();
   FList.NewPlaylist(file.endsWith(QLatin1String(".Korvex"), Qt::CaseInsensitive) ? file : file + QStringLiteral(".Korvex"));
   if (FHost.ClearHistory) FHost.ClearHistory();
-  SavePlaylist();
+  WriteNamedPlaylist();  // the new, empty file
 }
 
 void TfrmPlaylist::OpenPlaylist() {
@@ -380,19 +400,23 @@ void TfrmPlaylist::OpenPlaylist() {
 }
 
 void TfrmPlaylist::SavePlaylist() {
-  if (FList.IsEmpty() && FList.FileName.isEmpty()) return;
+  if (FList.IsEmpty()) return;  // an emptied list never overwrites its file
   if (FList.FileName.isEmpty()) {
-    SavePlaylistAs();
+    SavePlaylistAs(QStringLiteral("Save playlist as..."));
     return;
   }
+  WriteNamedPlaylist();
+}
+
+void TfrmPlaylist::WriteNamedPlaylist() {
   if (FHost.SaveFile && FHost.SaveFile())
     emit StatusText(QStringLiteral("Playlist saved as: ") + Shortened(FList.FileName, 120));
   else
     ShowErrorBox(QStringLiteral("Cannot save the playlist: ") + FList.FileName);
 }
 
-void TfrmPlaylist::SavePlaylistAs() {
-  QString file = QFileDialog::getSaveFileName(this, QStringLiteral("Save current playlist as:"), FLastAddedFolder,
+void TfrmPlaylist::SavePlaylistAs(const QString& title) {
+  QString file = QFileDialog::getSaveFileName(this, title, FLastAddedFolder,
                                               QStringLiteral("Korvex playlists (*.Korvex)"));
   if (file.isEmpty()) return;
   if (!file.endsWith(QLatin1String(".Korvex"), Qt::CaseInsensitive)) file += QStringLiteral(".Korvex");
@@ -431,15 +455,27 @@ bool TfrmPlaylist::RefusedByLock() {
   return true;
 }
 
+void TfrmPlaylist::Admit(const std::function<void()>& add) {
+  FList.Tally = {};
+  add();
+  const QString skipped = FList.SkippedText();
+  if (skipped.isEmpty()) return;
+  LogIfReady(lvWarnings, skipped);
+  emit StatusText(skipped);
+  if (FList.Tally.Added == 0) ShowInfoBox(skipped);
+}
+
 void TfrmPlaylist::AppendDropped(const QStringList& files) {
   if (RefusedByLock()) return;
-  QStringList names;
-  TBusyCursor busy;
-  for (const QString& f : files) {
-    if (!QFileInfo(f).isDir()) names << f;
-    else if (const QString cut = FList.AppendFolder(f, true); !cut.isEmpty()) emit StatusText(cut);
-  }
-  FPlaylist.AppendFiles(names, false);
+  Admit([&] {
+    QStringList names;
+    TBusyCursor busy;
+    for (const QString& f : files) {
+      if (!QFileInfo(f).isDir()) names << f;
+      else if (const QString cut = FList.AppendFolder(f, true); !cut.isEmpty()) emit StatusText(cut);
+    }
+    FPlaylist.AppendFiles(names, false);
+  });
 }
 
 void TfrmPlaylist::AddFiles() {
@@ -447,10 +483,10 @@ void TfrmPlaylist::AddFiles() {
                                                     TWallpaperList::SupportedFilesFilter());
   if (files.isEmpty()) return;
   FLastAddedFolder = QFileInfo(files.first()).absolutePath();
-  {
+  Admit([&] {
     TBusyCursor busy;
     FPlaylist.AppendFiles(files, false);
-  }
+  });
   ShowDragDropHint();
 }
 
@@ -459,11 +495,11 @@ void TfrmPlaylist::AddFolder() {
   if (folder.isEmpty()) return;
   FLastAddedFolder = folder;
   FUi->actAddFolder->setEnabled(false);
-  {
+  Admit([&] {
     TBusyCursor busy;
     if (const QString cut = FList.AppendFolder(folder, true); !cut.isEmpty()) emit StatusText(cut);
     FPlaylist.SelectLastItem();
-  }
+  });
   FUi->actAddFolder->setEnabled(!FLock.Running());
   ShowDragDropHint();
 }

@@ -89,6 +89,9 @@ public:
   void PreDownloadNext();
   // Files dropped on the grid or the main window: appended unless the lock forbids it.
   void AppendDropped(const QStringList& files);
+  // Runs an add; what the admission rules turned away is told once (status bar and log),
+  // in a box when nothing at all came in.
+  void Admit(const std::function<void()>& add);
 
   // One "Move to folder" entry per category.
   void SetCategories(const QStringList& categories);
@@ -135,7 +138,8 @@ private:
   void NewPlaylist();
   void OpenPlaylist();
   void SavePlaylist();
-  void SavePlaylistAs();
+  void SavePlaylistAs(const QString& title);
+  void WriteNamedPlaylist();
   void CopyOrMoveToFolder(bool move);
   void OpenInFileManager();
   void OpenInExternalEditor();
