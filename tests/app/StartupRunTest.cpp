@@ -90,9 +90,10 @@ TEST_F(StartupRun, StartedInTheClockModeItShowsTheClockAndNoCountdown) {
   Quit();
 }
 
-// Started in the Matrix mode: the letters fall over the desktop, without a countdown change.
-TEST_F(StartupRun, StartedInTheMatrixModeTheLettersFall) {
-  Settings(QStringLiteral("[frmSettings]\nradStartCntdwn=1\n[frmTimer]\nspnSec=2\n[frmKorvex]\nactSlideShow=0\nactMatrixAnim=1\n"));
+// Started in the Matrix mode: the letters fall over the desktop; the slideshow chosen in the
+// "Play mode" menu takes them away (no last frame left over the wallpaper).
+TEST_F(StartupRun, StartedInTheMatrixModeTheLettersFallUntilAnotherModeIsChosen) {
+  Settings(QStringLiteral("[frmSettings]\nradDontChange=1\n[frmKorvex]\nactSlideShow=0\nactMatrixAnim=1\n"));
   Start({Playlist});
   auto greenLetters = [this] {
     const QImage root = Home.Xvfb().ReadRoot();
@@ -109,7 +110,22 @@ TEST_F(StartupRun, StartedInTheMatrixModeTheLettersFall) {
   clock.start();
   while (greenLetters() < 20 && clock.elapsed() < 15000) QThread::msleep(200);
   EXPECT_GE(greenLetters(), 20) << "no falling letters on the desktop";
+
+  // The user picks "&Slideshow" from "Play &mode", by the keys.
+  const QStringList windows = Home.Tool(QStringLiteral("xdotool"), {QStringLiteral("search"), QStringLiteral("--onlyvisible"),
+                                                                     QStringLiteral("--name"), QStringLiteral("^Korvex Wallpaper")})
+                                  .Out.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+  ASSERT_FALSE(windows.isEmpty());
+  ASSERT_EQ(Home.Tool(QStringLiteral("xdotool"), {QStringLiteral("windowfocus"), QStringLiteral("--sync"), windows.last().trimmed()}).Code, 0);
+  QThread::msleep(300);
+  ASSERT_EQ(Home.Tool(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("alt+m")}).Code, 0);
+  QThread::msleep(500);
+  ASSERT_EQ(Home.Tool(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("s")}).Code, 0);
+  clock.restart();
+  while (greenLetters() > 0 && clock.elapsed() < 10000) QThread::msleep(200);
+  EXPECT_EQ(greenLetters(), 0) << "the letters stay on the desktop";
   Quit();
+  EXPECT_TRUE(SettingsText().contains(QStringLiteral("actMatrixAnim=0"))) << SettingsText().toStdString();
 }
 
 // "--countdown on" in the clock mode is answered at once (the box that says the clock ended
