@@ -211,6 +211,28 @@ TEST_F(Startup, ADroppedPlaylistKeepsTheOpenOnesChanges) {
   form.CleanUp();
 }
 
+// Pictures dropped on the window that the playlist settings turn away are told once, with
+// the reason: in the status bar, and in a box when nothing came in.
+TEST_F(Startup, ADropOfPicturesTheSettingsRefuseSaysWhy) {
+  const QString list = MakePlaylist(QStringLiteral("list.Korvex"), {QStringLiteral("a.bmp")});
+  ASSERT_TRUE(WriteWholeFile(IniFilePath(), "[Korvex Wallpaper Changer]\r\nLast_Language=English\r\n[frmSettingsPlst]\r\n"
+                                            "spnMinFileSize=15\r\n"));
+  TfrmKorvex form(nullptr, list);
+  ASSERT_TRUE(Started(form));
+  const QString tiny = Dir.Write(QStringLiteral("tiny.jpg"), "small");
+  TScopedRecordingBoxes boxes;
+  auto* mime = new QMimeData;
+  mime->setUrls({QUrl::fromLocalFile(tiny)});
+  QDropEvent drop(QPointF(10, 10), Qt::CopyAction, mime, Qt::LeftButton, Qt::NoModifier);
+  static_cast<QObject&>(form).event(&drop);
+  delete mime;
+  const QString told = QStringLiteral("1 picture was skipped: smaller than 15 KB (Settings > Playlist)");
+  ASSERT_EQ(boxes->Shown().size(), 1);
+  EXPECT_EQ(boxes->Shown()[0].Text, told);
+  EXPECT_EQ(form.statusBar()->currentMessage(), told);
+  form.CleanUp();
+}
+
 // On a first run there is no settings file yet, and still the settings can be written.
 TEST(SettingsViewOnFirstRun, ExistsBeforeTheFile) {
   TTestDir dir;
