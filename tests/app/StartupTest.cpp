@@ -4,6 +4,7 @@
 #include "common/ccAppData.h"
 #include "library/KxWallpaperListIO.h"
 #include "render/ui/TMonitorsView.h"
+#include "render/ui/TPreviewImage.h"
 #include "render/ui/TfrmMultimonCfg.h"
 #include "common/ccIniFile.h"
 #include "common/ccMessages.h"
@@ -16,6 +17,8 @@
 #include <QAction>
 #include <QDir>
 #include <QDropEvent>
+#include <QApplication>
+#include <QCheckBox>
 #include <QFile>
 #include <QLabel>
 #include <QSignalSpy>
@@ -24,6 +27,7 @@
 #include <QRegularExpression>
 #include <QTabWidget>
 #include <QTest>
+#include <QTimer>
 #include <QUrl>
 #include <gtest/gtest.h>
 
@@ -351,5 +355,48 @@ TEST_F(Startup, ADroppedPageWithoutItsPictureIsAnError) {
   bool found = false;
   for (const TLogLine& line : AppLog()->Lines()) found = found || line.Text.endsWith(expected);
   EXPECT_TRUE(found) << AppLog()->PlainText().toStdString();
+  form.CleanUp();
+}
+
+// What start-up leaves: the caption without a suffix, the summary naming the internal folder,
+// the preview showing the current wallpaper.
+TEST_F(Startup, StartUpEndsWithAPlainCaptionItsSummaryAndThePreview) {
+  const QString list = MakePlaylist(QStringLiteral("list.Korvex"), {QStringLiteral("a.bmp"), QStringLiteral("b.bmp")});
+  const QString internal = Dir.Path(QStringLiteral("internal"));
+  QDir().mkpath(internal);
+  // The log keeps verbose lines, where the summary's folders are.
+  Settings(QStringLiteral("[frmSettings]\r\nradDontChange=1\r\nedtTempFolder=%1\r\n[frmLog]\r\ntrkLogVerb=1\r\n").arg(internal).toUtf8());
+  TfrmKorvex form(nullptr, list);
+  ASSERT_TRUE(Started(form));
+  EXPECT_FALSE(form.windowTitle().contains(QStringLiteral(" - "))) << form.windowTitle().toStdString();
+  bool summary = false;
+  for (const TLogLine& line : AppLog()->Lines()) summary = summary || line.Text.startsWith(QStringLiteral(" * Internal folder: ") + internal);
+  EXPECT_TRUE(summary) << "the summary names the internal folder";
+  auto* preview = form.findChild<TPreviewImage*>(QStringLiteral("imgPreview"));
+  ASSERT_NE(preview, nullptr);
+  EXPECT_NE(preview->Wallpaper, nullptr) << "the preview shows the current wallpaper";
+  form.CleanUp();
+}
+
+// The first run offers the shipped online wallpapers: the list is where the program looks.
+TEST_F(Startup, TheFirstRunOffersTheShippedOnlineImages) {
+  ASSERT_FALSE(QFile::exists(IniFilePath()));
+  bool offered = false, seen = false;
+  QTimer watch;
+  QObject::connect(&watch, &QTimer::timeout, [&] {
+    QWidget* modal = QApplication::activeModalWidget();
+    if (!modal) return;
+    if (auto* box = modal->findChild<QCheckBox*>(QStringLiteral("chkOnlineImages"))) {
+      seen = true;
+      offered = box->isVisibleTo(modal);
+    }
+    modal->close();  // each question of the first run, answered by closing it
+  });
+  watch.start(100);
+  TfrmKorvex form(nullptr, QString());
+  ASSERT_TRUE(Started(form));
+  watch.stop();
+  EXPECT_TRUE(seen) << "the first run's preparation was shown";
+  EXPECT_TRUE(offered) << "with the shipped list the online images are offered";
   form.CleanUp();
 }
