@@ -388,7 +388,7 @@ TEST_F(Startup, TheFirstRunOffersTheShippedOnlineImages) {
     if (!modal) return;
     if (auto* box = modal->findChild<QCheckBox*>(QStringLiteral("chkOnlineImages"))) {
       seen = true;
-      offered = box->isVisibleTo(modal);
+      offered = !box->isHidden();  // on a later page of the dialog, not hidden by the program
     }
     modal->close();  // each question of the first run, answered by closing it
   });
