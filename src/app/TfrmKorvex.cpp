@@ -298,7 +298,10 @@ void TfrmKorvex::CreateWindows(const std::function<void()>& splash) {
   FCycle->Milestone = [this](int total) { AskMilestone(total); };
   TTimerCore& timer = FTimer->Core();
   // The playlist's own check, which tells the user (not while locked or starting).
-  timer.PlaylistIsEmpty = [this] { return FPlaylistWnd ? FPlaylistWnd->EmptyPlaylistCheck(false) : FPlaylist.List.IsEmpty(); };
+  // (The start-up flag is cleared before the playlist loads; the whole start asks nothing.)
+  timer.PlaylistIsEmpty = [this] {
+    return FStartupDone && FPlaylistWnd ? FPlaylistWnd->EmptyPlaylistCheck(false) : FPlaylist.List.IsEmpty();
+  };
   timer.ApplyNextWallpaper = [this] { Report(FCycle->ApplyNextWallpaper()); };
   // Starting the countdown in the clock mode is choosing the slideshow.
   timer.SwitchToSlideShow = [this] {

@@ -400,3 +400,36 @@ TEST_F(Startup, TheFirstRunOffersTheShippedOnlineImages) {
   EXPECT_TRUE(offered) << "with the shipped list the online images are offered";
   form.CleanUp();
 }
+
+// The countdown started in the day/night mode says so in the notice line; on an empty playlist
+// it does not start, and the playlist's own check tells the user in a box — never during
+// start-up, never while the folder lock keeps the playlist.
+TEST_F(Startup, StartingTheCountdownSaysWhatItDoesAndRefusesAnEmptyPlaylistOnce) {
+  const QString list = MakePlaylist(QStringLiteral("list.Korvex"), {QStringLiteral("a.bmp")});
+  {
+    Settings("[frmSettings]\r\nradDontChange=1\r\n[frmKorvex]\r\nactSlideShow=0\r\nactDayNight=1\r\n");
+    TfrmKorvex form(nullptr, list);
+    ASSERT_TRUE(Started(form));
+    form.findChild<QAction*>(QStringLiteral("actStartTimer"))->trigger();
+    auto* notice = form.findChild<QLabel*>(QStringLiteral("lblAnnouncements"));
+    ASSERT_NE(notice, nullptr);
+    EXPECT_EQ(notice->text(), QStringLiteral("Countdown running (Day/night wallpapers)"));
+    form.CleanUp();
+  }
+  TWallpaperListIO empty;
+  empty.NewPlaylist(Dir.Path(QStringLiteral("empty.Korvex")));
+  ASSERT_TRUE(empty.Save(0));
+  Settings("[frmSettings]\r\nradStartCntdwn=1\r\n");
+  TScopedRecordingBoxes boxes;
+  TfrmKorvex form(nullptr, Dir.Path(QStringLiteral("empty.Korvex")));
+  ASSERT_TRUE(Started(form));
+  for (const auto& b : boxes->Shown()) ADD_FAILURE() << "asked during start-up: " << b.Text.toStdString();
+  boxes->Clear();
+  auto* start = form.findChild<QAction*>(QStringLiteral("actStartTimer"));
+  start->setEnabled(true);  // as a key or the tray would reach it
+  start->trigger();
+  EXPECT_FALSE(form.findChild<QAction*>(QStringLiteral("actStopTimer"))->isEnabled()) << "the countdown did not start";
+  ASSERT_EQ(boxes->Shown().size(), 1);
+  EXPECT_EQ(boxes->Shown()[0].Text, QStringLiteral("The playlist is empty! Drag and drop some images into Korvex."));
+  form.CleanUp();
+}
