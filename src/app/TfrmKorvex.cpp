@@ -998,6 +998,7 @@ void TfrmKorvex::ToggleMenusFor(PWallpaper current) {
     state.CurrentOnline = current->IsOnline();
     state.ItemName = current->ItemNameRef();
     state.ItemSize = QSize(current->ResolutionX, current->ResolutionY);
+    state.CurrentVideo = IsVideo(current->LocalFile);
   }
   state.FolderLock = FUi->actLockOnFolder->isChecked();
   state.HasHistory = FPanel.RecentStack().Count() > 0;

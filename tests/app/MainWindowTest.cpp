@@ -37,6 +37,8 @@
 #include <QUrl>
 #include <gtest/gtest.h>
 
+#include <utility>
+
 TEST(MainWindow, ItsControlsAreTheStoredSettingsWithTheirDefaults) {
   TTestDir dir;
   qputenv("XDG_CONFIG_HOME", QFile::encodeName(dir.Path()));
@@ -665,4 +667,52 @@ TEST(MainWindow, ThePreviewFollowsTheGridsCursor) {
     ASSERT_FALSE(list.Wallpapers().IsEmpty());
     EXPECT_EQ(preview->Wallpaper, list.CurrentWallpaper());
   }
+}
+
+// On the Countdown page the h, m and s labels sit right under their boxes, however tall the
+// page is.
+TEST(MainWindow, TheCountdownUnitsSitUnderTheirBoxes) {
+  TStartedWindow w("[frmSettings]\r\nradDontChange=1\r\n");
+  ASSERT_TRUE(w.Started);
+  w.Form->resize(1000, 700);
+  w.Form->show();
+  w.Pages()->setCurrentWidget(w.Find<QWidget>(QStringLiteral("tabCountDown")));
+  QTest::qWait(50);
+  for (const auto& [box, unit] : {std::pair{"spnHours", "lblHours"}, std::pair{"spnMin", "lblMin"}, std::pair{"spnSec", "lblSec"}}) {
+    const auto* b = w.Find<QWidget>(QString::fromLatin1(box));
+    const auto* l = w.Find<QLabel>(QString::fromLatin1(unit));
+    ASSERT_TRUE(b && l && l->isVisible());
+    const QRect boxRect(b->mapTo(w.Form.get(), QPoint()), b->size());
+    QRect text = l->fontMetrics().boundingRect(l->text());
+    text.moveCenter(QPoint(l->width() / 2, l->height() / 2));  // centred in its label
+    text.moveTopLeft(l->mapTo(w.Form.get(), text.topLeft()));
+    EXPECT_GE(text.top(), boxRect.bottom()) << unit;
+    EXPECT_LE(text.top() - boxRect.bottom(), 12) << unit << " is " << text.top() - boxRect.bottom() << " pixels below";
+  }
+}
+
+// A film's size is not known from its placeholder picture: the status bar gives none.
+TEST(MainWindow, TheStatusBarGivesNoSizeForAFilm) {
+  TStartedWindow w("[frmSettings]\r\nradDontChange=1\r\n");
+  ASSERT_TRUE(w.Started);
+  const QString file = w.Dir.Path(QStringLiteral("films.Korvex"));
+  {
+    TWallpaperListIO list;
+    list.RememberAsLast = false;
+    list.NewPlaylist(file);
+    const QString clip = w.Dir.Write(QStringLiteral("clip.mp4"), QByteArray(20000, 'x'));
+    list.AppendFile(clip);
+    ASSERT_EQ(list.Count(), 1);
+    list.Items(0)->ResolutionX = 234;  // as the placeholder thumbnail left it
+    list.Items(0)->ResolutionY = 174;
+    ASSERT_TRUE(list.Save(0));
+  }
+  auto* playlist = w.Find<TfrmPlaylist>(QStringLiteral("frmPlaylist"));
+  ASSERT_TRUE(playlist->LoadPlaylist(file));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return w.CountText() == QStringLiteral("1 files"); }, 5000));
+  QStringList texts;
+  for (auto* label : w.Form->statusBar()->findChildren<QLabel*>()) texts << label->text();
+  const QString all = texts.join(QLatin1Char('|'));
+  EXPECT_TRUE(all.contains(QStringLiteral("clip.mp4"))) << all.toStdString();
+  EXPECT_FALSE(all.contains(QStringLiteral("234x174"))) << all.toStdString();
 }

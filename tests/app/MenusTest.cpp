@@ -39,6 +39,12 @@ TEST(Menus, TheStatusBarNamesTheItemAndCountsTheFiles) {
   EXPECT_EQ(ToggleMenus(s).ItemText, QStringLiteral("1920x1080 - beach.jpg"));
   s.ItemSize = QSize(0, 0);
   EXPECT_EQ(ToggleMenus(s).ItemText, QStringLiteral("beach.jpg"));
+  s.ItemSize = QSize(234, 174);  // a film's placeholder picture
+  s.ItemName = QStringLiteral("clip.mp4");
+  s.CurrentVideo = true;
+  EXPECT_EQ(ToggleMenus(s).ItemText, QStringLiteral("clip.mp4"));
+  s.CurrentVideo = false;
+  s.ItemName = QStringLiteral("beach.jpg");
   s.HasCurrent = false;
   EXPECT_EQ(ToggleMenus(s).ItemText, QString());
 }

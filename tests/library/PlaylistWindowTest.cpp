@@ -21,7 +21,10 @@
 #include <QMimeData>
 #include <QSignalSpy>
 #include <QTest>
+#include <QFileDialog>
+#include <QSignalBlocker>
 #include <QTimer>
+#include <QToolButton>
 #include <QUrl>
 #include <gtest/gtest.h>
 
@@ -735,5 +738,60 @@ TEST(PlaylistWindow, PicturesTurnedAwayAreToldOncePerAdd) {
     if (a.Box) {
       EXPECT_EQ(w.Boxes->Shown().first().Text, a.Told);
     }
+  }
+}
+
+// The lock button names the state the lock is in, however the lock was switched (the program
+// switches it off quietly when another playlist is loaded).
+TEST(PlaylistWindow, TheLockButtonSaysWhetherTheLockIsOn) {
+  TWindowFixture w;
+  auto* button = w.Window->findChild<QToolButton*>(QStringLiteral("btnLock"));
+  ASSERT_TRUE(button);
+  EXPECT_EQ(button->text(), QStringLiteral("Lock on folder"));
+  {
+    const QSignalBlocker quietly(w.LockAction);
+    w.LockAction.setChecked(true);
+  }
+  EXPECT_EQ(button->text(), QStringLiteral("Locked on folder"));
+  EXPECT_EQ(w.LockAction.text(), QStringLiteral("Lock on folder")) << "the menu keeps the command's name";
+  {
+    const QSignalBlocker quietly(w.LockAction);
+    w.LockAction.setChecked(false);
+  }
+  EXPECT_EQ(button->text(), QStringLiteral("Lock on folder"));
+}
+
+// "Add single image..." and "Add images from folder..." open where pictures were added last
+// (stored), not in the folder the playlist file lives in.
+TEST(PlaylistWindow, TheAddDialogsOpenInTheFolderAddedFromLast) {
+  TTestDir dir;
+  QDir().mkpath(dir.Path(QStringLiteral("Holidays")));
+  const QString added = QFileInfo(dir.Path(QStringLiteral("Holidays"))).canonicalFilePath();
+  const QString file = dir.Write(QStringLiteral("settings.ini"), "[Korvex Wallpaper Changer]\r\nLastAddedFolders=" + added.toUtf8() + "\r\n");
+  TIniFile settings(file);
+  TWindowFixture w(&settings);
+  const QString playlist = w.Dir.Path(QStringLiteral("data/Default.Korvex"));
+  QDir().mkpath(w.Dir.Path(QStringLiteral("data")));
+  {
+    TWallpaperListIO list;
+    list.RememberAsLast = false;
+    list.NewPlaylist(playlist);
+    ASSERT_TRUE(list.Save(0));
+  }
+  ASSERT_TRUE(w.Window->LoadPlaylist(playlist));
+  for (const char* command : {"actAddFiles", "actAddFolder"}) {
+    QString opened;
+    QTimer look;
+    look.setInterval(20);
+    QObject::connect(&look, &QTimer::timeout, [&opened] {
+      if (auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget())) {
+        opened = QFileInfo(dialog->directory().absolutePath()).canonicalFilePath();
+        dialog->reject();
+      }
+    });
+    look.start();
+    w.Action(command)->trigger();
+    QTest::qWait(50);
+    EXPECT_EQ(opened, added) << command;
   }
 }

@@ -13,6 +13,7 @@
 #include "render/ui/TPreviewImage.h"
 #include "render/ui/TfrmWallProp.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
@@ -24,6 +25,8 @@
 #include <QSpinBox>
 #include <QTest>
 #include <gtest/gtest.h>
+
+#include <utility>
 
 namespace {
 
@@ -391,4 +394,36 @@ TEST_F(TWallPropFixture, TheGlobalSetPreviewsTheCurrentWallpaperOnTheChosenMonit
   // One monitor: no choice to make.
   editor.SetPreviewMonitors({{QStringLiteral("1. wide"), QSize(960, 540), BkgClrRec()}});
   EXPECT_TRUE(monitors->isHidden());
+}
+
+// As the dialog opens, the tile warning shows all its lines and every slider of the
+// enhancement carries its name right under it.
+TEST_F(TWallPropFixture, TheTileWarningShowsWholeAndEverySliderIsNamed) {
+  One.GraphProp = RGraphProp();
+  TfrmWallProp editor(&Global, &One);
+  Find<QRadioButton>(editor, "radTileAuto")->click();
+  editor.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&editor));
+  editor.resize(editor.minimumSize().expandedTo(editor.minimumSizeHint()));  // as small as a laptop makes it
+  QApplication::processEvents();
+  auto* warning = Find<QLabel>(editor, "lblTileWarning");
+  ASSERT_TRUE(warning->isVisible());
+  EXPECT_GE(warning->height(), warning->heightForWidth(warning->width())) << "cut off";
+  const QList<QLabel*> labels = editor.findChildren<QLabel*>();
+  for (const auto& [slider, name] : {std::pair{"trkSatur", "Saturation"}, std::pair{"trkContrast", "Contrast"},
+                                     std::pair{"trkBright", "Brightness"}, std::pair{"trkDarkness", "Darkness"}}) {
+    QWidget* bar = Find<QSlider>(editor, slider);
+    const QRect barRect(bar->mapTo(&editor, QPoint()), bar->size());
+    const QLabel* named = nullptr;
+    for (QLabel* l : labels) {
+      const QRect r(l->mapTo(&editor, QPoint()), l->size());
+      if (l->isVisible() && l->text() == QLatin1String(name) && r.left() <= barRect.center().x() && r.right() >= barRect.center().x() &&
+          r.top() >= barRect.bottom() && r.top() <= barRect.bottom() + 12)
+        named = l;
+    }
+    EXPECT_NE(named, nullptr) << slider;
+    if (named) {
+      EXPECT_GE(named->width(), named->sizeHint().width()) << name;
+    }
+  }
 }

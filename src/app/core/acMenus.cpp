@@ -8,7 +8,7 @@ TMenuEnabling ToggleMenus(const TMenuState& s) {
   e.Previous = s.HasHistory && any;
   e.CountText = QString::number(s.Count) + QStringLiteral(" files");
   if (s.HasCurrent) {
-    const bool sized = s.ItemSize.width() > 0 || s.ItemSize.height() > 0;
+    const bool sized = !s.CurrentVideo && (s.ItemSize.width() > 0 || s.ItemSize.height() > 0);
     e.ItemText = sized ? QStringLiteral("%1x%2 - ").arg(s.ItemSize.width()).arg(s.ItemSize.height()) + s.ItemName : s.ItemName;
   }
   const bool current = s.HasCurrent && any;

@@ -21,6 +21,7 @@ struct TMenuState {
   bool HasHistory = false;    // the history of shown wallpapers is not empty
   QString ItemName;           // the current item's name
   QSize ItemSize;             // its picture's size, 0x0 when unknown
+  bool CurrentVideo = false;  // its size is then its placeholder picture's, not the film's
 };
 
 struct TMenuEnabling {

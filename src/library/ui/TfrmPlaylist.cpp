@@ -14,6 +14,7 @@
 #include "settings/ui/ZenloIniFileEx.h"
 #include "ui_frmPlaylist.h"
 
+#include <QActionEvent>
 #include <QClipboard>
 #include <QDesktopServices>
 #include <QDir>
@@ -37,6 +38,23 @@ const QString kRecentFoldersFile = QStringLiteral("Recent locked folders.txt");
 constexpr int kBigList = 100;
 
 QString Shortened(const QString& path, int max) { return path.size() <= max ? path : QStringLiteral("...") + path.right(max - 3); }
+
+// The lock button says whether the lock is on. The action is at times checked with its signals
+// blocked; the buttons showing it hear of every change all the same.
+class TLockCaption : public QObject {
+public:
+  using QObject::QObject;
+  static void Follow(QAction* action) {
+    const QString caption = action->isChecked() ? QStringLiteral("Locked on folder") : QString();  // off: the action's own text
+    if (action->property("lockCaption").toString() == caption) return;
+    action->setProperty("lockCaption", caption);
+    action->setIconText(caption);
+  }
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() == QEvent::ActionChanged) Follow(static_cast<QActionEvent*>(event)->action());
+    return QObject::eventFilter(watched, event);
+  }
+};
 }  // namespace
 
 TfrmPlaylist::TfrmPlaylist(TPlayList& playlist, TPlaylistWindowHost host, QWidget* parent)
@@ -191,6 +209,8 @@ void TfrmPlaylist::Initialize(TIniFile* settings, const QString& internalFolder,
   DisplaySwitched();
   if (FLockAction) {
     FUi->btnLock->setDefaultAction(FLockAction);
+    FUi->btnLock->installEventFilter(new TLockCaption(FUi->btnLock));
+    TLockCaption::Follow(FLockAction);
     connect(FLockAction, &QAction::toggled, this, &TfrmPlaylist::ActionLock);
   }
   connect(FUi->edtTrackPath, &QLineEdit::textEdited, this, &TfrmPlaylist::TrackPathEdited);
@@ -333,7 +353,6 @@ void TfrmPlaylist::ListLoaded() {
   if (FHost.ClearHistory) FHost.ClearHistory();
   const QString name = FList.GetScreenName();
   emit StatusText(QStringLiteral("Playlist: ") + name);
-  if (!FList.FileName.isEmpty()) FLastAddedFolder = QFileInfo(FList.FileName).absolutePath();
   LogIfReady(lvInfos, QStringLiteral("Playlist loaded - ") + name);
   FUi->actShuffle->setChecked(FList.Shuffle);
 }
