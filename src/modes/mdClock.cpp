@@ -24,7 +24,7 @@ QImage ClockPicture(QSize monitor, const QString& time, const QString& webAddres
   QPainter p(&picture);
   auto centred = [&](const QString& text, int points, int y, const QColor& colour, int dx = 0) {
     QFont font(QStringLiteral("Verdana"));
-    font.setPixelSize(qMax(1, points * 96 / 72));
+    font.setPixelSize(qMax(1, qRound(points * 96 / 72.0)));  // 8 pt is 11 px, as every overlay's text
     p.setFont(font);
     p.setPen(colour);
     const QFontMetrics m(font);
