@@ -83,6 +83,8 @@
 
 namespace {
 const QString kMainForm = QStringLiteral("Main Form");
+// On the notice line: the play mode whose notice it shows, when it is one mode's only.
+constexpr const char* kNoticeMode = "noticeMode";
 
 // Runs `clicked` when the widget is clicked.
 class TClickFilter : public QObject {
@@ -340,7 +342,10 @@ void TfrmKorvex::CreateWindows(const std::function<void()>& splash) {
   FMultimonCfg->hide();
   FPhotoPile = new TfrmPhotoPile(this);
   FPhotoPile->hide();
-  FPhotoPile->ShowNotice = [this](const QString& t) { ShowNotice(t); };
+  FPhotoPile->ShowNotice = [this](const QString& t) {
+    ShowNotice(t);
+    FUi->lblAnnouncements->setProperty(kNoticeMode, int(wtPhotoPile));  // it goes with the mode
+  };
   connect(FPhotoPile, &TfrmPhotoPile::PileDone, this, [this](const QString& failure) { Report(failure); });
   FCycle->BuildPile = [this](std::function<void(const QString&)> done) { return FPhotoPile->Runner().Start(FPanel, std::move(done)); };
   FCycle->Failed = [this](const QString& failure) { Report(failure); };
@@ -802,7 +807,8 @@ void TfrmKorvex::ApplyPlayMode(bool chosenByUser) {
   FPhotoPile->Apply();
   FTimer->ChoosePlayMode(CheckedPlayMode(), FPlaylist.List.IgnoreMinute);
   if (timer.WallType != wtClockOnD) SetCaption(QString());  // the clock's caption goes with it
-  if (timer.WallType == wtMatrix && !FMatrix->StartMatrix(&FAnimation->DrawingForm()))
+  // Without a drawing window the letters have nowhere to fall; missing glyph strips are logged.
+  if (timer.WallType == wtMatrix && !FMatrix->StartMatrix(&FAnimation->DrawingForm()) && !FAnimation->DrawingForm().Exists())
     ShowNotice(QStringLiteral("The falling letters cannot be shown on this desktop."));
   ShowModePanel(timer.WallType);
   ApplyModeControls(timer.WallType);
@@ -884,7 +890,9 @@ void TfrmKorvex::Announce(const QString& text) {
 
 void TfrmKorvex::ShowNotice(const QString& text) {
   FUi->lblAnnouncements->setText(text);
+  FUi->lblAnnouncements->setProperty(kNoticeMode, QVariant());
   FUi->lblAnnouncements->setVisible(!text.isEmpty());
+  FUi->lblAnnouncements->repaint();  // some notices come before work that keeps the loop busy ("Locking on folder...")
 }
 
 void TfrmKorvex::ShowPreview(PWallpaper wallpaper) {
@@ -1068,8 +1076,10 @@ void TfrmKorvex::ApplyModeControls(TWallType type) {
   FUi->btnGlobalProp->setVisible(c.GlobalPropVisible);
   FUi->MainPage->setTabVisible(FUi->MainPage->indexOf(FUi->tabCountDown), c.CountdownPageVisible);
   FUi->aciCountDown->setEnabled(c.CountdownBarEnabled);
+  const QVariant noticeMode = FUi->lblAnnouncements->property(kNoticeMode);
   if (!c.Notice.isEmpty()) ShowNotice(c.Notice);
   else if (FUi->lblAnnouncements->text() == ModeControls(wtClockOnD).Notice) ShowNotice(QString());
+  else if (noticeMode.isValid() && noticeMode.toInt() != int(type)) ShowNotice(QString());  // another mode's word
 }
 
 void TfrmKorvex::ApplyPanelsShown() {
@@ -1479,7 +1489,7 @@ QStringList TfrmKorvex::UnwiredHooks() {
                   : THooks{});
   check("TAnimationCommands", FAnimation,
         FAnimation ? THooks{{"CurrentWallpaper", bool(FAnimation->CurrentWallpaper)}, {"ShowNotice", bool(FAnimation->ShowNotice)},
-                            {"FocusPlaylist", bool(FAnimation->FocusPlaylist)}}
+                            {"WithdrawNotice", bool(FAnimation->WithdrawNotice)}, {"FocusPlaylist", bool(FAnimation->FocusPlaylist)}}
                    : THooks{});
   TPowerWatch* w = FPower ? &FPower->Watch() : nullptr;
   check("TPowerWatch", w,
@@ -1510,6 +1520,9 @@ void TfrmKorvex::CreateAnimationSide() {
   QString why;
   if (!FAnimation->CreateDrawingForm(qRgb(0, 0, 0), false, &why)) AppLogWarn(why);
   FAnimation->ShowNotice = [this](const QString& t) { ShowNotice(t); };
+  FAnimation->WithdrawNotice = [this](const QString& t) {
+    if (FUi->lblAnnouncements->text() == t) ShowNotice(QString());
+  };
   FAnimation->CurrentWallpaper = [this] { return FPlaylist.List.IsEmpty() ? nullptr : FPlaylist.Playlist.CurrentWallpaper(); };
   FAnimation->FocusPlaylist = [this] {
     if (FPlaylistWnd) FPlaylistWnd->setFocus();

@@ -608,8 +608,10 @@ TEST(MainWindow, ChangingOnceFromALockedFolderShufflesIt) {
 TEST(MainWindow, ThePanicLabelShowsThePanicPictureInTheFileManager) {
   TSessionBus bus(true);
   ASSERT_TRUE(bus.Started());
-  QDBusConnection session = QDBusConnection::connectToBus(bus.Address(), QStringLiteral("file manager"));
-  ASSERT_TRUE(session.isConnected());
+  // The file manager answers on the program's own connection: the bus of this test when the
+  // process has not used one before, else the one it uses.
+  QDBusConnection session = QDBusConnection::sessionBus();
+  if (!session.isConnected()) GTEST_SKIP() << "this process's session bus connection failed before the test's bus existed";
   TStartedWindow w("[frmSettings]\r\nradDontChange=1\r\n");
   ASSERT_TRUE(w.Started);
   TFileManagerService fileManager;
@@ -623,7 +625,6 @@ TEST(MainWindow, ThePanicLabelShowsThePanicPictureInTheFileManager) {
   QTest::qWait(50);
   session.unregisterService(QStringLiteral("org.freedesktop.FileManager1"));
   session.unregisterObject(QStringLiteral("/org/freedesktop/FileManager1"));
-  QDBusConnection::disconnectFromBus(QStringLiteral("file manager"));
   settings->hide();
   ASSERT_EQ(fileManager.Shown.size(), 1);
   EXPECT_EQ(QUrl(fileManager.Shown[0]).toLocalFile(), SystemFolder() + QStringLiteral("Panic.png"));
@@ -715,4 +716,33 @@ TEST(MainWindow, TheStatusBarGivesNoSizeForAFilm) {
   const QString all = texts.join(QLatin1Char('|'));
   EXPECT_TRUE(all.contains(QStringLiteral("clip.mp4"))) << all.toStdString();
   EXPECT_FALSE(all.contains(QStringLiteral("234x174"))) << all.toStdString();
+}
+
+// The animation panel joins the tool row without moving the pages under the mouse, and a
+// photo pile's notice goes when another mode is chosen.
+TEST(MainWindow, TheAnimationPanelMovesNothingAndAPilesNoticeGoesWithItsMode) {
+  TStartedWindow w("[frmSettings]\r\nradDontChange=1\r\n");
+  ASSERT_TRUE(w.Started);
+  w.Form->show();
+  QTest::qWait(50);
+  auto* panel = w.Find<QWidget>(QStringLiteral("pnlAnimation"));
+  ASSERT_TRUE(panel && panel->isHidden());
+  const int pagesAt = w.Pages()->mapTo(w.Form.get(), QPoint()).y();
+  panel->show();
+  QTest::qWait(50);
+  EXPECT_EQ(w.Pages()->mapTo(w.Form.get(), QPoint()).y(), pagesAt);
+  panel->hide();
+
+  auto* playlist = w.Find<TfrmPlaylist>(QStringLiteral("frmPlaylist"));
+  ASSERT_TRUE(playlist->LoadPlaylist(w.Playlist(QStringLiteral("pictures"), 2)));
+  auto* notice = w.Find<QLabel>(QStringLiteral("lblAnnouncements"));
+  w.Action("actPhotoPile")->trigger();
+  QTest::qWait(100);
+  auto* build = w.Find<QAbstractButton>(QStringLiteral("bntBuildPile"));
+  ASSERT_TRUE(build);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return build->isEnabled(); }, 20000));
+  build->click();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return notice->text() == QStringLiteral("Photo Pile"); }, 20000)) << notice->text().toStdString();
+  w.Action("actSlideShow")->trigger();
+  EXPECT_NE(notice->text(), QStringLiteral("Photo Pile"));
 }

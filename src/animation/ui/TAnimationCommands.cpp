@@ -35,7 +35,7 @@ TAnimationCommands::TAnimationCommands(QWidget* window) : QObject(window), FWind
   auto* row = new QHBoxLayout(FPanel);
   row->setContentsMargins(0, 0, 0, 0);
   FPicture = new QLabel(FPanel);
-  FPicture->setFixedSize(48, 48);
+  FPicture->setFixedSize(24, 24);  // no taller than the tool row it joins, which would move the pages
   FPicture->setScaledContents(true);
   row->addWidget(FPicture);
   for (QAction* a : {actGifStart, actGifStop, actGifNextFrame}) {
@@ -44,6 +44,8 @@ TAnimationCommands::TAnimationCommands(QWidget* window) : QObject(window), FWind
     row->addWidget(b);
   }
   row->addStretch();
+  // It takes the height the tool row has: appearing, it never moves what is below.
+  FPanel->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Ignored);
   FPanel->hide();
 
   FLargeGif = new QLabel(QStringLiteral("Decoding large animation. This might take a while..."), window);
@@ -147,10 +149,12 @@ QString TAnimationCommands::StartAnimatedWallpaper(PWallpaper wallpaper) {
   const QString name = QFileInfo(wallpaper->LocalFile).completeBaseName();
   QString failure;
   if (started) {
-    if (ShowNotice) ShowNotice(QStringLiteral("Animating wallpaper %1  (%2 frames)").arg(name).arg(FAnimator.FrameCount));
+    FNotice = QStringLiteral("Animating wallpaper %1  (%2 frames)").arg(name).arg(FAnimator.FrameCount);
+    if (ShowNotice) ShowNotice(FNotice);
   } else {
     failure = QStringLiteral("Animated wallpaper failed for ") + wallpaper->ItemName();
     AppLogError(failure + QStringLiteral(": ") + why);
+    FNotice = failure;
     if (ShowNotice) ShowNotice(failure);
     // No window to play in at all (Wayland, no X server): said once, the still pictures go on.
     if (!FForm.Exists() && !FToldAttach) {
@@ -176,6 +180,9 @@ QString TAnimationCommands::StartAnimatedWallpaper(PWallpaper wallpaper) {
 void TAnimationCommands::StopAnimations() {
   FAnimator.Close();
   if (FMovie) FMovie->setPaused(true);
+  ShowControls(false);
+  if (!FNotice.isEmpty() && WithdrawNotice) WithdrawNotice(FNotice);
+  FNotice.clear();
 }
 
 void TAnimationCommands::HideDrawingForm() { FForm.Hide(); }

@@ -40,13 +40,16 @@ public:
   // The playlist's current wallpaper, for "Start" while stopped.
   std::function<PWallpaper()> CurrentWallpaper;
   std::function<void(const QString&)> ShowNotice;
+  // Takes a notice back when the notice line still shows it.
+  std::function<void(const QString&)> WithdrawNotice;
   // Back to the playlist after playing.
   std::function<void()> FocusPlaylist;
   bool ShuttingDown = false;
 
   // Plays the item as an animated wallpaper; empty when it plays, else why not.
   QString StartAnimatedWallpaper(PWallpaper wallpaper);
-  // Every animation ends and the drawing window goes (a static wallpaper comes).
+  // Every animation ends and the drawing window goes (a static wallpaper comes); the panel
+  // and the notice about it go too.
   void StopAnimations();
   // "Start" is offered while something plays or the current item is animated; the playlist's
   // cursor moved or the list changed.
@@ -60,6 +63,7 @@ private:
   void AnimatorStatusChanged(TAnimationStatus status);
   void ShowControls(bool on);
   bool FToldAttach = false;
+  QString FNotice;  // what this last put on the notice line
 
   QWidget* FWindow;
   TDrawingForm FForm;

@@ -133,3 +133,35 @@ TEST_F(AnimationCommands, WithoutAnXServerTheItemFailsAndItIsSaidOnce) {
   EXPECT_FALSE(commands.Menu()->menuAction()->isVisible());
 }
 }  // namespace
+
+namespace {
+// When a still picture follows an animation, its panel and its notice go.
+TEST_F(AnimationCommands, AStillPictureAfterAnAnimationTakesThePanelAndTheNoticeAway) {
+  TXvfb x({320, 240});
+  ASSERT_TRUE(x.Started());
+  const TScopedEnv display("DISPLAY", x.Display().toLocal8Bit());
+  QWidget window;
+  TAnimationCommands commands(&window);
+  commands.DrawingForm().Area = QRect(0, 0, 320, 240);
+  ASSERT_TRUE(commands.CreateDrawingForm(qRgb(0, 0, 0), false));
+  QString notice = QStringLiteral("Locking on folder...");
+  commands.ShowNotice = [&](const QString& t) { notice = t; };
+  commands.WithdrawNotice = [&](const QString& t) {
+    if (notice == t) notice.clear();
+  };
+  commands.CurrentWallpaper = [&] { return Gif; };
+  window.show();
+  ASSERT_EQ(commands.StartAnimatedWallpaper(Gif), QString());
+  EXPECT_TRUE(commands.Panel()->isVisible());
+  EXPECT_EQ(notice, QStringLiteral("Animating wallpaper anim  (3 frames)"));
+  commands.StopAnimations();  // what the change cycle does before a still picture
+  EXPECT_FALSE(commands.Panel()->isVisible());
+  EXPECT_FALSE(commands.Menu()->menuAction()->isVisible());
+  EXPECT_EQ(notice, QString());
+  // Someone else's notice since then stays.
+  ASSERT_EQ(commands.StartAnimatedWallpaper(Gif), QString());
+  notice = QStringLiteral("Playlist saved");
+  commands.StopAnimations();
+  EXPECT_EQ(notice, QStringLiteral("Playlist saved"));
+}
+}  // namespace
