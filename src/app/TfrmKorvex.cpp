@@ -320,6 +320,12 @@ void TfrmKorvex::CreateWindows(const std::function<void()>& splash) {
     QTimer::singleShot(0, this, &TfrmKorvex::EndSession);
   };
   connect(FTimer, &TfrmTimer::DisplayChanged, this, &TfrmKorvex::ShowTimerState);
+  // "Countdown settings": the start-up page of the settings, where the countdown's start is chosen.
+  connect(FTimer, &TfrmTimer::SettingsRequested, this, [this] {
+    FSettingsWnd->ShowStartUpTab();
+    FSettingsWnd->show();
+    FSettingsWnd->raise();
+  });
   // Power and reminder: hidden windows whose controls live elsewhere or open on command.
   FPower = new TfrmPower(this);
   FPower->hide();

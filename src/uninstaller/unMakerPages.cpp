@@ -2,6 +2,17 @@
 
 #include "online/News.h"
 
+// The build names them (CMake); a compile without it (the Windows syntax check) has none.
+#ifndef KORVEX_UNINSTALL_REASON_URL
+#define KORVEX_UNINSTALL_REASON_URL ""
+#endif
+#ifndef KORVEX_RESET_HELP_URL
+#define KORVEX_RESET_HELP_URL ""
+#endif
+#ifndef KORVEX_CONTACT_MAIL
+#define KORVEX_CONTACT_MAIL ""
+#endif
+
 TMakerPages BuiltInMakerPages() {
   TMakerPages pages;
   const QString home = MakerHomeUrl();

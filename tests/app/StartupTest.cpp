@@ -433,3 +433,18 @@ TEST_F(Startup, StartingTheCountdownSaysWhatItDoesAndRefusesAnEmptyPlaylistOnce)
   EXPECT_EQ(boxes->Shown()[0].Text, QStringLiteral("The playlist is empty! Drag and drop some images into Korvex."));
   form.CleanUp();
 }
+
+// "Countdown settings" on the countdown page opens the settings on the page of the start-up rules.
+TEST_F(Startup, TheCountdownSettingsButtonOpensTheStartUpPage) {
+  Settings("[frmSettings]\r\nradDontChange=1\r\n");
+  TfrmKorvex form(nullptr, QString());
+  ASSERT_TRUE(Started(form));
+  form.findChild<QAction*>(QStringLiteral("actCountDwnSett"))->trigger();
+  auto* settings = form.findChild<QWidget*>(QStringLiteral("frmSettings"));
+  ASSERT_NE(settings, nullptr);
+  EXPECT_TRUE(settings->isVisible());
+  auto* page = settings->findChild<QWidget*>(QStringLiteral("tabStartUp"));
+  ASSERT_NE(page, nullptr);
+  EXPECT_TRUE(page->isVisible()) << "the start-up page is the one shown";
+  form.CleanUp();
+}

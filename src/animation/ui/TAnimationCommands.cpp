@@ -149,7 +149,8 @@ QString TAnimationCommands::StartAnimatedWallpaper(PWallpaper wallpaper) {
   const QString name = QFileInfo(wallpaper->LocalFile).completeBaseName();
   QString failure;
   if (started) {
-    FNotice = QStringLiteral("Animating wallpaper %1  (%2 frames)").arg(name).arg(FAnimator.FrameCount);
+    // One arg call: a "%1" in the file's name must stay text.
+    FNotice = QStringLiteral("Animating wallpaper %1  (%2 frames)").arg(name, QString::number(FAnimator.FrameCount));
     if (ShowNotice) ShowNotice(FNotice);
   } else {
     failure = QStringLiteral("Animated wallpaper failed for ") + wallpaper->ItemName();
