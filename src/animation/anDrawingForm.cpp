@@ -26,6 +26,14 @@ bool TDrawingForm::AttachToDesktop(QString* why) {
   return true;
 }
 
+bool TDrawingForm::FollowDesktop(QString* why) {
+  if (!Exists()) return false;
+  const QRect rect = Area.isEmpty() ? DrawingFormRect(ExpandOnAllMon) : Area;
+  if (rect == FWindow.Rect()) return true;
+  FWindow.Close();
+  return AttachToDesktop(why);
+}
+
 void TDrawingForm::Show() {
   FShown = true;
   FWindow.SetMapped(true);

@@ -19,6 +19,8 @@ public:
   // (or not at all), with the reason; a window that exists still plays, above the icons.
   bool AttachToDesktop(QString* why = nullptr);
   bool Exists() const { return FWindow.IsOpen(); }
+  // After the monitors changed: the window is made again where it now belongs (hidden).
+  bool FollowDesktop(QString* why = nullptr);
   QSize ClientSize() const { return FWindow.Rect().size(); }
   QRect Rect() const { return FWindow.Rect(); }
   void Show();

@@ -871,6 +871,11 @@ void TfrmKorvex::ScreensChanged() {
     FAnimation->HideDrawingForm();
     ShowNotice(QString());
   }
+  // The next animation plays over the monitors as they are now.
+  if (FAnimation) {
+    QString why;
+    if (!FAnimation->DrawingForm().FollowDesktop(&why) && !why.isEmpty()) AppLogVerb(QStringLiteral("The animation window: ") + why);
+  }
   // What was shown is composed again for the new layout.
   if (shown && !shown->IsAnimated() && FPlaylist.List.FindWallpaper(shown) >= 0) Report(FCycle->ApplyWallpaper(shown));
 }

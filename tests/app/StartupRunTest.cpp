@@ -8,6 +8,7 @@
 #include <QImage>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QStandardPaths>
 #include <QThread>
 #include <gtest/gtest.h>
 #include <memory>
@@ -152,4 +153,30 @@ TEST_F(StartupRun, StartingTheCountdownInTheClockModeEndsTheClock) {
   Quit();
   const QString saved = SettingsText();
   EXPECT_TRUE(saved.contains(QStringLiteral("actSlideShow=1")) && saved.contains(QStringLiteral("actClockOnD=0"))) << saved.toStdString();
+}
+
+// The animations' window follows the monitors: after another, larger monitor becomes the
+// primary one, the next animation plays over it, not over the rectangle of the start.
+TEST_F(StartupRun, TheAnimationWindowFollowsThePrimaryMonitor) {
+  if (QStandardPaths::findExecutable(QStringLiteral("xwininfo")).isEmpty()) GTEST_SKIP() << "skipped: xwininfo not installed";
+  ASSERT_TRUE(Home.NewSession(QSize(2560, 800)));
+  ASSERT_TRUE(Home.Xvfb().SetMonitors({QStringLiteral("*LEFT 1280x800+0+0"), QStringLiteral("RIGHT 1280x800+1280+0")}).isEmpty());
+  Settings(QStringLiteral("[frmSettings]\nradDontChange=1\n"));
+  Start({Playlist});
+  auto drawingWindow = [this] {
+    static const QRegularExpression kOurs(QStringLiteral(R"re("frmKxDraw".*\s(\d+)x(\d+)\+(-?\d+)\+(-?\d+)\s)re"));
+    const QRegularExpressionMatch m = kOurs.match(Home.Tool(QStringLiteral("xwininfo"), {QStringLiteral("-root"), QStringLiteral("-tree")}).Out);
+    return m.hasMatch() ? QRect(m.captured(3).toInt(), m.captured(4).toInt(), m.captured(1).toInt(), m.captured(2).toInt()) : QRect();
+  };
+  EXPECT_EQ(drawingWindow(), QRect(0, 0, 1280, 800));
+  // The right monitor, larger now, becomes the primary one.
+  ASSERT_EQ(Home.Tool(QStringLiteral("xrandr"), {QStringLiteral("--delmonitor"), QStringLiteral("RIGHT")}).Code, 0);
+  ASSERT_EQ(Home.Tool(QStringLiteral("xrandr"), {QStringLiteral("--setmonitor"), QStringLiteral("*RIGHT"), QStringLiteral("1600/423x800/211+960+0"),
+                                                  QStringLiteral("none")}).Code, 0);
+  const QRect primary(960, 0, 1600, 800);
+  QElapsedTimer clock;
+  clock.start();
+  while (drawingWindow() != primary && clock.elapsed() < 20000) QThread::msleep(200);
+  EXPECT_EQ(drawingWindow(), primary);
+  Quit();
 }

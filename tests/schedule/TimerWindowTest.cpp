@@ -171,3 +171,17 @@ TEST(LogWindow, KeepsTheNewestLines) {
   EXPECT_EQ(TLogControls(&form).LogView->document()->blockCount(), 50);
   EXPECT_TRUE(TLogControls(&form).LogView->toPlainText().startsWith(QStringLiteral("70\n")));
 }
+
+// Each interval field takes three characters at most (999 hours is the longest interval).
+TEST(TimerWindow, TheFieldsTakeThreeCharacters) {
+  TfrmTimer form(std::make_unique<TManualTimer>());
+  for (const char* name : {"spnHours", "spnMin", "spnSec"}) {
+    auto* spin = form.findChild<QAbstractSpinBox*>(QString::fromLatin1(name));
+    ASSERT_NE(spin, nullptr) << name;
+    auto* edit = spin->findChild<QLineEdit*>();
+    ASSERT_NE(edit, nullptr) << name;
+    edit->selectAll();
+    QTest::keyClicks(edit, QStringLiteral("12345"));
+    EXPECT_LE(edit->text().size(), 3) << name << ": " << edit->text().toStdString();
+  }
+}

@@ -5,6 +5,7 @@
 #include "ui_frmTimer.h"
 
 #include <QLayout>
+#include <QLineEdit>
 #include <QSignalBlocker>
 
 TfrmTimer::TfrmTimer(std::unique_ptr<TZenloTimer> timer, QWidget* parent)
@@ -39,6 +40,8 @@ void TfrmTimer::ChoosePlayMode(TWallType mode, bool ignoreMinute) {
 }
 
 void TfrmTimer::BindField(TZenloSpinEdit* spin, TIntervalField field) {
+  // Three digits at most: 999 hours is the longest interval.
+  if (auto* edit = spin->findChild<QLineEdit*>()) edit->setMaxLength(3);
   connect(spin, &TZenloSpinEdit::Change, this, [this, field](int value) { FCore.FieldChanged(field, value); });
 }
 
