@@ -171,8 +171,12 @@ TEST_F(StartupRun, TheAnimationWindowFollowsThePrimaryMonitor) {
   EXPECT_EQ(drawingWindow(), QRect(0, 0, 1280, 800));
   // The right monitor, larger now, becomes the primary one.
   ASSERT_EQ(Home.Tool(QStringLiteral("xrandr"), {QStringLiteral("--delmonitor"), QStringLiteral("RIGHT")}).Code, 0);
-  ASSERT_EQ(Home.Tool(QStringLiteral("xrandr"), {QStringLiteral("--setmonitor"), QStringLiteral("*RIGHT"), QStringLiteral("1600/423x800/211+960+0"),
-                                                  QStringLiteral("none")}).Code, 0);
+  // The server may still be busy with the removal (and the program's answer to it): asked again.
+  int set = -1;
+  for (int attempt = 0; attempt < 20 && set != 0; ++attempt, QThread::msleep(250))
+    set = Home.Tool(QStringLiteral("xrandr"), {QStringLiteral("--setmonitor"), QStringLiteral("*RIGHT"), QStringLiteral("1600/423x800/211+960+0"),
+                                               QStringLiteral("none")}).Code;
+  ASSERT_EQ(set, 0);
   const QRect primary(960, 0, 1600, 800);
   QElapsedTimer clock;
   clock.start();
