@@ -1,8 +1,7 @@
 // Animated wallpapers in the running program under a private X server: what ends an animation
 // (another playlist, "Previous", a new monitor layout) takes its window off the desktop, and
 // the Animator's "Start" with a still picture current leaves the program running.
-#include "support/TestSupport.h"
-#include "support/XvfbSupport.h"
+#include "support/ProgramHome.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -22,10 +21,7 @@ protected:
   void SetUp() override {
     for (const char* tool : {"xwininfo", "xdotool", "convert"})
       if (QStandardPaths::findExecutable(QString::fromLatin1(tool)).isEmpty()) GTEST_SKIP() << "skipped: " << tool << " not installed";
-    Xvfb = std::make_unique<TXvfb>(QSize(1280, 800));
-    ASSERT_TRUE(Xvfb->Started());
-    QDir().mkpath(Dir.Path(QStringLiteral("run")));
-    QFile::setPermissions(Dir.Path(QStringLiteral("run")), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    ASSERT_TRUE(Home.Ready());
     QDir().mkpath(Dir.Path(QStringLiteral("pics")));
     // A GIF of three frames (reddish, greenish, bluish clouds) and a still picture, each large
     // enough for the playlist's small-file filter.
@@ -53,24 +49,8 @@ protected:
     }
   }
 
-  QProcessEnvironment Env() const {
-    QProcessEnvironment env = Xvfb->Environment();
-    env.insert(QStringLiteral("XDG_CONFIG_HOME"), Dir.Path(QStringLiteral("home")));
-    env.insert(QStringLiteral("XDG_DATA_HOME"), Dir.Path(QStringLiteral("data")));
-    env.insert(QStringLiteral("XDG_CACHE_HOME"), Dir.Path(QStringLiteral("cache")));
-    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), Dir.Path(QStringLiteral("run")));
-    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
-    env.remove(QStringLiteral("XDG_CURRENT_DESKTOP"));
-    return env;
-  }
-  TRun Tool(const QString& program, const QStringList& args) const {
-    QProcess p;
-    p.setProcessEnvironment(Env());
-    p.start(program, args);
-    p.waitForFinished(120000);
-    return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1, QString::fromUtf8(p.readAllStandardOutput()),
-            QString::fromUtf8(p.readAllStandardError())};
-  }
+  QProcessEnvironment Env() const { return Home.Env(); }
+  TRun Tool(const QString& program, const QStringList& args) const { return Home.Tool(program, args); }
   TRun Korvex(const QStringList& args) const { return Tool(QStringLiteral(KORVEX), args); }
   QString MakePlaylist(const QString& name, const QStringList& files) const {
     const QString list = Dir.Path(name);
@@ -155,8 +135,9 @@ protected:
     EXPECT_TRUE(ini.contains(QStringLiteral("[frmKorvex]")) && ini.contains(QStringLiteral("Last_Run="))) << ini.toStdString();
   }
 
-  std::unique_ptr<TXvfb> Xvfb;
-  TTestDir Dir;
+  TProgramHome Home;
+  const TProgramHome& Dir = Home;
+  TXvfb* const Xvfb = &Home.Xvfb();
   QString Gif, Still, Playlist;
   std::unique_ptr<QProcess> Program;
 };

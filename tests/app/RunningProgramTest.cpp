@@ -1,6 +1,7 @@
 // The window program as a user and a script meet it, under a private X server: it changes
 // the root window by itself, takes commands from later starts, stays one, and ends cleanly.
 #include "support/TestSupport.h"
+#include "support/ProgramHome.h"
 #include "support/XvfbSupport.h"
 
 #include "common/ccIniFile.h"
@@ -33,18 +34,6 @@ void SolidPicture(const QString& file, QRgb colour) {
   ASSERT_TRUE(image.save(file));
 }
 
-// Which of the named colours the pixel is closest to, if any is close.
-QString ColourName(QRgb p) {
-  const struct {
-    const char* Name;
-    QRgb Value;
-  } known[] = {{"red", qRgb(255, 0, 0)}, {"green", qRgb(0, 255, 0)}, {"blue", qRgb(0, 0, 255)},
-               {"yellow", qRgb(255, 255, 0)}, {"magenta", qRgb(255, 0, 255)}};
-  for (const auto& k : known)
-    if (qAbs(qRed(p) - qRed(k.Value)) < 40 && qAbs(qGreen(p) - qGreen(k.Value)) < 40 && qAbs(qBlue(p) - qBlue(k.Value)) < 40)
-      return QString::fromLatin1(k.Name);
-  return QStringLiteral("other");
-}
 
 class RunningProgram : public ::testing::Test {
 protected:
