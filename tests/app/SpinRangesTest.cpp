@@ -76,10 +76,15 @@ QString RangeProblem(QSpinBox* spin, const TSettingKey& key) {
     spin->stepBy(1);
     if (spin->value() != qMin(key.Max, key.Min + key.Step)) wrong << QStringLiteral("one up from the minimum gives %1").arg(spin->value());
   }
-  // Typed past the maximum: shown, perhaps, but never the value.
+  // Typed past the maximum: shown, perhaps, but never the value — unless the field cannot
+  // even hold so many digits (the countdown's three-character fields).
   spin->setValue(designed);
-  if (auto* edit = spin->findChild<QLineEdit*>()) edit->setText(QString::number(qint64(key.Max) + 1));
-  if (spin->value() != designed) wrong << QStringLiteral("typing %1 makes the value %2").arg(qint64(key.Max) + 1).arg(spin->value());
+  const QString past = QString::number(qint64(key.Max) + 1);
+  auto* edit = spin->findChild<QLineEdit*>();
+  if (edit && edit->maxLength() >= past.size()) {
+    edit->setText(past);
+    if (spin->value() != designed) wrong << QStringLiteral("typing %1 makes the value %2").arg(past).arg(spin->value());
+  }
   spin->setValue(designed);
   return wrong.join(QStringLiteral("; "));
 }
