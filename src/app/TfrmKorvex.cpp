@@ -549,8 +549,8 @@ void TfrmKorvex::StartupSequence() {
   else NormalRun();
   if (FCleaned) return;  // the session ended while a question was open
 
+  // The monitors were read as the run began (before anything was put on them).
   ToggleMenus();
-  DisplayChanged();
   // The monitors' changes from here on.
   for (QScreen* s : QGuiApplication::screens())
     connect(s, &QScreen::geometryChanged, &FScreensSettled, qOverload<>(&QTimer::start));
@@ -777,12 +777,10 @@ void TfrmKorvex::ShowSeasonsGreetings() {
   connect(FGreetings, &QPushButton::clicked, this, [this] {
     const QString file = DataFolder() + QStringLiteral("Season's greetings.bmp");
     if (!IsExistingFile(file)) SaveGreetingsPicture(file, FPanel.Desktop().size());
-    const int before = FPlaylist.List.Count();
     FPlaylist.List.AppendFile(file);
-    const int index = FPlaylist.List.Count() > before ? FPlaylist.List.Count() - 1 : FPlaylist.List.FindFile(file);
-    if (index >= 0) {
+    if (const int index = FPlaylist.List.FindFile(file); index >= 0) {
       FPlaylist.Playlist.SetCursorPosition(index);
-      if (!FPanel.ApplyWallpaperToAllMonitors(FPlaylist.Playlist.CurrentWallpaper())) Report(QStringLiteral("The wallpaper was not set"));
+      Report(FCycle->ApplyToAllMonitors(FPlaylist.Playlist.CurrentWallpaper()));
     }
     FGreetings->hide();
     FEsterEggShown = true;

@@ -14,6 +14,7 @@
 #include "library/KxImageServices.h"
 #include "online/HttpClient.h"
 
+#include <QSet>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -270,9 +271,23 @@ bool FetchDownload(const QString& url, const QString& target, qint64* size, QStr
   // The download lands under a name of its own; the previous copy (a webcam's last good
   // picture) stays until a whole new one has arrived.
   // Arrivals that a killed download left behind go first; those of live downloads stay.
+  // Once per folder and run: a folder of thousands of pictures is not listed again for
+  // every download (downloads also run on workers, hence the lock).
   const QString downloads = LibraryEnv().Downloads();
-  RemoveStaleTempFiles(downloads, QStringLiteral(".arriving-"));
-  RemoveStaleTempFiles(downloads, QStringLiteral("..arriving-"));  // the arrival's own temporary file
+  static QMutex cleanedLock;
+  static QSet<QString> cleaned;
+  bool first = false;
+  {
+    const QMutexLocker locked(&cleanedLock);
+    if (!cleaned.contains(downloads)) {
+      cleaned.insert(downloads);
+      first = true;
+    }
+  }
+  if (first) {
+    RemoveStaleTempFiles(downloads, QStringLiteral(".arriving-"));
+    RemoveStaleTempFiles(downloads, QStringLiteral("..arriving-"));  // the arrival's own temporary file
+  }
   const QString arriving = downloads + QStringLiteral(".arriving-") + TempFileTag();
   QString failure;
   bool success = DownloadToFile(url, QString(), arriving, true, LibraryEnv().DownloadLimits, &failure);

@@ -21,8 +21,8 @@ public:
   // Takes a sample; the load in whole percent since the previous one, -1 until there are two
   // (or when the times cannot be read).
   int Sample();
-  // Whether the times can be read at all (an unreadable /proc/stat is not an idle computer).
-  bool Readable() const { return ReadTimes().has_value(); }
+  // Whether the last sample could read the times (an unreadable /proc/stat is not an idle computer).
+  bool Readable() const { return FLast.has_value(); }
 
 private:
   std::optional<TCpuTimes> ReadTimes() const;

@@ -11,8 +11,8 @@ TPowerWatch::TPowerWatch(QObject* parent, const QString& powerSupplyFolder, cons
 }
 
 void TPowerWatch::Start(int intervalMs) {
-  if (!FCpu.Readable()) AppLogWarn(QStringLiteral("Cannot collect CPU data!"));
   FCpu.Sample();  // the first load comes one tick later
+  if (!FCpu.Readable()) AppLogWarn(QStringLiteral("Cannot collect CPU data!"));
   FTimer.start(intervalMs);
 }
 

@@ -74,17 +74,7 @@ protected:
     return QString::fromUtf8(ReadWholeFile(Dir.Path(QStringLiteral("home/Korvex Wallpaper Changer/Korvex Wallpaper Changer.ini"))));
   }
 
-  QProcessEnvironment Env() const {
-    QProcessEnvironment env = Xvfb->Environment();
-    env.insert(QStringLiteral("XDG_CONFIG_HOME"), Dir.Path(QStringLiteral("home")));
-    env.insert(QStringLiteral("XDG_DATA_HOME"), Dir.Path(QStringLiteral("data")));
-    env.insert(QStringLiteral("XDG_CACHE_HOME"), Dir.Path(QStringLiteral("cache")));
-    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), Dir.Path(QStringLiteral("run")));
-    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
-    env.remove(QStringLiteral("XDG_CURRENT_DESKTOP"));
-    for (auto it = ExtraEnv.cbegin(); it != ExtraEnv.cend(); ++it) env.insert(it.key(), it.value());
-    return env;
-  }
+  QProcessEnvironment Env() const { return ProgramEnvironment(*Xvfb, Dir, ExtraEnv); }
   QMap<QString, QString> ExtraEnv;
 
   TRun Tool(const QString& program, const QStringList& args, const QString& workDir = QString()) {

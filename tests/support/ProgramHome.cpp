@@ -56,17 +56,19 @@ int TProgramHome::SettingsNumber(const QString& key) const {
   return m.hasMatch() ? m.captured(1).toInt() : -1;
 }
 
-QProcessEnvironment TProgramHome::Env() const {
-  QProcessEnvironment env = FXvfb->Environment();
-  env.insert(QStringLiteral("XDG_CONFIG_HOME"), FDir.Path(QStringLiteral("home")));
-  env.insert(QStringLiteral("XDG_DATA_HOME"), FDir.Path(QStringLiteral("data")));
-  env.insert(QStringLiteral("XDG_CACHE_HOME"), FDir.Path(QStringLiteral("cache")));
-  env.insert(QStringLiteral("XDG_RUNTIME_DIR"), FDir.Path(QStringLiteral("run")));
+QProcessEnvironment ProgramEnvironment(const TXvfb& xvfb, const TTestDir& dir, const QMap<QString, QString>& extra) {
+  QProcessEnvironment env = xvfb.Environment();
+  env.insert(QStringLiteral("XDG_CONFIG_HOME"), dir.Path(QStringLiteral("home")));
+  env.insert(QStringLiteral("XDG_DATA_HOME"), dir.Path(QStringLiteral("data")));
+  env.insert(QStringLiteral("XDG_CACHE_HOME"), dir.Path(QStringLiteral("cache")));
+  env.insert(QStringLiteral("XDG_RUNTIME_DIR"), dir.Path(QStringLiteral("run")));
   env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
   env.remove(QStringLiteral("XDG_CURRENT_DESKTOP"));
-  for (auto it = ExtraEnv.cbegin(); it != ExtraEnv.cend(); ++it) env.insert(it.key(), it.value());
+  for (auto it = extra.cbegin(); it != extra.cend(); ++it) env.insert(it.key(), it.value());
   return env;
 }
+
+QProcessEnvironment TProgramHome::Env() const { return ProgramEnvironment(*FXvfb, FDir, ExtraEnv); }
 
 bool TProgramHome::Picture(const QString& name, QRgb colour) const {
   QImage image(400, 300, QImage::Format_RGB32);

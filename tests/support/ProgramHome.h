@@ -60,5 +60,8 @@ private:
   std::vector<std::unique_ptr<QProcess>> FStarted;
 };
 
+// The program's environment on that server with that home's folders, and `extra` on top.
+QProcessEnvironment ProgramEnvironment(const TXvfb& xvfb, const TTestDir& dir, const QMap<QString, QString>& extra = {});
+
 // The name of the colour among the tests' pure colours, "other" when none is close.
 QString ColourName(QRgb p);

@@ -24,6 +24,8 @@ public:
   // "Apply/refresh": the item under the playlist cursor.
   QString ApplyCurrentWallpaper();
   QString ApplyWallpaper(PWallpaper wallpaper);
+  // On every monitor (the whole desktop when expanded), shown in the preview.
+  QString ApplyToAllMonitors(PWallpaper wallpaper);
   QString PreviousWallpaper();
   QString Panic();
   // An image from another start: appended, put under the cursor, shown.
@@ -60,7 +62,6 @@ private:
     if (ShowPreview) ShowPreview(w);
   }
   void AfterChange();
-  QString ApplyToAllMonitors(PWallpaper wallpaper);
   bool IsOnAMonitor(PWallpaper wallpaper) const;
 
   TPlayList& FPlaylist;

@@ -29,7 +29,17 @@ TZenloSpinBase::TZenloSpinBase(QWidget* parent) : QSpinBox(parent) {
 bool TZenloSpinBase::event(QEvent* event) {
   // The spin box puts its value back into the box quietly (leaving it, Enter, the arrows).
   const bool done = QSpinBox::event(event);
-  ShowRange();
+  switch (event->type()) {
+    case QEvent::FocusOut:
+    case QEvent::KeyPress:
+    case QEvent::KeyRelease:
+    case QEvent::MouseButtonRelease:
+    case QEvent::Wheel:
+      ShowRange();
+      break;
+    default:
+      break;  // paint, hover, timers: nothing changes the text
+  }
   return done;
 }
 

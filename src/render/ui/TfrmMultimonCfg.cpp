@@ -41,13 +41,12 @@ void TfrmMultimonCfg::SelectStyle(TDStyle style) {
 
 void TfrmMultimonCfg::Show(TDStyle style) {
   QRadioButton* r = style == dsClone ? ui->radSpanClone : style == dsExpand ? ui->radSpanExpand : ui->radSpanIndiv;
-  FShowing = true;
+  // The button checked now stays quiet; the one unchecked says "off", which changes nothing.
+  const QSignalBlocker quiet(r);
   r->setChecked(true);
-  FShowing = false;
 }
 
 void TfrmMultimonCfg::radSpanTypeChanged() {
-  if (FShowing) return;
   if (StartupInProgress()) return;
   const TDStyle style = ChosenStyle();
   if (FPanel.TotalMonitors() > 1) FChoice = style;

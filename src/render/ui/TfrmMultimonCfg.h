@@ -33,5 +33,4 @@ private:
   std::unique_ptr<Ui::frmMultimonCfg> ui;
   TMonitorsPnl& FPanel;
   TDStyle FChoice = dsIndiv;  // the user's, kept while one monitor allows only individual
-  bool FShowing = false;
 };

@@ -4,6 +4,7 @@
 #include "common/ccColors.h"
 #include "common/ccMessages.h"
 #include "platform/SessionPower.h"
+#include "settings/SettingsKeys.h"
 #include "settings/ui/ZenloIniFileEx.h"
 #include "platform/Tones.h"
 #include "ui_frmReminder.h"
@@ -22,7 +23,8 @@ constexpr TColor kRunningColor = 13035462;  // a light green behind the minutes 
 TfrmReminder::TfrmReminder(QWidget* parent) : QWidget(parent), FUi(std::make_unique<Ui::frmReminder>()) {
   FUi->setupUi(this);
 #ifndef _WIN32
-  FUi->edtPath->Edit()->setText(QStringLiteral("~/Music/Wake me up.mp3"));
+  if (const TSettingKey* key = FindSettingKey(QStringLiteral("frmReminder"), QStringLiteral("edtPath")))
+    FUi->edtPath->Edit()->setText(QString::fromUtf8(key->Default));
 #endif
   setWindowFlag(Qt::Window);
   FTimer.setInterval(1000);

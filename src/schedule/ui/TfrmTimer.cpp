@@ -1,5 +1,6 @@
 #include "schedule/ui/TfrmTimer.h"
 
+#include "common/ui/cuWindowHelpers.h"
 #include "platform/TaskbarProgress.h"
 #include "settings/ui/ZenloIniFileEx.h"
 #include "ui_frmTimer.h"
@@ -35,8 +36,7 @@ void TfrmTimer::ChoosePlayMode(TWallType mode, bool ignoreMinute) {
   if (timed) FCore.SetIntervalSecs(ignoreMinute ? 60 : 30);
   // The interval is the mode's own in these two: the bar and everything on it is not to be touched.
   const bool own = timed || mode == wtClockOnD;
-  FUi->pnlTimeBar->setEnabled(!own);
-  for (QWidget* w : FUi->pnlTimeBar->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) w->setEnabled(!own);
+  EnableContainer(FUi->pnlTimeBar, !own);
 }
 
 void TfrmTimer::BindField(TZenloSpinEdit* spin, TIntervalField field) {
