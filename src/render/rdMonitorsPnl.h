@@ -161,6 +161,10 @@ public:
   void DropPreparedChange();
   // Changes whose picture came prepared (they decoded nothing themselves).
   int PreparedChangesUsed() const { return FPreparedUsed; }
+  // Until the prepared picture (if any) is decoded.
+  void WaitForPreparedChange() const {
+    if (FPrepared.valid()) FPrepared.wait();
+  }
 
 private:
   std::future<TDecodeCache> FPrepared;

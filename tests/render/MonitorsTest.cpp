@@ -601,6 +601,7 @@ TEST_F(MonitorsTest, APreparedNextPictureIsWhatADecodeThenWouldGiveAndNeverAStal
   Panel.PrepareNextChange();
   Panel.DropPreparedChange();
   Panel.PrepareNextChange();
+  Panel.WaitForPreparedChange();  // decoded before the rewrite, however busy the machine
   QImage other = SolidImage(1280, 720, 0xE0E020u);
   ASSERT_TRUE(other.save(files[2], "JPG", 90));
   QFile c(files[2]);
